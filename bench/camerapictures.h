@@ -12,6 +12,15 @@
 #include <QStringList>
 #include <unistd.h>
 
+// The folder the pictures are kept in between runs: under $ORVANTA_BENCH_CACHE, or else
+// ~/.cache/orvanta-bench (asked before a benchmark points HOME at its private profile).
+inline QString CameraPicturesCache()
+{
+    const QByteArray cache = qgetenv("ORVANTA_BENCH_CACHE");
+    const QString folder = cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/orvanta-bench") : QString::fromLocal8Bit(cache);
+    return folder + QStringLiteral("/jobimages");
+}
+
 inline QString CachedCameraPicture(const QString& cache, int n)
 {
     return QDir(cache).filePath(QStringLiteral("cam_%1.jpg").arg(n, 5, 10, QLatin1Char('0')));

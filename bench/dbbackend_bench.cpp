@@ -5,6 +5,7 @@
 #include "model/objectid.h"
 
 #include "benchdatabase.h"
+#include "databasebenchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,18 +23,14 @@ struct Env : BenchDatabase {
 
 Env& TheEnv()
 {
-    static Env env;
-    static bool ready = false;
-    if (ready)
-        return env;
-    ready = true;
-    if (!env.Open(QStringLiteral("ot_dbbench")))
-        return env;
-    env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
-    env.back->NewDocument(QStringLiteral("SQL:Bench"), 0, {}, false);
-    env.db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + QByteArray::number(env.back->GetOpenJobID()) + ",'B1')");
-    env.image = QString::number(env.db->GetLastInsertId());
-    return env;
+    return SharedEnv<Env>([](Env& env) {
+        if (!env.Open(QStringLiteral("ot_dbbench")))
+            return;
+        env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
+        env.back->NewDocument(QStringLiteral("SQL:Bench"), 0, {}, false);
+        env.db->Query("INSERT INTO Images (JobID,ImageKey) VALUES (" + QByteArray::number(env.back->GetOpenJobID()) + ",'B1')");
+        env.image = QString::number(env.db->GetLastInsertId());
+    });
 }
 
 // Round trips per iteration, the status query that counts them left out.
@@ -185,11 +182,8 @@ BENCHMARK(BackEndFolderReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!TheEnv().back)
-        std::fprintf(stderr, "dbbackend_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
-    benchmark::RunSpecifiedBenchmarks();
-    DropBenchDatabase();
-    return 0;
+    return DatabaseBenchMain(argc, argv, "dbbackend_bench", [](QString& why) {
+        why = TheEnv().why;
+        return bool(TheEnv().back);
+    }, DropBenchDatabase);
 }

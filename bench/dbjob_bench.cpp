@@ -6,6 +6,7 @@
 #include "model/objectid.h"
 
 #include "benchdatabase.h"
+#include "databasebenchmain.h"
 #include "benchprofile.h"
 #include "recordingserver.h"
 
@@ -34,45 +35,41 @@ struct Env : BenchDatabase {
 
 Env& TheEnv()
 {
-    static Env env;
-    static bool ready = false;
-    if (ready)
-        return env;
-    ready = true;
-    if (!env.Open(QStringLiteral("ot_dbjob")))
-        return env;
+    return SharedEnv<Env>([](Env& env) {
+        if (!env.Open(QStringLiteral("ot_dbjob")))
+            return;
 
-    QElapsedTimer load;
-    load.start();
-    CTheDocumentSQL maker(nullptr, env.db);
-    maker.NewDocument(QStringLiteral("SQL:Large school"), 0, {}, false);
-    env.path = maker.GetPathName();
-    env.job = QByteArray::number(maker.GetOpenJobID());
-    // The images go through the back end one by one, numbered as a workstation numbers them.
-    for (int i = 0; i < kImages; ++i) {
-        CImageSource source;
-        source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
-        source.flags = CImageSource::Linked;
-        // Keys of our own: at this count two random keys of the back end can meet, and an add
-        // does not yet try another one.
-        source.key = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
-        maker.AddImage(-2, source, 0);
-    }
-    // The subjects through the back end too, each with its label and key.
-    for (int i = 0; i < kSubjects; ++i)
-        maker.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(),
-                            QStringLiteral("S%1").arg(i));
-    // Four images to each subject.
-    env.db->Query("INSERT INTO ImageMatches (ImageID,SubjectID) SELECT i.ImageID,s.SubjectID FROM (SELECT ImageID, "
-                  "ROW_NUMBER() OVER (ORDER BY ImageID)-1 AS n FROM Images WHERE JobID="
-                  + env.job
-                  + ") i JOIN (SELECT SubjectID,ROW_NUMBER() OVER (ORDER BY SubjectID)-1 AS n FROM Subjects WHERE "
-                    "JobID="
-                  + env.job + ") s ON s.n=i.n DIV 4");
-    maker.CloseDocument();
-    env.loadSeconds = double(load.elapsed()) / 1000.0;
-    env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
-    return env;
+        QElapsedTimer load;
+        load.start();
+        CTheDocumentSQL maker(nullptr, env.db);
+        maker.NewDocument(QStringLiteral("SQL:Large school"), 0, {}, false);
+        env.path = maker.GetPathName();
+        env.job = QByteArray::number(maker.GetOpenJobID());
+        // The images go through the back end one by one, numbered as a workstation numbers them.
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource source;
+            source.file = QStringLiteral("/photos/school/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+            source.flags = CImageSource::Linked;
+            // Keys of our own: at this count two random keys of the back end can meet, and an add
+            // does not yet try another one.
+            source.key = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
+            maker.AddImage(-2, source, 0);
+        }
+        // The subjects through the back end too, each with its label and key.
+        for (int i = 0; i < kSubjects; ++i)
+            maker.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(),
+                                QStringLiteral("S%1").arg(i));
+        // Four images to each subject.
+        env.db->Query("INSERT INTO ImageMatches (ImageID,SubjectID) SELECT i.ImageID,s.SubjectID FROM (SELECT ImageID, "
+                      "ROW_NUMBER() OVER (ORDER BY ImageID)-1 AS n FROM Images WHERE JobID="
+                      + env.job
+                      + ") i JOIN (SELECT SubjectID,ROW_NUMBER() OVER (ORDER BY SubjectID)-1 AS n FROM Subjects WHERE "
+                        "JobID="
+                      + env.job + ") s ON s.n=i.n DIV 4");
+        maker.CloseDocument();
+        env.loadSeconds = double(load.elapsed()) / 1000.0;
+        env.back = std::make_unique<CTheDocumentSQL>(nullptr, env.db);
+    });
 }
 
 // The job opened and its image list, records and match table read, as the images view and the
@@ -326,11 +323,8 @@ BENCHMARK(BackEndSubjectLabelEdit)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!TheEnv().back)
-        std::fprintf(stderr, "dbjob_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
-    benchmark::RunSpecifiedBenchmarks();
-    DropBenchDatabase();
-    return 0;
+    return DatabaseBenchMain(argc, argv, "dbjob_bench", [](QString& why) {
+        why = TheEnv().why;
+        return bool(TheEnv().back);
+    }, DropBenchDatabase);
 }

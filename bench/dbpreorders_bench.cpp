@@ -7,6 +7,7 @@
 #include "model/offer.h"
 
 #include "benchdatabase.h"
+#include "databasebenchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +32,7 @@ qint64 Count(sql::Server& server, const QByteArray& query)
 
 Env& TheEnv()
 {
-    static Env env;
-    static bool ready = false;
-    if (!ready) {
-        ready = true;
-        env.Open(QStringLiteral("ot_dbpreorders"));
-    }
-    return env;
+    return SharedEnv<Env>([](Env& env) { env.Open(QStringLiteral("ot_dbpreorders")); });
 }
 
 // The job of count subjects, each with a pre-order of one two-product package: the rows a
@@ -167,11 +162,8 @@ BENCHMARK(BuildOrdersFromPreOrdersBesideSetBased)->Arg(400)->Arg(10000)->Unit(be
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!TheEnv().db)
-        std::fprintf(stderr, "dbpreorders_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
-    benchmark::RunSpecifiedBenchmarks();
-    DropBenchDatabase();
-    return 0;
+    return DatabaseBenchMain(argc, argv, "dbpreorders_bench", [](QString& why) {
+        why = TheEnv().why;
+        return bool(TheEnv().db);
+    }, DropBenchDatabase);
 }

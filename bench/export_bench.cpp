@@ -3,6 +3,7 @@
 // a plain loop of file copies, in the same run: both on wall time, in turn with the first of each
 // pair alternating, each into a folder of its own. --subjects=N sets the number (default 5,000).
 #include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "document/imageimport.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -143,19 +144,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--subjects=", 11) == 0)
             g_subjects = std::max(1, std::atoi(argv[i] + 11));
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    zorImage::RegisterEngineClasses();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    if (!MakeBenchJob()) {
+    return RunJobFileBenchmarksIfReady(argc, argv, &g_dir, [] {
+        zorImage::RegisterEngineClasses();
+        if (MakeBenchJob())
+            return true;
         std::fprintf(stderr, "cannot make the job to export\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        return false;
+    });
 }

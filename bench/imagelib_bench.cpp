@@ -90,6 +90,21 @@ void DrawRunsWithQPainter(QImage& picture, const CColumnNames& names, double sca
         painter.drawText(QPointF(run.x * toPixels, run.y * toPixels + text.pixelSize()), run.text);
 }
 
+// The item's drawing and QPainter's in turns, the item's time the iteration's; a failed draw
+// skips the benchmark.
+template <typename Item, typename Painter>
+void DrawInTurns(benchmark::State& state, const Item& drawItem, double& item, const Painter& drawQt, double& painter)
+{
+    bool ok = true;
+    int round = 0;
+    for (auto _ : state) {
+        InTurns(round, drawItem, item, drawQt, painter, ok);
+        state.SetIterationTime(item / round);
+    }
+    if (!ok)
+        state.SkipWithError("a draw failed");
+}
+
 // Fit and draw onto an 8 x 10 inch page at 300 dpi, in turns with QPainter drawing the same runs
 // (fitted beforehand, untimed) onto the same page; "ratio" is the item's time over QPainter's.
 void BM_ColumnNamesDrawAgainstQPainter(benchmark::State& state)
@@ -99,9 +114,6 @@ void BM_ColumnNamesDrawAgainstQPainter(benchmark::State& state)
     CColumnNames fitted;
     FillGrid(fitted);
     fitted.Fit(false, measuring.dc, 8 * 72, 10 * 72);
-    double item = 0, painter = 0;
-    bool ok = true;
-    int round = 0;
     const auto drawItem = [] {
         auto names = MakeCom<CZorColumnNamesImage>();
         FillGrid(names->Names());
@@ -116,12 +128,8 @@ void BM_ColumnNamesDrawAgainstQPainter(benchmark::State& state)
         benchmark::DoNotOptimize(page.picture.bits());
         return true;
     };
-    for (auto _ : state) {
-        InTurns(round, drawItem, item, drawQt, painter, ok);
-        state.SetIterationTime(item / round);
-    }
-    if (!ok)
-        state.SkipWithError("a draw failed");
+    double item = 0, painter = 0;
+    DrawInTurns(state, drawItem, item, drawQt, painter);
     state.counters["ratio"] = item / painter;
     state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -142,9 +150,6 @@ void BM_BandedDraw10000AgainstQPainter(benchmark::State& state)
     FillGrid(fitted);
     fitted.Fit(false, measuring.dc, float(inches * 72), float(inches * 72));
     Target page(side, side);
-    double item = 0, painter = 0;
-    bool ok = true;
-    int round = 0;
     const auto drawItem = [&] {
         page.picture.fill(Qt::white);
         const TZorRenderContext context = MakeRenderContext(Inches, 0, 0, inches, inches, RECT{0, 0, side, side}, kDpi, kDpi);
@@ -157,12 +162,8 @@ void BM_BandedDraw10000AgainstQPainter(benchmark::State& state)
         benchmark::DoNotOptimize(page.picture.bits());
         return true;
     };
-    for (auto _ : state) {
-        InTurns(round, drawItem, item, drawQt, painter, ok);
-        state.SetIterationTime(item / round);
-    }
-    if (!ok)
-        state.SkipWithError("a draw failed");
+    double item = 0, painter = 0;
+    DrawInTurns(state, drawItem, item, drawQt, painter);
     state.counters["bands"] = int((qint64(side) * side * 3 + BandBudget() - 1) / BandBudget());
     state.counters["budget_MB"] = BandBudget() / 1e6;
     state.counters["ratio"] = item / painter;

@@ -5,6 +5,7 @@
 // --images=N sets the number of files (default 2,000); the pictures are made once into the cache
 // folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench).
 #include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "bench/camerapictures.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
@@ -87,22 +88,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--images=", 9) == 0)
             g_count = std::max(1, std::atoi(argv[i] + 9));
-    const QByteArray cache = qgetenv("ORVANTA_BENCH_CACHE");
-    QString folder = cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/orvanta-bench") : QString::fromLocal8Bit(cache);
-    folder += QStringLiteral("/jobimages");
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    zorImage::RegisterEngineClasses();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    if (!MakeCameraPictures(folder, g_count, &g_files)) {
+    const QString folder = CameraPicturesCache();
+    return RunJobFileBenchmarksIfReady(argc, argv, &g_dir, [&] {
+        zorImage::RegisterEngineClasses();
+        if (MakeCameraPictures(folder, g_count, &g_files))
+            return true;
         std::fprintf(stderr, "cannot make the pictures in %s\n", qPrintable(folder));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        return false;
+    });
 }

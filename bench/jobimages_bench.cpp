@@ -8,6 +8,7 @@
 // once into the cache folder ($ORVANTA_BENCH_CACHE, else ~/.cache/orvanta-bench): a few distinct
 // ones, the rest hard links to them, so the files stay in the page cache for both sides alike.
 #include "bench/benchprofile.h"
+#include "bench/jobfilebench.h"
 #include "bench/camerapictures.h"
 #include "core/myexception.h"
 #include "document/imagebitmaps.h"
@@ -154,22 +155,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--images=", 9) == 0)
             g_count = std::max(1, std::atoi(argv[i] + 9));
-    const QByteArray cache = qgetenv("ORVANTA_BENCH_CACHE");
-    g_cache = cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/orvanta-bench") : QString::fromLocal8Bit(cache);
-    g_cache += QStringLiteral("/jobimages");
-    QTemporaryDir dir;
-    g_dir = &dir;
-    UsePrivateProfile(dir.path());
-    QApplication app(argc, argv);
-    zorImage::RegisterEngineClasses();
-    GetJobFileOptions().FilesPath = dir.path() + QLatin1Char('/');
-    CWorkspaces::Get().Enabled = false;
-    if (!MakeCameraPictures(g_cache, g_count, &g_files)) {
+    g_cache = CameraPicturesCache();
+    return RunJobFileBenchmarksIfReady(argc, argv, &g_dir, [] {
+        zorImage::RegisterEngineClasses();
+        if (MakeCameraPictures(g_cache, g_count, &g_files))
+            return true;
         std::fprintf(stderr, "cannot make the pictures in %s\n", qPrintable(g_cache));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        return false;
+    });
 }

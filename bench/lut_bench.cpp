@@ -42,9 +42,9 @@ ComPtr<ILut> Lut(LUT_TYPE type)
     return lut;
 }
 
-void Table(benchmark::State& state, LUT_TYPE type)
+// The table read out again and again: four channels of 65536 entries each time.
+void ReadTables(benchmark::State& state, ILut* lut)
 {
-    ComPtr<ILut> lut = Lut(type);
     for (auto _ : state) {
         VARIANT table;
         VariantInit(&table);
@@ -53,6 +53,12 @@ void Table(benchmark::State& state, LUT_TYPE type)
         VariantClear(&table);
     }
     state.SetItemsProcessed(state.iterations() * 4 * 65536);
+}
+
+void Table(benchmark::State& state, LUT_TYPE type)
+{
+    ComPtr<ILut> lut = Lut(type);
+    ReadTables(state, lut.Get());
 }
 
 void BM_Baseline_PowLoop(benchmark::State& state)
@@ -89,14 +95,7 @@ void BM_ManualResampledTo16Bit(benchmark::State& state)
     }
     SysFreeString(name);
     lut->put_BitDepth(16);
-    for (auto _ : state) {
-        VARIANT table;
-        VariantInit(&table);
-        lut->get_LUT(&table);
-        benchmark::DoNotOptimize(table.parray);
-        VariantClear(&table);
-    }
-    state.SetItemsProcessed(state.iterations() * 4 * 65536);
+    ReadTables(state, lut.Get());
 }
 
 BENCHMARK(BM_Baseline_PowLoop)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,8 @@
 #include "sql/mysql.h"
 #include "sql/oleconvert.h"
 
+#include "bench/databasebenchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -446,11 +448,8 @@ BENCHMARK(CsvSniffAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!TheEnv().db)
-        std::fprintf(stderr, "sql_bench: the database benchmarks are skipped: %s\n", qPrintable(TheEnv().why));
-    benchmark::RunSpecifiedBenchmarks();
-    DropBenchDatabase();
-    return 0;
+    return DatabaseBenchMain(argc, argv, "sql_bench", [](QString& why) {
+        why = TheEnv().why;
+        return bool(TheEnv().db);
+    }, DropBenchDatabase);
 }

@@ -200,6 +200,19 @@ void CheckJoinable(int version, const DesignVersionEntry& entry)
     if (!entry.split)
         throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design is not split.").arg(version));
 }
+
+// Both joins keep a copy of one side as the version's only composition.
+void JoinToSide(int version, DesignVersionEntry& entry, const ComPtr<IImage>& side)
+{
+    if (!side)
+        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to join.").arg(version));
+    ComPtr<IImage> clone;
+    ThrowIfFailed(side->Clone(clone.ReleaseAndGetAddressOf()));
+    entry.main = clone;
+    entry.horizontal = nullptr;
+    entry.vertical = nullptr;
+    entry.split = false;
+}
 } // namespace
 
 void CDesignTemplate::JoinVersionHorizontal(int version)
@@ -208,15 +221,7 @@ void CDesignTemplate::JoinVersionHorizontal(int version)
     if (it == m_versions.end())
         return;
     CheckJoinable(version, it->second);
-    ComPtr<IImage> side = GetHorizontalImage(version, false);
-    if (!side)
-        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to join.").arg(version));
-    ComPtr<IImage> clone;
-    ThrowIfFailed(side->Clone(clone.ReleaseAndGetAddressOf()));
-    it->second.main = clone;
-    it->second.horizontal = nullptr;
-    it->second.vertical = nullptr;
-    it->second.split = false;
+    JoinToSide(version, it->second, GetHorizontalImage(version, false));
     SetDirty();
 }
 
@@ -226,15 +231,7 @@ void CDesignTemplate::JoinVersionVertical(int version)
     if (it == m_versions.end())
         return;
     CheckJoinable(version, it->second);
-    ComPtr<IImage> side = GetVerticalImage(version, false);
-    if (!side)
-        throw CMyException(E_INVALIDARG, QStringLiteral("Version %1 of the design has no composition to join.").arg(version));
-    ComPtr<IImage> clone;
-    ThrowIfFailed(side->Clone(clone.ReleaseAndGetAddressOf()));
-    it->second.main = clone;
-    it->second.horizontal = nullptr;
-    it->second.vertical = nullptr;
-    it->second.split = false;
+    JoinToSide(version, it->second, GetVerticalImage(version, false));
     SetDirty();
 }
 

@@ -35,6 +35,19 @@ zorImage::Bitmap* ImplOf(zorImage::IBitmap* bitmap)
     return impl;
 }
 
+// An engine object of the class, created and running; a failure of either is thrown as a ComError.
+ComPtr<IUnknown> CreateRunning(const CLSID& clsid)
+{
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
+    if (FAILED(hr))
+        throw ComError(hr);
+    hr = OleRun(unknown.Get());
+    if (FAILED(hr))
+        throw ComError(hr);
+    return unknown;
+}
+
 } // namespace
 
 ComPtr<zorImage::IBitmap> MakeBitmap()
@@ -293,27 +306,13 @@ void ApplyImageProcessing(zorImage::IBitmap* bitmap, const CImageProcessing& pro
 
 ComPtr<zorImage::IGraphicObject> CreateGraphicObject()
 {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(zorImage::CLSID_GraphicObject, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (FAILED(hr))
-        throw ComError(hr);
-    hr = OleRun(unknown.Get());
-    if (FAILED(hr))
-        throw ComError(hr);
+    ComPtr<IUnknown> unknown = CreateRunning(zorImage::CLSID_GraphicObject);
     return unknown.As<zorImage::IGraphicObject>();
 }
 
 ComPtr<zorImage::IImage> CreateBitmapImage(zorImage::IBitmap* bitmap)
 {
-    ComPtr<IUnknown> unknown;
-    HRESULT hr = CoCreateInstance(zorImage::CLSID_BitmapImage, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.ReleaseAndGetAddressOf()));
-    if (FAILED(hr))
-        throw ComError(hr);
-    hr = OleRun(unknown.Get());
-    if (FAILED(hr))
-        throw ComError(hr);
+    ComPtr<IUnknown> unknown = CreateRunning(zorImage::CLSID_BitmapImage);
     ComPtr<zorImage::IBitmapImage> element = unknown.As<zorImage::IBitmapImage>();
     ComPtr<zorImage::IImage> image = unknown.As<zorImage::IImage>();
     if (!element || !image)

@@ -4,6 +4,7 @@
 
 #include "core/myexception.h"
 #include "core/randomnumbers.h"
+#include "core/textconv.h"
 #include "document/documentevents.h"
 #include "document/familyinfosource.h"
 #include "document/fieldtexts.h"
@@ -32,22 +33,6 @@ std::map<int, PopulateFieldOptions>& Options()
 bool IsEmptyValue(const VARIANT& value)
 {
     return value.vt == VT_EMPTY || value.vt == VT_NULL || (value.vt == VT_BSTR && SysStringLen(value.bstrVal) == 0);
-}
-
-// Leading white space, a sign and digits; 0 when there are none.
-LONG LeadingInteger(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
-        value = qMin<qint64>(value * 10 + (text[i].unicode() - '0'), qint64(1) << 31);
-    value = negative ? -value : value;
-    return LONG(qBound<qint64>(INT32_MIN, value, INT32_MAX));
 }
 
 QString Text(const VARIANT& value)
@@ -312,7 +297,7 @@ QHash<CObjectID, Variant> GeneratePopulateValues(const PopulateFieldOptions& opt
                 const std::shared_ptr<CInfoSource> source = provider->GetInfoSource(id);
                 text = ExpandInfoSourceText(source.get(), text);
             }
-            result.insert(id, integer ? Variant(LeadingInteger(text)) : Variant(text));
+            result.insert(id, integer ? Variant(LONG(LeadingInt(text))) : Variant(text));
             continue;
         }
         // Numbers run on past every refused value; random draws are bounded.
@@ -332,7 +317,7 @@ QHash<CObjectID, Variant> GeneratePopulateValues(const PopulateFieldOptions& opt
                 }
             } else {
                 const QString text = RandomText(options);
-                value = integer ? Variant(LeadingInteger(text)) : Variant(options.prefix + text);
+                value = integer ? Variant(LONG(LeadingInt(text))) : Variant(options.prefix + text);
             }
             const Variant converted = ConvertDetailsValue(value, field.type);
             if (used.count(converted))

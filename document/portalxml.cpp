@@ -2,6 +2,7 @@
 #include "document/portalxml.h"
 
 #include "core/myexception.h"
+#include "core/textconv.h"
 
 #include <QXmlStreamReader>
 
@@ -112,19 +113,7 @@ Element Parse(const QByteArray& body, const char* what)
     return root;
 }
 
-int Integer(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    long long value = 0;
-    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
-        value = std::min(value * 10 + (text[i++].unicode() - '0'), 0x80000000LL);
-    return int(std::max(std::min(negative ? -value : value, 0x7FFFFFFFLL), -0x80000000LL));
-}
+int Integer(const QString& text) { return LeadingInt(text); }
 
 double Decimal(const QString& text)
 {

@@ -66,6 +66,21 @@ QVariant LabelVariant(int entry, const QVariant& key)
     return QVariant::fromValue(label);
 }
 
+// Each matched object's images with the object's key, one progress step an object; false when
+// the user cancels.
+template <typename Each> bool ForEachMatchedImage(const ObjectImagesMap& objects, Progress* progress, Each each)
+{
+    MatcherProgressScope scope(progress, "collecting matched faces", objects.size());
+    int number = 0;
+    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
+        if (!scope.Step(++number))
+            return false;
+        const QVariant key(it.key());
+        for (const ImageWithFacesPtr& image : it.value())
+            each(key, image);
+    }
+    return true;
+}
 } // namespace
 
 FacesMatcher::TemplateIndexLabel FacesMatcher::TemplateIndexLabel::FromVariant(const QVariant& value)
@@ -109,37 +124,22 @@ void FacesMatcher::AddEntry(const QList<QByteArray>& templates, const QVariant& 
 
 bool FacesMatcher::CollectMatchedImages(const ObjectImagesMap& objects, Progress* progress)
 {
-    MatcherProgressScope scope(progress, "collecting matched faces", objects.size());
-    int number = 0;
-    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
-        if (!scope.Step(++number))
-            return false;
-        const QVariant key(it.key());
-        for (const ImageWithFacesPtr& image : it.value())
-            AddEntry(GetTemplates(*image), key, m_indexesByFaceCount, m_entryTemplates);
-    }
-    return true;
+    return ForEachMatchedImage(objects, progress, [&](const QVariant& key, const ImageWithFacesPtr& image) {
+        AddEntry(GetTemplates(*image), key, m_indexesByFaceCount, m_entryTemplates);
+    });
 }
 
 bool FacesMatcher::CollectMatchedFaces(const ObjectImagesMap& objects, Progress* progress)
 {
-    MatcherProgressScope scope(progress, "collecting matched faces", objects.size());
-    int number = 0;
-    for (auto it = objects.constBegin(); it != objects.constEnd(); ++it) {
-        if (!scope.Step(++number))
-            return false;
-        const QVariant key(it.key());
-        for (const ImageWithFacesPtr& image : it.value()) {
-            if (!m_allFacesIndex)
-                m_allFacesIndex = m_faces->createTemplateIndex();
-            const QList<QByteArray> templates = GetTemplates(*image);
-            const int entry = m_allFacesEntryTemplates.size();
-            m_allFacesEntryTemplates << templates;
-            for (const QByteArray& faceTemplate : templates)
-                m_allFacesIndex->add(LabelVariant(entry, key), faceTemplate);
-        }
-    }
-    return true;
+    return ForEachMatchedImage(objects, progress, [&](const QVariant& key, const ImageWithFacesPtr& image) {
+        if (!m_allFacesIndex)
+            m_allFacesIndex = m_faces->createTemplateIndex();
+        const QList<QByteArray> templates = GetTemplates(*image);
+        const int entry = m_allFacesEntryTemplates.size();
+        m_allFacesEntryTemplates << templates;
+        for (const QByteArray& faceTemplate : templates)
+            m_allFacesIndex->add(LabelVariant(entry, key), faceTemplate);
+    });
 }
 
 bool FacesMatcher::CollectImageFaces(const ImagesWithFaces& images, IndexMap& indexes, EntryList& entries, Progress* progress)

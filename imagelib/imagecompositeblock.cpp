@@ -39,11 +39,9 @@ void CZorCompositeBlockImage::DrawSelf(CZorRenderDC& target, const TZorRenderCon
                                        const TZorFrame& frame, const TZorClip& clip, LONG flags)
 {
     HDC dc = target.Handle();
-    const RECT r = MapFrameToDeviceRect(context, frame);
-    if (!RectsMeet(r, context.device))
+    RECT r;
+    if (!ItemDrawRect(context, frame, r))
         return;
-    if (frame.units == Parent)
-        throw IllegalParentFrameUnits();
     RotationTransform turn(dc, frame.rotation, r);
     if (!(flags & 2) && !(flags & 4))
         return;

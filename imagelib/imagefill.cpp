@@ -194,11 +194,9 @@ void CZorFillImage::DrawSelf(CZorRenderDC& target, const TZorRenderContext& cont
                              const TZorClip& clip, LONG)
 {
     HDC dc = target.Handle();
-    const RECT r = MapFrameToDeviceRect(context, frame);
-    if (!RectsMeet(r, context.device))
+    RECT r;
+    if (!ItemDrawRect(context, frame, r))
         return;
-    if (frame.units == Parent)
-        throw IllegalParentFrameUnits();
     ClipRegionScope region(clip, dc, context);
     if (m_fillType == Solid && m_opacity == 1.0f) {
         FillSolid(dc, r, m_color1);

@@ -78,11 +78,9 @@ void CZorGridImage::DrawSelf(CZorRenderDC& target, const TZorRenderContext& cont
                              const TZorClip& clip, LONG flags)
 {
     HDC dc = target.Handle();
-    const RECT r = MapFrameToDeviceRect(context, frame);
-    if (!RectsMeet(r, context.device))
+    RECT r;
+    if (!ItemDrawRect(context, frame, r))
         return;
-    if (frame.units == Parent)
-        throw IllegalParentFrameUnits();
     RotationTransform turn(dc, frame.rotation, r);
     if ((flags & 6) != 2)
         return;

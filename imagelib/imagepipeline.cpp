@@ -34,6 +34,22 @@ RECT ItemDeviceRect(const TZorRenderContext& context, const TZorFrame& frame)
 {
     return DeviceRect(FrameToDevice(context, frame));
 }
+
+// Both effect passes ask every effect in turn and stop at the first that fails.
+template <typename Effects, typename Call>
+void CallEffects(const Effects& effects, Call call)
+{
+    for (const auto& entry : effects) {
+        if (!entry)
+            continue;
+        ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
+        if (!effect)
+            ZOR_THROW_OLE(E_NOINTERFACE);
+        const HRESULT hr = call(effect.Get());
+        if (FAILED(hr))
+            ZOR_THROW_OLE(hr);
+    }
+}
 } // namespace
 
 bool CZorImageBase::NeedsLayeredRendering(const TZorRenderContext& context, const TZorFrame& frame, LONG flags)
@@ -132,16 +148,9 @@ void CZorImageBase::EffectsBefore(HDC dc, const TZorRenderContext& context, cons
     mask = bitmap;
     if (flags & kDrawNoEffects)
         return;
-    for (const auto& entry : m_effects) {
-        if (!entry)
-            continue;
-        ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
-        if (!effect)
-            ZOR_THROW_OLE(E_NOINTERFACE);
-        const HRESULT hr = effect->DrawBefore(dc, &context, &r, float(frame.rotation), nullptr, mask.Get(), 0);
-        if (FAILED(hr))
-            ZOR_THROW_OLE(hr);
-    }
+    CallEffects(m_effects, [&](IImageEffect* effect) {
+        return effect->DrawBefore(dc, &context, &r, float(frame.rotation), nullptr, mask.Get(), 0);
+    });
 }
 
 void CZorImageBase::EffectsAfter(HDC dc, const TZorRenderContext& context, const TZorFrame& frame, LONG flags,
@@ -150,16 +159,9 @@ void CZorImageBase::EffectsAfter(HDC dc, const TZorRenderContext& context, const
     if (flags & kDrawNoEffects)
         return;
     const RECT r = ItemDeviceRect(context, frame);
-    for (const auto& entry : m_effects) {
-        if (!entry)
-            continue;
-        ComPtr<IImageEffect> effect = ComPtr<IUnknown>(entry).As<IImageEffect>();
-        if (!effect)
-            ZOR_THROW_OLE(E_NOINTERFACE);
-        const HRESULT hr = effect->DrawAfter(dc, &context, &r, float(frame.rotation), nullptr, mask, 0);
-        if (FAILED(hr))
-            ZOR_THROW_OLE(hr);
-    }
+    CallEffects(m_effects, [&](IImageEffect* effect) {
+        return effect->DrawAfter(dc, &context, &r, float(frame.rotation), nullptr, mask, 0);
+    });
 }
 
 void CZorImageBase::DrawPipeline(HDC dc, const TZorRenderContext& context, const TZorFrame& frame,

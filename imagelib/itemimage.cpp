@@ -44,6 +44,16 @@ bool RectsMeet(const RECT& a, const RECT& b)
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+bool ItemDrawRect(const TZorRenderContext& context, const TZorFrame& frame, RECT& r)
+{
+    r = MapFrameToDeviceRect(context, frame);
+    if (!RectsMeet(r, context.device))
+        return false;
+    if (frame.units == Parent)
+        throw IllegalParentFrameUnits();
+    return true;
+}
+
 LONG MulDivRounded(LONG a, LONG b, LONG c)
 {
     if (c == 0)

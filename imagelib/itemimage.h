@@ -24,6 +24,9 @@ protected:
 // The device rectangle of an item frame: converted to the context's units, mapped, its bounds.
 RECT MapFrameToDeviceRect(const TZorRenderContext& context, const TZorFrame& frame);
 bool RectsMeet(const RECT& a, const RECT& b);
+// The device rectangle an item draws in (false: it misses the device); a frame in its parent's
+// units cannot be drawn and is refused with IllegalParentFrameUnits.
+bool ItemDrawRect(const TZorRenderContext& context, const TZorFrame& frame, RECT& r);
 // a × b / c rounded half away from zero; −1 when c is 0.
 LONG MulDivRounded(LONG a, LONG b, LONG c);
 // The one-pixel outline through the rectangle's inner corners with the selected pen.

@@ -268,12 +268,7 @@ QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
     const CFamilyRecord& record = m_families->list.FindById(family);
     if (!record.FamilyKey.isEmpty())
         return record.FamilyKey;
-    const QString key = MakeRandomKey();
-    m_families->list.SetKey(family, key);
-    ChangeFamilyEvent changed(family);
-    RaiseEvent(changed);
-    SetDirty();
-    return key;
+    return CTheDocumentQWF::SetFamilyKey(family);
 }
 
 QString CTheDocumentQWF::SetFamilyKey(const CObjectID& family)

@@ -62,15 +62,10 @@ CObjectID CTheDocumentQWF::FindGroupOfFolder(const CObjectID& folder) const
 
 QString CTheDocumentQWF::EnsureGroupKey(const CObjectID& group)
 {
-    CGroupRecord record = m_groups->list.FindById(group);
+    const CGroupRecord& record = m_groups->list.FindById(group);
     if (!record.GroupPageKey.isEmpty())
         return record.GroupPageKey;
-    record.GroupPageKey = MakeRandomKey();
-    m_groups->list.Set(group, record);
-    SetDirty();
-    GroupChangedEvent changed(group);
-    RaiseEvent(changed);
-    return record.GroupPageKey;
+    return CTheDocumentQWF::SetGroupKey(group);
 }
 
 QString CTheDocumentQWF::SetGroupKey(const CObjectID& group)

@@ -53,13 +53,7 @@ void Caspel::Saving(CaspelSettings& s) const
 
 HRESULT Caspel::get_FileFormat(_FILE_FORMAT* format)
 {
-    if (!format)
-        return E_POINTER;
-    if (m_settings.imageFormat == 1)
-        *format = {3, std::int16_t(m_settings.dpi), 0};
-    else
-        *format = {10, std::int16_t(m_settings.dpi), std::int16_t(m_settings.quality)};
-    return S_OK;
+    return JpegOrTiffFileFormat(format, m_settings.imageFormat, m_settings.dpi, m_settings.quality);
 }
 
 HRESULT Caspel::get_PageOrientation(float dim1, float dim2, _PAPER_ORIENTATION* orientation)

@@ -22,13 +22,7 @@ public:
         AddJobFolders(grid, QStringLiteral("&Caspel Files:"), QStringLiteral("&Bitmaps:"),
                       s.pathBatch, s.pathImages, m_batch, m_images);
         const int row = grid->rowCount();
-        m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
-        m_tiff = new QRadioButton(QStringLiteral("&TIFF"));
-        SetId(m_jpeg, 216);
-        SetId(m_tiff, 217);
-        (s.imageFormat == 1 ? m_tiff : m_jpeg)->setChecked(true);
-        grid->addWidget(m_jpeg, row, 1);
-        grid->addWidget(m_tiff, row, 2);
+        AddJpegOrTiff(grid, row, 1, 216, 217, s.imageFormat, m_jpeg, m_tiff);
         m_dpi = AddDpiField(grid, QStringLiteral("&DPI:"), 218, {QStringLiteral("250"), QStringLiteral("400")});
         m_dpi->setEditText(QString::number(s.dpi));
         m_channels.reset(new PaperSizeEditor(this, grid, QStringLiteral("&Channels"), QStringLiteral("Channel"), s.channels));

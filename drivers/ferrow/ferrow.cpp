@@ -2,6 +2,7 @@
 #include "drivers/ferrow/ferrow.h"
 
 #include "drivers/ferrow/kiterrors.h"
+#include "drivers/skeleton/driverhelpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/messageinserts.h"
 
@@ -130,20 +131,10 @@ HRESULT Ferrow::NewPage(BSTR, BSTR, BSTR backprint, float width, float height, i
         return ClearErrorInfo(E_UNEXPECTED);
     try {
         QString path;
-        for (;;) {
-            path = QStringLiteral("%1/%2.%3")
-                       .arg(m_kit.PictFolder())
-                       .arg(QStringLiteral("%1").arg(GetTickCount(), 8, 16, QLatin1Char('0')).toUpper())
-                       .arg(m_settings.imageFormat == 1 ? QStringLiteral("JPG") : QStringLiteral("BMP"));
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                break;
-            }
-            if (errno != EEXIST)
-                throw win32_error(Win32ErrorFromErrno(errno));
-            QThread::msleep(1000);
-        }
+        if (const unsigned error = CreateTickNamedFile(m_kit.PictFolder() + QLatin1Char('/'),
+                                                       m_settings.imageFormat == 1 ? QStringLiteral("JPG") : QStringLiteral("BMP"),
+                                                       false, path))
+            throw win32_error(error);
         *fileName = SysAllocQString(path);
         if (!*fileName)
             return ClearErrorInfo(E_OUTOFMEMORY);

@@ -54,11 +54,7 @@ QString Generic::RandomDigits(int n)
 
 HRESULT Generic::get_FileFormat(_FILE_FORMAT* format)
 {
-    if (!format)
-        return E_POINTER;
-    const bool tiff = m_settings.imageFormat == 1;
-    *format = {std::int16_t(tiff ? 3 : 10), std::int16_t(m_settings.dpi), std::int16_t(tiff ? 0 : m_settings.quality)};
-    return S_OK;
+    return JpegOrTiffFileFormat(format, m_settings.imageFormat, m_settings.dpi, m_settings.quality);
 }
 
 HRESULT Generic::StartJob(BSTR, BSTR document)

@@ -43,13 +43,7 @@ public:
                           settings.fileName);
         grid->addWidget(new QLabel(QStringLiteral("Filename:")), row + 1, 0);
         grid->addWidget(m_fileName, row + 1, 1);
-        m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
-        m_tiff = new QRadioButton(QStringLiteral("&TIFF"));
-        SetId(m_jpeg, 203);
-        SetId(m_tiff, 204);
-        (settings.imageFormat == 1 ? m_tiff : m_jpeg)->setChecked(true);
-        grid->addWidget(m_jpeg, row + 2, 0);
-        grid->addWidget(m_tiff, row + 2, 1);
+        AddJpegOrTiff(grid, row + 2, 0, 203, 204, settings.imageFormat, m_jpeg, m_tiff);
         m_dpi = AddDpiField(grid, QStringLiteral("&DPI:"), 205, {"150", "200", "300", "400"});
         m_dpi->setEditText(QString::number(settings.dpi));
         m_copies = new QCheckBox(QStringLiteral("Make copies of file for multiple copies"));

@@ -1,5 +1,6 @@
 // The Fuji Lindet driver's "Setup" dialog.
 #include "drivers/lindet/lindet.h"
+#include "drivers/skeleton/driverhelpers.h"
 #include "drivers/skeleton/settingsdialog.h"
 
 #include <QCheckBox>
@@ -12,17 +13,6 @@
 #include <memory>
 
 namespace {
-
-QString Trimmed(const QString& text)
-{
-    int from = 0, to = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
 
 class LindetSettingsDlg : public CSettingsDlg {
 public:
@@ -59,9 +49,9 @@ public:
 protected:
     bool ReadControls() override
     {
-        m_s.pathBatch = Trimmed(m_batch->text());
-        m_s.pathImages = Trimmed(m_images->text());
-        m_s.surface = Trimmed(m_surface->text());
+        m_s.pathBatch = TrimSpacesAndTabs(m_batch->text());
+        m_s.pathImages = TrimSpacesAndTabs(m_images->text());
+        m_s.surface = TrimSpacesAndTabs(m_surface->text());
         m_s.imageFormat = ReadFormat(m_format);
         ReadFixedDpi(m_dpi, m_s.dpi);
         m_s.surfaceEnabled = m_surfaceOn->isChecked() && !m_s.surface.isEmpty();

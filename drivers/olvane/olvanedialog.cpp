@@ -21,13 +21,7 @@ public:
                       s.pathBatch, s.pathImages, m_batch, m_images);
         int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("Bitmap format:")), row, 0);
-        m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
-        m_tiff = new QRadioButton(QStringLiteral("&TIFF"));
-        SetId(m_jpeg, 205);
-        SetId(m_tiff, 206);
-        (s.imageFormat == 1 ? m_tiff : m_jpeg)->setChecked(true);
-        grid->addWidget(m_jpeg, row, 1);
-        grid->addWidget(m_tiff, row, 2);
+        AddJpegOrTiff(grid, row, 1, 205, 206, s.imageFormat, m_jpeg, m_tiff);
         m_customer = new QLineEdit(s.customer);
         m_customer->setMaxLength(63);
         SetId(m_customer, 211);

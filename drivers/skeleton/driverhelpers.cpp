@@ -6,9 +6,14 @@
 #include "platform/system/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 bool IsSlash(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
@@ -106,6 +111,22 @@ QString TrimSpacesAndTabs(const QString& text)
     while (to > from && blank(text[to - 1]))
         --to;
     return text.mid(from, to - from);
+}
+
+unsigned CreateTickNamedFile(const QString& folder, const QString& extension, bool storedPath, QString& path)
+{
+    for (;;) {
+        path = folder + QStringLiteral("%1.%2").arg(GetTickCount(), 8, 16, QLatin1Char('0')).toUpper().arg(extension);
+        const int fd = ::open(QFile::encodeName(storedPath ? ToLocalPath(path) : path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return Win32ErrorFromErrno(errno);
+        QThread::msleep(1000);
+    }
 }
 
 int MulDiv(int number, int numerator, int divisor)

@@ -23,6 +23,10 @@ QString TrimSpacesAndTabs(const QString& text);
 int MulDiv(int number, int numerator, int divisor);
 // Whether a path holds a ".." component (with either slash).
 bool HasParentStep(const QString& path);
+// Makes a new empty file named by the tick count in eight upper-case hex digits, at folder +
+// tick + "." + extension (through ToLocalPath when the folder is a stored path); a name already
+// taken waits a second for the next tick. 0 with path set, or the Win32 error.
+unsigned CreateTickNamedFile(const QString& folder, const QString& extension, bool storedPath, QString& path);
 
 constexpr unsigned ERROR_INVALID_DRIVE = 15;
 

@@ -3,6 +3,7 @@
 // its bag keys, which each driver places among its own in its order.
 #pragma once
 
+#include "drivers/contract/rastrel.h"
 #include "drivers/skeleton/bagvalues.h"
 
 #include <initializer_list>
@@ -29,6 +30,16 @@ struct DriverImageSettings {
                sharpenOn == o.sharpenOn && sharpenKernel == o.sharpenKernel && sharpenStrength == o.sharpenStrength;
     }
 };
+
+// The file format of a driver that writes TIFF (image format 1) or else JPEG at its quality.
+inline HRESULT JpegOrTiffFileFormat(_FILE_FORMAT* format, std::int32_t imageFormat, int dpi, std::int32_t quality)
+{
+    if (!format)
+        return E_POINTER;
+    const bool tiff = imageFormat == 1;
+    *format = {std::int16_t(tiff ? 3 : 10), std::int16_t(dpi), std::int16_t(tiff ? 0 : quality)};
+    return S_OK;
+}
 
 // The lists one after the other, in their order.
 inline BagFields JoinBagFields(std::initializer_list<BagFields> parts)

@@ -141,6 +141,18 @@ void CSettingsDlg::AddJobFolders(QGridLayout* grid, const QString& batchLabel, c
     imagesField->setText(images);
 }
 
+void CSettingsDlg::AddJpegOrTiff(QGridLayout* grid, int row, int column, int jpegId, int tiffId, int format,
+                                 QRadioButton*& jpeg, QRadioButton*& tiff)
+{
+    jpeg = new QRadioButton(QStringLiteral("&JPEG"));
+    tiff = new QRadioButton(QStringLiteral("&TIFF"));
+    SetId(jpeg, jpegId);
+    SetId(tiff, tiffId);
+    (format == 1 ? tiff : jpeg)->setChecked(true);
+    grid->addWidget(jpeg, row, column);
+    grid->addWidget(tiff, row, column + 1);
+}
+
 QComboBox* CSettingsDlg::AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values)
 {
     const int row = grid->rowCount();

@@ -39,6 +39,10 @@ public:
     // with batch and images; the fields go to batchField and imagesField.
     void AddJobFolders(QGridLayout* grid, const QString& batchLabel, const QString& imagesLabel, const QString& batch,
                        const QString& images, QLineEdit*& batchField, QLineEdit*& imagesField);
+    // The JPEG and TIFF choices of the picture format (1 TIFF, anything else JPEG) with their ids,
+    // in the grid's row from column on.
+    void AddJpegOrTiff(QGridLayout* grid, int row, int column, int jpegId, int tiffId, int format, QRadioButton*& jpeg,
+                       QRadioButton*& tiff);
     // A resolution box with its list; free entry is read as a signed decimal (not a number: 0).
     QComboBox* AddDpiField(QGridLayout* grid, const QString& label, int id, const QStringList& values);
     static int ReadDpi(const QComboBox* box);

@@ -330,19 +330,9 @@ HRESULT Tamsel::NewPage(BSTR, BSTR, BSTR backprint, float width, float height, i
     if (!m_started)
         return ClearErrorInfo(E_UNEXPECTED);
     try {
-        const QString folder = QDir::tempPath() + QLatin1Char('/');
         QString path;
-        for (;;) {
-            path = folder + QStringLiteral("%1.%2").arg(GetTickCount(), 8, 16, QLatin1Char('0')).toUpper().arg(m_extension);
-            const int fd = ::open(QFile::encodeName(ToLocalPath(path)).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                break;
-            }
-            if (errno != EEXIST)
-                throw win32_error(Win32ErrorFromErrno(errno));
-            QThread::msleep(1000);
-        }
+        if (const unsigned error = CreateTickNamedFile(QDir::tempPath() + QLatin1Char('/'), m_extension, true, path))
+            throw win32_error(error);
         *fileName = SysAllocQString(path);
         if (!*fileName)
             throw std::bad_alloc();

@@ -58,13 +58,7 @@ std::pair<QString, QString> Wessit::BackprintLines(const QString& text) { return
 
 HRESULT Wessit::get_FileFormat(_FILE_FORMAT* format)
 {
-    if (!format)
-        return E_POINTER;
-    if (m_settings.imageFormat == 1)
-        *format = {3, std::int16_t(m_settings.dpi), 0};
-    else
-        *format = {10, std::int16_t(m_settings.dpi), std::int16_t(m_settings.quality)};
-    return S_OK;
+    return JpegOrTiffFileFormat(format, m_settings.imageFormat, m_settings.dpi, m_settings.quality);
 }
 
 HRESULT Wessit::StartJob(BSTR, BSTR document) { return OnStartJob(BstrToQString(document)); }

@@ -22,13 +22,7 @@ public:
         m_path = AddFolderField(grid, QStringLiteral("&Hot folder:"), 201, 202);
         m_path->setText(s.path);
         int row = grid->rowCount();
-        m_jpeg = new QRadioButton(QStringLiteral("&JPEG"));
-        m_tiff = new QRadioButton(QStringLiteral("&TIFF"));
-        SetId(m_jpeg, 204);
-        SetId(m_tiff, 205);
-        (s.imageFormat == 1 ? m_tiff : m_jpeg)->setChecked(true);
-        grid->addWidget(m_jpeg, row, 1);
-        grid->addWidget(m_tiff, row, 2);
+        AddJpegOrTiff(grid, row, 1, 204, 205, s.imageFormat, m_jpeg, m_tiff);
         m_dpi = AddDpiField(grid, QStringLiteral("&DPI:"), 206, {QStringLiteral("300"), QStringLiteral("320")});
         m_dpi->setEditText(QString::number(s.dpi));
         row = grid->rowCount();

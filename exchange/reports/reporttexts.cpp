@@ -30,16 +30,10 @@ QString FormatObjectName(const CTheDocument& document, const CTypedObjectID& obj
         return fallback;
     if (object.type == OT_NONE || object.key.IsEmpty())
         return QString();
-    switch (object.type) {
-    case OT_SUBJECT:
+    // A family's and a folder's name is their sort name too; a subject's is "last, first".
+    if (object.type == OT_SUBJECT)
         return FormatSubjectName(document, object.key);
-    case OT_FAMILY:
-        return document.GetFamilyName(object.key);
-    case OT_FOLDER:
-        return document.GetFolderName(object.key);
-    default:
-        return QString();
-    }
+    return GetObjectSortName(document, object);
 }
 
 QString GetObjectSortName(const CTheDocument& document, const CTypedObjectID& object)

@@ -4,6 +4,7 @@
 #include "document/documentevents.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "tests/document/jobfoldertest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "tests/document/enginecomposition.h"
@@ -45,15 +46,9 @@ QByteArray TextJobcomposites(const char* text)
     return QByteArray(1, char(qstrlen(text))) + QByteArray(text);
 }
 
-class JobComposites : public ::testing::Test {
+class JobComposites : public JobFolderTest {
 protected:
     static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        testenv::ResetGlobals();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-    }
     QString NewJob(CTheDocument& doc, const char* name)
     {
         const QString path = m_folder + QLatin1Char('/') + QString::fromUtf8(name);
@@ -73,7 +68,6 @@ protected:
         versions.Default().Description = QStringLiteral("Default look");
         return versions;
     }
-    QString m_folder;
 };
 
 // Records the composite events a document raises, in order.

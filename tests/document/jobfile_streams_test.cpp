@@ -10,6 +10,7 @@
 #include "document/thedocument.h"
 #include "model/recordio.h"
 #include "platform/ui/messagebox.h"
+#include "tests/document/jobfoldertest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
@@ -40,15 +41,8 @@ QByteArray Le32JobfileStreams(std::int32_t value)
     return QByteArray(reinterpret_cast<const char*>(&value), 4);
 }
 
-class JobFileStreams : public ::testing::Test {
+class JobFileStreams : public JobFolderTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        testenv::ResetGlobals();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-    }
-    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }
 
     QString NewSaved(CTheDocument& doc, const char* name, const char* key = "ABCD2345")
     {
@@ -75,7 +69,6 @@ protected:
         EXPECT_TRUE(doc.GetJobTags().empty());
     }
 
-    QString m_folder;
 };
 
 const QString kInvalidJobfileStreams = QStringLiteral("Cannot open file as it is invalid.");

@@ -5,6 +5,7 @@
 #include "document/mergecontext.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
+#include "tests/document/jobfoldertest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 
@@ -21,14 +22,8 @@ QByteArray Le16Jobgroups(int value)
     return QByteArray(1, char(value & 0xFF)) + QByteArray(1, char((value >> 8) & 0xFF));
 }
 
-class JobGroups : public ::testing::Test {
+class JobGroups : public JobFolderTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        testenv::ResetGlobals();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-    }
     QString NewJob(CTheDocument& doc, const std::string& name)
     {
         const QString path = m_folder + QLatin1Char('/') + QString::fromStdString(name);
@@ -49,7 +44,6 @@ protected:
     {
         return CGroupImage{CObjectID(QString::fromUtf8(id)), QString::fromUtf8(description), CObjectID()};
     }
-    QString m_folder;
 };
 
 struct EventLogJobgroups : EventSink {

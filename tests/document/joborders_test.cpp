@@ -14,6 +14,7 @@
 #include "document/packages.h"
 #include "platform/registry/profile.h"
 #include "platform/ui/userinterface.h"
+#include "tests/document/jobfoldertest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/testenv.h"
 #include "zorimage/engine.h"
@@ -121,15 +122,8 @@ struct SheetUser : UserInterface {
     JobFileProperties shown;
 };
 
-class JobOrders : public ::testing::Test {
+class JobOrders : public JobFolderTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        testenv::ResetGlobals();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-    }
-    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QString::fromUtf8(name); }
     // A new saved job with one folder and two subjects.
     QString NewJob(CTheDocument& doc, const char* name)
     {
@@ -142,7 +136,6 @@ protected:
         return path;
     }
 
-    QString m_folder;
     CObjectID room, ann, bob;
 };
 

@@ -9,6 +9,7 @@
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "model/queuesort.h"
+#include "tests/document/jobfoldertest.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/model/recordbytes.h"
 #include "tests/support/testenv.h"
@@ -60,15 +61,9 @@ struct QueueLog : EventSink {
     QStringList names, pages, queues;
 };
 
-class JobQueues : public ::testing::Test {
+class JobQueues : public JobFolderTest {
 protected:
     static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override
-    {
-        m_folder = testenv::NewFolder(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        testenv::ResetGlobals();
-        GetJobFileOptions().FilesPath = m_folder + QLatin1Char('/');
-    }
     QString NewJob(CTheDocument& doc, const char* name)
     {
         const QString path = m_folder + QLatin1Char('/') + QString::fromUtf8(name);
@@ -93,7 +88,6 @@ protected:
         return SUCCEEDED(root->DestroyElement(name)) && SUCCEEDED(root->Commit(STGC_DEFAULT));
     }
     static CTheDocumentQWF& Job(CTheDocument& doc) { return *dynamic_cast<CTheDocumentQWF*>(doc.Impl()); }
-    QString m_folder;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // same faces as detected one by one, stored in the images' order, the progress counting them, and a
 // cancel that stops reading pictures, keeps what was detected and leaves the rest undetected.
 #include "tests/support/jobstoreparam.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/faces/facechecksschematest.h"
 
 #include "core/progress.h"
 #include "document/createdocument.h"
@@ -44,14 +44,13 @@ private:
     int m_cancelFrom;
 };
 
-class FacesOnAllCores : public JobFilesSchemaTest, public ::testing::WithParamInterface<DetectStore> {
+class FacesOnAllCores : public FaceChecksSchemaTest, public ::testing::WithParamInterface<DetectStore> {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        FaceChecksSchemaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GetFaceCheckOptions() = FaceCheckOptions();
         m_faces = FacesAccess::CreateFacesService();
         ASSERT_TRUE(m_faces) << "the engine's data files are installed";
     }
@@ -60,7 +59,7 @@ protected:
         for (DocumentPtr& job : m_jobs)
             job->CloseDocument();
         m_jobs.clear();
-        JobFilesSchemaTest::TearDown();
+        FaceChecksSchemaTest::TearDown();
     }
 
     // A new job of the set's first pictures of each person and every photograph.

@@ -7,7 +7,7 @@
 // (strangers left as nobody) and GroupImages. Each figure has its target; where today's detection misses a target
 // the figure measured is held instead, so that a regression still fails, and the misses are named.
 #include "tests/support/jobstoreparam.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/faces/facechecksschematest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -52,14 +52,13 @@ const char* const kMissedToday[] = {
 // other-2) that the descriptor puts at 0.51. Another mixed group is a regression.
 const char kMixedToday[] = "other-1 other-2";
 
-class LabelledSetBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<SetStore> {
+class LabelledSetBothBackEnds : public FaceChecksSchemaTest, public ::testing::WithParamInterface<SetStore> {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        FaceChecksSchemaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GetFaceCheckOptions() = FaceCheckOptions();
         ASSERT_EQ(GetFaceCheckOptions().FaceTemplateSame, kThreshold);
         m_faces = FacesAccess::CreateFacesService();
         ASSERT_TRUE(m_faces) << "the engine's data files (opencv-data, libdlib-data, the face descriptor network) are installed";
@@ -70,7 +69,7 @@ protected:
             m_job->CloseDocument();
         m_job = DocumentPtr();
         GetFaceCheckOptions() = FaceCheckOptions();
-        JobFilesSchemaTest::TearDown();
+        FaceChecksSchemaTest::TearDown();
     }
 
     DocumentPtr m_job;

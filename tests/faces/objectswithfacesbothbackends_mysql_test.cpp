@@ -3,7 +3,7 @@
 // folders' providers by key, their identify data with the members in the document's order, the
 // identifiers, and copying into another job of the same store.
 #include "tests/support/jobstoreparam.h"
-#include "tests/document/jobfilesschematest.h"
+#include "tests/faces/facechecksschematest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -66,14 +66,13 @@ CObjectID FieldId(const CDetailsFields& fields, const char* name)
     return CObjectID();
 }
 
-class ObjectsWithFacesBothBackEnds : public JobFilesSchemaTest, public ::testing::WithParamInterface<ObjectsStore> {
+class ObjectsWithFacesBothBackEnds : public FaceChecksSchemaTest, public ::testing::WithParamInterface<ObjectsStore> {
 protected:
     void SetUp() override
     {
-        JobFilesSchemaTest::SetUp();
+        FaceChecksSchemaTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GetFaceCheckOptions() = FaceCheckOptions();
         m_source = NewJob("ObjectsSource", 3);
     }
     void TearDown() override
@@ -83,7 +82,7 @@ protected:
         m_documents.clear();
         m_source = DocumentPtr();
         GetFaceCheckOptions() = FaceCheckOptions();
-        JobFilesSchemaTest::TearDown();
+        FaceChecksSchemaTest::TearDown();
     }
     bool JobFile() const { return GetParam() == ObjectsStore::JobFile; }
 

@@ -45,15 +45,20 @@ QDialogButtonBox* MakeOkCancel(QDialog* dialog)
     return box;
 }
 
-void SetUpListEditGrid(CGridCtrl* grid, int columns, const QString& headers)
+void SetUpEditableList(CGridCtrl* grid)
 {
-    const DialogBaseUnits base = GetDialogBaseUnits();
     grid->SetEditable(true);
     grid->SetListMode(true);
     grid->SetSingleSelection(true);
     grid->SetEditOnKeystroke(true);
     grid->SetEditOnClick(true);
     grid->SetHeaderSort(false);
+}
+
+void SetUpListEditGrid(CGridCtrl* grid, int columns, const QString& headers)
+{
+    const DialogBaseUnits base = GetDialogBaseUnits();
+    SetUpEditableList(grid);
     grid->SetColumnCount(columns);
     grid->SetFixedRowCount(1);
     grid->SetFixedColumnCount(1);

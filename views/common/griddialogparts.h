@@ -28,3 +28,6 @@ QDialogButtonBox* MakeOkCancel(QDialog* dialog);
 // Rows chosen one at a time and edited in place, no sorting by a header click, the header texts
 // from headers split at "|", a header row 9/8 and a fixed column 6.5/4 of the dialog base units.
 void SetUpListEditGrid(CGridCtrl* grid, int columns, const QString& headers);
+// Only the first of those: rows chosen one at a time and edited in place (typing or a click on
+// the focused row), no sorting by a header click.
+void SetUpEditableList(CGridCtrl* grid);

@@ -24,6 +24,23 @@ void SetOrigin(QPainter* painter, int x, int y, int pageWidth, int pageHeight, i
     painter->setWindow(x, y, pageWidth, pageHeight);
 }
 
+// The lines of a printed cell: its right and bottom ones, and the outer ones of the first row and column.
+void DrawPrintedCellLines(QPainter& painter, int gridLines, const QRect& cell, int row, int col)
+{
+    const int x = cell.x(), top = cell.y(), w = cell.width(), h = cell.height();
+    painter.setPen(QPen(Qt::black, 0));
+    if (gridLines & GVL_HORZ) {
+        painter.drawLine(x, top + h - 1, x + w - 1, top + h - 1);
+        if (row == 0)
+            painter.drawLine(x, top, x + w - 1, top);
+    }
+    if (gridLines & GVL_VERT) {
+        painter.drawLine(x + w - 1, top, x + w - 1, top + h - 1);
+        if (col == 0)
+            painter.drawLine(x, top, x, top + h - 1);
+    }
+}
+
 int MulDiv(int a, int b, int c)
 {
     if (c == 0)
@@ -126,17 +143,7 @@ void CGridCtrl::OnPrint(QPainter* painter, GridPrintInfo* info)
                             DrawFixedCell(*painter, row, col, rect);
                         else
                             DrawCell(*painter, row, col, rect);
-                        painter->setPen(QPen(Qt::black, 0));
-                        if (m_nGridLines & GVL_HORZ) {
-                            painter->drawLine(x, top + h - 1, x + w - 1, top + h - 1);
-                            if (row == 0)
-                                painter->drawLine(x, top, x + w - 1, top);
-                        }
-                        if (m_nGridLines & GVL_VERT) {
-                            painter->drawLine(x + w - 1, top, x + w - 1, top + h - 1);
-                            if (col == 0)
-                                painter->drawLine(x, top, x, top + h - 1);
-                        }
+                        DrawPrintedCellLines(*painter, m_nGridLines, QRect(x, top, w, h), row, col);
                     }
                     x += w;
                 }
@@ -168,17 +175,7 @@ void CGridCtrl::PrintColumnHeadings(QPainter* painter, GridPrintInfo*)
                 DrawFixedCell(*painter, row, col,
                               QRect(x, top, w - ((m_nGridLines & GVL_VERT) ? 1 : 0),
                                     h - ((m_nGridLines & GVL_HORZ) ? 1 : 0)));
-                painter->setPen(QPen(Qt::black, 0));
-                if (m_nGridLines & GVL_HORZ) {
-                    painter->drawLine(x, top + h - 1, x + w - 1, top + h - 1);
-                    if (row == 0)
-                        painter->drawLine(x, top, x + w - 1, top);
-                }
-                if (m_nGridLines & GVL_VERT) {
-                    painter->drawLine(x + w - 1, top, x + w - 1, top + h - 1);
-                    if (col == 0)
-                        painter->drawLine(x, top, x, top + h - 1);
-                }
+                DrawPrintedCellLines(*painter, m_nGridLines, QRect(x, top, w, h), row, col);
             }
             x += w;
         }

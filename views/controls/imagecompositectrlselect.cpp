@@ -11,6 +11,23 @@ using namespace zorImage;
 
 namespace {
 
+VARIANT IndexVariant(LONG index)
+{
+    VARIANT at;
+    VariantInit(&at);
+    at.vt = VT_I4;
+    at.lVal = index;
+    return at;
+}
+
+// Every walk over the parsed items takes them by index the same way.
+ComPtr<IImageParseItem> ParsedItemAt(IImageParseItems* items, LONG index)
+{
+    ComPtr<IUnknown> entry;
+    engine::Check<IImageParseItems>(items->Item(IndexVariant(index), entry.ReleaseAndGetAddressOf()));
+    return engine::Query<IImageParseItem>(entry);
+}
+
 ComPtr<IUnknown> SelectIdentity(IUnknown* object)
 {
     return engine::Query<IUnknown>(object);
@@ -62,13 +79,7 @@ int CImageCompositeCtrl::ItemCount() const
 
 ComPtr<IImageParseItem> CImageCompositeCtrl::ItemAt(int index) const
 {
-    VARIANT at;
-    VariantInit(&at);
-    at.vt = VT_I4;
-    at.lVal = index;
-    ComPtr<IUnknown> entry;
-    engine::Check<IImageParseItems>(m_items->Item(at, entry.ReleaseAndGetAddressOf()));
-    return engine::Query<IImageParseItem>(entry);
+    return ParsedItemAt(m_items.Get(), index);
 }
 
 ComPtr<IImageParseItems> CImageCompositeCtrl::ParseComposition() const
@@ -98,19 +109,13 @@ ComPtr<IImageParseItems> CImageCompositeCtrl::ParseComposition() const
     LONG count = 0;
     engine::Check<IImageParseItems>(items->get_Count(&count));
     for (LONG i = 0; i < count;) {
-        VARIANT at;
-        VariantInit(&at);
-        at.vt = VT_I4;
-        at.lVal = i;
-        ComPtr<IUnknown> entry;
-        engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-        ComPtr<IImageParseItem> item = engine::Query<IImageParseItem>(entry);
+        ComPtr<IImageParseItem> item = ParsedItemAt(items.Get(), i);
         ComPtr<IImageParseItem> parent = item ? SelectParentOf(item.Get()) : ComPtr<IImageParseItem>();
         const bool keep = item && (!parent || SelectIdentity(SelectImageOf(parent.Get()).Get()).Get() == root.Get());
         if (keep) {
             ++i;
         } else {
-            engine::Check<IImageParseItems>(items->Remove(at));
+            engine::Check<IImageParseItems>(items->Remove(IndexVariant(i)));
             --count;
         }
     }
@@ -150,13 +155,7 @@ bool CImageCompositeCtrl::ReconcileSelection(IImageParseItems* items)
     for (int s = 0; s < m_selection->GetSize(); ++s) {
         IImageParseItem* selected = m_selection->GetAt(s);
         for (LONG i = 0; i < count; ++i) {
-            VARIANT at;
-            VariantInit(&at);
-            at.vt = VT_I4;
-            at.lVal = i;
-            ComPtr<IUnknown> entry;
-            engine::Check<IImageParseItems>(items->Item(at, entry.ReleaseAndGetAddressOf()));
-            ComPtr<IImageParseItem> candidate = engine::Query<IImageParseItem>(entry);
+            ComPtr<IImageParseItem> candidate = ParsedItemAt(items, i);
             if (candidate && SameChain(selected, candidate.Get())) {
                 next.Add(candidate.Get());
                 break;

@@ -320,14 +320,8 @@ int COwnerCellCtl::SetCells(int count, void* const* cellData, const VARIANT* val
 {
     const bool redraw = m_redraw;
     m_redraw = false;
-    for (const Cell& cell : m_cells)
-        NotifyDeleted(cell.data);
-    m_keyMap.clear();
-    m_selection.clear();
-    m_cells.clear();
-    m_top = 0;
-    m_anchor = m_focus = -1;
-    Redraw();
+    // With drawing off, this clears without telling of a new layout.
+    DeleteAllCells();
     int inserted = 0;
     try {
         m_cells.reserve(size_t(std::max(0, count)));

@@ -87,10 +87,7 @@ void CPickList::SelectNext()
             m_selection = i;
             break;
         }
-    if (m_selection >= 0)
-        EnsureVisible(m_selection);
-    if (m_redraw)
-        update();
+    ShowSelection();
 }
 
 void CPickList::SelectPrevious()
@@ -100,6 +97,11 @@ void CPickList::SelectPrevious()
             m_selection = i;
             break;
         }
+    ShowSelection();
+}
+
+void CPickList::ShowSelection()
+{
     if (m_selection >= 0)
         EnsureVisible(m_selection);
     if (m_redraw)

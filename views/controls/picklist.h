@@ -88,6 +88,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Scrolls the selection into view and repaints, after a move by key.
+    void ShowSelection();
+
     unsigned m_style;
     int m_scrollBarWidth;
     int m_gripWidth;

@@ -158,12 +158,8 @@ bool CSplitter::FilterMessage(QWidget* window, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        EndDrag(false);
-        const Hit column = HitTest(m_columns, mouse->pos().x());
-        const Hit row = HitTest(m_rows, mouse->pos().y());
-        if (column.first < 0 && row.first < 0)
+        Hit column, row;
+        if (!LeftClickOnLine(mouse, column, row))
             return false;
         BeginDrag(window, column, row, mouse->pos().x(), mouse->pos().y());
         return true;
@@ -200,12 +196,8 @@ bool CSplitter::FilterMessage(QWidget* window, QEvent* event)
     }
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        EndDrag(false);
-        const Hit column = HitTest(m_columns, mouse->pos().x());
-        const Hit row = HitTest(m_rows, mouse->pos().y());
-        if (column.first < 0 && row.first < 0)
+        Hit column, row;
+        if (!LeftClickOnLine(mouse, column, row))
             return false;
         const std::intptr_t lParam = (std::intptr_t(row.first + 1) << 16) | std::intptr_t((column.first + 1) & 0xFFFF);
         Post(window, 1, lParam);
@@ -214,6 +206,16 @@ bool CSplitter::FilterMessage(QWidget* window, QEvent* event)
     default:
         return false;
     }
+}
+
+bool CSplitter::LeftClickOnLine(QMouseEvent* mouse, Hit& column, Hit& row)
+{
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    EndDrag(false);
+    column = HitTest(m_columns, mouse->pos().x());
+    row = HitTest(m_rows, mouse->pos().y());
+    return column.first >= 0 || row.first >= 0;
 }
 
 void CSplitter::BeginDrag(QWidget* window, const Hit& column, const Hit& row, int x, int y)

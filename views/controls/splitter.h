@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <vector>
 
+class QMouseEvent;
+
 // The notification posted to the window: message, wParam (0 lines moved, 1 double click) and
 // lParam (for a double click the 1-based row index in the high word and column in the low word).
 class SplitterNotifyEvent : public QEvent {
@@ -64,6 +66,8 @@ private:
     };
     static Hit HitTest(const std::vector<LINE>& lines, int position);
     static int Insert(std::vector<LINE>& lines, int position);
+    // A left press or double click ends any drag and finds the lines under it (false: none).
+    bool LeftClickOnLine(QMouseEvent* mouse, Hit& column, Hit& row);
     void BeginDrag(QWidget* window, const Hit& column, const Hit& row, int x, int y);
     void ComputeFeedback();
     void ShowFeedback();

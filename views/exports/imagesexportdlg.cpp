@@ -124,6 +124,19 @@ bool CopyFileReplacing(const QString& source, const QString& target, const std::
     return out.commit();
 }
 
+// Abort, Retry or Ignore on a file that failed: true for Retry; otherwise goOn is false after
+// Abort, which stops the run, and true after Ignore.
+bool AnsweredRetry(const QString& text, bool& stopRequested, bool& goOn)
+{
+    const int answer = AfxMessageBox(text, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+    if (answer == IDRETRY)
+        return true;
+    goOn = answer != IDABORT;
+    if (!goOn)
+        stopRequested = true;
+    return false;
+}
+
 } // namespace
 
 CImagesExportDlg::CImagesExportDlg(const DocumentPtr& document, QWidget* parent)
@@ -690,14 +703,10 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
                     id = 913;
                 else
                     throw;
-                const int answer = AfxMessageBox(Formatted(id, {document->GetImageFile(image)}), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-                if (answer == IDRETRY)
+                bool goOn = true;
+                if (AnsweredRetry(Formatted(id, {document->GetImageFile(image)}), m_stopRequested, goOn))
                     continue;
-                if (answer == IDABORT) {
-                    m_stopRequested = true;
-                    return false;
-                }
-                return true;
+                return goOn;
             }
         }
         if (full)
@@ -712,14 +721,10 @@ bool CImagesExportDlg::WriteExportImage(CTheDocument* document, const CObjectID&
         // Stop pressed during the save: the engine left no file, and the run ends without asking.
         if (m_stopRequested)
             return false;
-        const int answer = AfxMessageBox(QStringLiteral("Unable to write file %1").arg(path), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-        if (answer == IDRETRY)
+        bool goOn = true;
+        if (AnsweredRetry(QStringLiteral("Unable to write file %1").arg(path), m_stopRequested, goOn))
             continue;
-        if (answer == IDABORT) {
-            m_stopRequested = true;
-            return false;
-        }
-        return true;
+        return goOn;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesoptions.h"
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 #include "views/images/imagesviewevents.h"
 
 #include <QCheckBox>
@@ -278,12 +279,8 @@ void CImageFacesDlg::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<FileCloseEvent*>(event)) {
         m_jobOpen = false;
     } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
-        const DocumentPtr& document = m_view->GetDocument();
-        if (!document)
+        if (!AskImagesSelected(m_view->GetDocument(), m_imageSelected))
             return;
-        ImageSelectionRequestEvent request;
-        document->FireEvent(request);
-        m_imageSelected = request.GetKind() != 0;
     } else {
         return;
     }

@@ -7,6 +7,7 @@
 #include "document/thedocument.h"
 #include "views/images/imagecommandids.h"
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 #include "views/images/imagesviewevents.h"
 
 #include <QHBoxLayout>
@@ -88,12 +89,8 @@ void CImageHeightsDlg::OnEvent(EventSource*, Event* event)
         m_jobOpen = false;
         UpdateDetect();
     } else if (dynamic_cast<ImageSelectionChangeEvent*>(event)) {
-        const DocumentPtr& document = m_view->GetDocument();
-        if (!document)
+        if (!AskImagesSelected(m_view->GetDocument(), m_imagesSelected))
             return;
-        ImageSelectionRequestEvent request;
-        document->FireEvent(request);
-        m_imagesSelected = request.GetKind() != 0;
         UpdateDetect();
     }
 }

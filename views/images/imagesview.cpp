@@ -1,6 +1,7 @@
 // The images view's structure: creation, layout of the panels and the grid, the cells and their
 // order, selection, the pending work of a hidden mode and the events it follows.
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 
 #include "core/errorreport.h"
 #include "core/programevents.h"
@@ -437,9 +438,7 @@ bool CImagesView::HasSelection() const { return m_wndList && m_wndList->GetSelec
 
 QString CImagesView::GetMatchDetail(const CObjectID& key, const QString& fieldName)
 {
-    if (!m_document->IsInMatchTable(key))
-        return QString();
-    const CObjectID match = m_document->GetMatchTableKey(key);
+    const CObjectID match = MatchEntryOf(*m_document, key);
     if (match.IsEmpty())
         return QString();
     if (m_document->IsMatchedToSubject(match))

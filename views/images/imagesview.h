@@ -279,6 +279,8 @@ public:
     // Runs the height settings dialog on the settings; false after Cancel. Tests answer it.
     using HeightSettingsRunner = std::function<bool(IndicatorSettings& settings, QWidget* parent)>;
     static HeightSettingsRunner& HeightSettingsDialog();
+    // The runner's own answer, which tests put back: the real dialog, its settings taken on OK.
+    static bool RunHeightSettingsDialog(IndicatorSettings& settings, QWidget* parent);
     // Makes the detector "Detecting heights" runs on each cut-out (CreateBodyDetector).
     using BodyDetectorMaker = std::function<std::unique_ptr<BodyDetector>()>;
     static BodyDetectorMaker& HeightsDetector();

@@ -2,6 +2,7 @@
 // ground, background and mask, and the overlays of the tools and options; the geometry between a
 // cell, its picture and the image that the mouse tools share.
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 
 #include "core/rectfit.h"
 #include "core/zorframe.h"
@@ -221,9 +222,7 @@ void CImagesView::DrawCellCaption(QPainter& dc, const QRect& strip, const CObjec
 
 QString CImagesView::GetCellCaption(const CObjectID& key)
 {
-    if (!m_document->IsInMatchTable(key))
-        return QString();
-    const CObjectID match = m_document->GetMatchTableKey(key);
+    const CObjectID match = MatchEntryOf(*m_document, key);
     if (match.IsEmpty())
         return QString();
     if (m_document->IsMatchedToSubject(match))

@@ -1,6 +1,7 @@
 // The images view's face commands: detection, detection with the face-placing crop, the face
 // report of one image and the comparison of two.
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 
 #include "core/errorreport.h"
 #include "core/progress.h"
@@ -60,13 +61,9 @@ void CImagesView::OnDetectFaces()
             DetectFacesOnAllCores(*m_document, images, busy, detected);
             return;
         }
-        int position = 0;
-        for (const CObjectID& key : keys) {
-            if (busy.IsCancelled())
-                break;
-            busy.SetPosition(++position);
+        ForEachUntilCancelled(busy, keys, [&](const CObjectID& key) {
             m_document->DetectFacesOnOriginal(detector, key, m_document->GetImageViewCombined(key, ImageViewSet()));
-        }
+        });
     });
     ShowFacesFound(keys);
 }
@@ -136,22 +133,18 @@ void CImagesView::OnDetectFacesAndCrop()
         EditScope edit(*this);
         // The first failure is reported and ends the run; the crops set before it stay.
         RunCommand([&] {
-            int position = 0;
-            for (const CObjectID& key : keys) {
-                if (busy.IsCancelled())
-                    break;
-                busy.SetPosition(++position);
+            ForEachUntilCancelled(busy, keys, [&](const CObjectID& key) {
                 const ImageFaces faces =
                     m_document->GetImageFacesDetecting(key, detector, m_document->GetImageViewCombined(key, ImageViewSet()));
                 if (faces.size() != 1)
-                    continue;
+                    return;
                 const CropScale before = m_document->GetImageViewCombined(key, ImageViewSet());
                 CropScale crop = before;
                 if (FaceCrop::AlignCrop(faces.first(), crop) &&
                     (crop.x != before.x || crop.y != before.y || crop.scale != before.scale))
                     m_document->SetImageCrop(key, crop, ImageViewSet());
                 RedrawImage(key);
-            }
+            });
         });
     }
     m_document->BeginChromaKeyChangeStep();

@@ -1,6 +1,7 @@
 // The images view's heights and registrations: detecting head and feet in the cut-outs, the
 // height indicator settings and matching unmatched images to the job's registrations by face.
 #include "views/images/imagesview.h"
+#include "views/images/imagesview_p.h"
 
 #include "core/errorreport.h"
 #include "core/progress.h"
@@ -70,14 +71,17 @@ void CImagesView::PostCommand(UINT id)
 
 CImagesView::HeightSettingsRunner& CImagesView::HeightSettingsDialog()
 {
-    static HeightSettingsRunner runner = [](IndicatorSettings& settings, QWidget* parent) {
-        CHeightSettingsDlg dialog(settings, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        settings = dialog.Settings();
-        return true;
-    };
+    static HeightSettingsRunner runner = RunHeightSettingsDialog;
     return runner;
+}
+
+bool CImagesView::RunHeightSettingsDialog(IndicatorSettings& settings, QWidget* parent)
+{
+    CHeightSettingsDlg dialog(settings, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.Settings();
+    return true;
 }
 
 CImagesView::BodyDetectorMaker& CImagesView::HeightsDetector()
@@ -117,15 +121,7 @@ void CImagesView::OnDetectHeights()
     CBusyApp busy(ProgressText("Detecting heights"));
     busy.SetTotal(keys.size());
     // The first failure is reported and ends the run; the marks stored before it stay.
-    RunCommand([&] {
-        int position = 0;
-        for (const CObjectID& key : keys) {
-            if (busy.IsCancelled())
-                break;
-            busy.SetPosition(++position);
-            DetectImageHeights(key);
-        }
-    });
+    RunCommand([&] { ForEachUntilCancelled(busy, keys, [&](const CObjectID& key) { DetectImageHeights(key); }); });
 }
 
 void CImagesView::OnHeightSettings()
@@ -155,28 +151,24 @@ void CImagesView::OnMatchRegistrations()
                 index.Add(registration, faces.front());
         }
         busy.SetTotal(keys.size());
-        int position = 0;
         const double same = GetFaceCheckOptions().FaceTemplateSame;
-        for (const CObjectID& image : keys) {
-            if (busy.IsCancelled())
-                break;
-            busy.SetPosition(++position);
+        ForEachUntilCancelled(busy, keys, [&](const CObjectID& image) {
             const CObjectID match = m_document->GetMatchTableKey(image);
             if (match.IsEmpty() || m_document->IsMatched(match))
-                continue;
+                return;
             // The whole picture: no offset, scale 1.
             const CropScale whole;
             const ImageFaces faces = m_document->GetImageFacesDetecting(image, service->Detector(), whole);
             if (faces.size() != 1)
-                continue;
+                return;
             const std::pair<CObjectID, double> found = index.Search(faces.front(), *matcher);
             if (found.first.IsEmpty() || found.second < same)
-                continue;
+                return;
             const CRegistrationRecord record = m_document->GetRegistration(found.first);
             if (record.Object.type == OT_SUBJECT)
                 m_document->MatchImagesToSubject(match, record.Object.key);
             else if (record.Object.type == OT_FAMILY)
                 m_document->MatchImagesToFamily(match, record.Object.key);
-        }
+        });
     });
 }

@@ -8,15 +8,27 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
 
-void CImagesView::RequestKnockouts(bool setDefault)
+namespace {
+
+// Knockouts can be asked for on a writable job whose provider is there; otherwise its reason is shown.
+bool KnockoutsAvailable(CImagesView& view)
 {
-    if (!IsWritable())
-        return;
-    const QString unavailable = m_document->GetKnockoutUnavailableReason();
+    if (!view.IsEditable())
+        return false;
+    const QString unavailable = view.GetDocument()->GetKnockoutUnavailableReason();
     if (!unavailable.isEmpty()) {
         AfxMessageBox(unavailable, MB_OK);
-        return;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void CImagesView::RequestKnockouts(bool setDefault)
+{
+    if (!KnockoutsAvailable(*this))
+        return;
     CObjectIDList keys = GetSelectedImageKeys();
     if (keys.isEmpty())
         return;
@@ -50,13 +62,8 @@ void CImagesView::RequestKnockouts(bool setDefault)
 
 void CImagesView::OnRetrievePendingKnockouts()
 {
-    if (!IsWritable())
+    if (!KnockoutsAvailable(*this))
         return;
-    const QString unavailable = m_document->GetKnockoutUnavailableReason();
-    if (!unavailable.isEmpty()) {
-        AfxMessageBox(unavailable, MB_OK);
-        return;
-    }
     CBusyApp busy(QStringLiteral("Retrieve Knockout"));
     const KnockoutProviderPtr provider = m_document->GetKnockoutProvider();
     if (!provider)

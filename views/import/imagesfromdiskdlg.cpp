@@ -69,7 +69,8 @@ QString ObjectName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 QCheckBox* Box(QWidget* parent, const QString& text) { return new QCheckBox(text, parent); }
 
-// The folder with one separator at its end: "\" for stored Windows forms, else "/".
+} // namespace
+
 QString WithSeparator(const QString& folder)
 {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
@@ -77,8 +78,6 @@ QString WithSeparator(const QString& folder)
     return folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? AddTrailingBackslash(folder)
                                                                                         : folder + QLatin1Char('/');
 }
-
-} // namespace
 
 const QColor CImagesFromDiskDlg::kListedText(Qt::black);
 const QColor CImagesFromDiskDlg::kListedBack(Qt::white);

@@ -25,6 +25,10 @@ class QProgressBar;
 class QTableWidget;
 class QThread;
 
+// The folder with one separator at its end: "\" for stored Windows forms, else "/" (the picture
+// lists of this dialog and of the masked one).
+QString WithSeparator(const QString& folder);
+
 class CImagesFromDiskDlg : public QDialog, public EventSink {
     Q_OBJECT
 public:

@@ -38,14 +38,6 @@ int NumberText(QLineEdit* edit)
     DDX_TextOrDefault(DataExchange::Save, edit, value, 0, BlankDefault::No);
     return value;
 }
-
-QString WithSeparator(const QString& folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/')) ? AddTrailingBackslash(folder)
-                                                                                        : folder + QLatin1Char('/');
-}
 } // namespace
 
 CImagesFromDiskMaskedDlg::CImagesFromDiskMaskedDlg(QWidget* parent) : QDialog(parent)

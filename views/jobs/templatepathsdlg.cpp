@@ -4,6 +4,7 @@
 #include "core/shellhelpers.h"
 #include "core/textconv.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/common/griddialogparts.h"
 #include "views/controls/gridctrl.h"
 
 #include <QDialogButtonBox>
@@ -79,12 +80,7 @@ CTemplatePathsDlg::CTemplatePathsDlg(QString& value, QWidget* parent) : QDialog(
     resize(420, 240);
 
     // An editable list: one row selected at a time; typing or a click on the focused row edits.
-    m_grid->SetEditable(true);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleSelection(true);
-    m_grid->SetEditOnKeystroke(true);
-    m_grid->SetEditOnClick(true);
-    m_grid->SetHeaderSort(false);
+    SetUpEditableList(m_grid);
     m_grid->SetColumnCount(2);
     m_grid->SetFixedColumnCount(1);
     m_grid->SetFixedRowCount(0);

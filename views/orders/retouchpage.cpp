@@ -77,6 +77,19 @@ bool SameGroups(const CRetouchPage::Groups& a, const CRetouchPage::Groups& b)
     return true;
 }
 
+// The selected rows whose order the page holds: each with its order key, its retouch id (empty
+// on the order's own row) and the order's group.
+template <typename Each> void ForEachSelectedGroupRow(const CRetouchPage& page, Each each)
+{
+    for (int row : page.Grid()->GetSelectedRows()) {
+        QString order, id;
+        CRetouchPage::SplitRowKey(page.RowKey(row), order, id);
+        const auto g = page.GetGroups().find(order);
+        if (g == page.GetGroups().end())
+            continue;
+        each(order, id, g->second);
+    }
+}
 } // namespace
 
 CRetouchPage::CRetouchPage(const DocumentPtr& document) : COrdersSplitPage(document)
@@ -530,19 +543,14 @@ void CRetouchPage::FindPrevious() { MoveFound(-1); }
 void CRetouchPage::OnRetouchingCompleted()
 {
     QSet<QString> ids;
-    for (int row : m_grid->GetSelectedRows()) {
-        QString order, id;
-        SplitRowKey(RowKey(row), order, id);
-        const auto g = m_groups.find(order);
-        if (g == m_groups.end())
-            continue;
+    ForEachSelectedGroupRow(*this, [&](const QString&, const QString& id, const RetouchGroup& group) {
         if (!id.isEmpty()) {
             ids.insert(id);
-            continue;
+            return;
         }
-        for (const QString& retouch : g->second.ids)
+        for (const QString& retouch : group.ids)
             ids.insert(retouch);
-    }
+    });
     const QString who = GetUserAtComputer();
     QSet<QString> refused;
     for (const QString& id : ids) {
@@ -716,13 +724,8 @@ void CRetouchPage::OnRetouchSelChanged()
     if (!m_strip)
         return;
     std::map<QString, std::set<QString>> imagesByOrder;
-    for (int row : m_grid->GetSelectedRows()) {
-        QString order, id;
-        SplitRowKey(RowKey(row), order, id);
-        const auto g = m_groups.find(order);
-        if (g == m_groups.end())
-            continue;
-        for (const auto& r : g->second.records) {
+    ForEachSelectedGroupRow(*this, [&](const QString& order, const QString& id, const RetouchGroup& group) {
+        for (const auto& r : group.records) {
             if (!id.isEmpty() && r.first != id)
                 continue;
             const CTypedObjectID& object = r.second.Object;
@@ -732,7 +735,7 @@ void CRetouchPage::OnRetouchSelChanged()
                 for (const CObjectID& image : m_document->GetObjectImages(object))
                     imagesByOrder[order].insert(image.Text());
         }
-    }
+    });
     m_strip->SetRedraw(false);
     m_strip->DeleteAllCells();
     for (const auto& entry : imagesByOrder) {

@@ -12,6 +12,7 @@
 #include "platform/com/variant.h"
 #include "platform/ui/stringtable.h"
 #include "platform/widgets/dialogunits.h"
+#include "views/common/griddialogparts.h"
 #include "views/controls/gridctrl.h"
 #include "views/jobs/templatepathsdlg.h"
 
@@ -107,12 +108,7 @@ QPushButton* CQueuesEditDlg::Button(int id) const
 void CQueuesEditDlg::OnInitDialog()
 {
     const DialogBaseUnits base = GetDialogBaseUnits();
-    m_grid->SetEditable(true);
-    m_grid->SetListMode(true);
-    m_grid->SetSingleSelection(true);
-    m_grid->SetEditOnKeystroke(true);
-    m_grid->SetEditOnClick(true);
-    m_grid->SetHeaderSort(false);
+    SetUpEditableList(m_grid);
     m_grid->SetColumnCount(3);
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(1);

@@ -2,7 +2,7 @@
 // name, in a directory per home folder, colliding names numbered, and the files re-read by an
 // independent reader for their size, resolution and format. In a job file ids and keys are one
 // text; in a database they differ.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/exports/exportoptionstest.h"
 
 #include "document/createdocument.h"
 #include "document/imagesource.h"
@@ -22,21 +22,19 @@
 
 namespace {
 
-class ImagesExportBothBackEnds : public testenv::BothBackEndsTest {
+class ImagesExportBothBackEnds : public ExportOptionsTest {
 protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        ExportOptionsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_options = CImagesExportOptions::Get();
         NewJob(QStringLiteral("ImagesExportBoth"));
     }
     void TearDown() override
     {
         CloseJob();
-        CImagesExportOptions::Get() = m_options;
-        BothBackEndsTest::TearDown();
+        ExportOptionsTest::TearDown();
     }
 
     // Rendered pictures of the given form and size, in home folders under the object's own name.
@@ -64,7 +62,6 @@ protected:
         }
     }
 
-    CImagesExportOptions m_options;
 };
 
 TEST_P(ImagesExportBothBackEnds, PicturesGoIntoTheirHomeFoldersUnderTheirNamesAtTheSetSize)

@@ -2,7 +2,7 @@
 // its check boxes, the images that All, Primary and Pose(s) take of the checked folders' subjects
 // and families, and the legacy images of earlier jobs of the job's collection, which only a
 // database job has; the written files are read back by an independent reader.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/exports/exportoptionstest.h"
 
 #include "document/createdocument.h"
 #include "document/imageimport.h"
@@ -25,14 +25,13 @@
 
 namespace {
 
-class ImagesExportFolders : public testenv::BothBackEndsTest {
+class ImagesExportFolders : public ExportOptionsTest {
 protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        ExportOptionsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_options = CImagesExportOptions::Get();
         CImagesExportOptions& o = CImagesExportOptions::Get();
         o.copyOriginals = false;
         o.useDrafts = false;
@@ -65,8 +64,7 @@ protected:
             if (job && job->IsOpen())
                 job->CloseDocument();
         m_jobs.clear();
-        CImagesExportOptions::Get() = m_options;
-        BothBackEndsTest::TearDown();
+        ExportOptionsTest::TearDown();
     }
 
     DocumentPtr NewJob(const char* name)
@@ -130,7 +128,6 @@ protected:
     }
 
     QList<DocumentPtr> m_jobs;
-    CImagesExportOptions m_options;
 };
 
 TEST_P(ImagesExportFolders, TreeChecksSubFoldersAndTheChoiceBoxesFollowEachOther)

@@ -1,7 +1,7 @@
 // Detect && Crop of the images view on a real photograph (tests/data/faces/ORIGIN) in a job file
 // and in a database job, where image ids and keys differ: the faces and the crop are stored by the
 // job's own back end and read back from it.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/images/imagesviewtest.h"
 
 #include "document/createdocument.h"
 #include "document/documenttypes.h"
@@ -23,14 +23,13 @@
 
 namespace {
 
-class ImagesFacesBothBackEnds : public testenv::BothBackEndsTest {
+class ImagesFacesBothBackEnds : public ImagesViewTest {
 protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        ImagesViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ImagesOptions::Unbind();
         FaceDetectOptions::Unbind();
     }
     void TearDown() override
@@ -39,7 +38,7 @@ protected:
         CloseJob();
         FaceDetectOptions::Unbind();
         FacesAccess::SetFacesServiceCreator({});
-        BothBackEndsTest::TearDown();
+        ImagesViewTest::TearDown();
     }
     bool JobFile() const { return !Database(); }
 
@@ -52,14 +51,8 @@ protected:
         CImageSource data;
         data.bitmap = BitmapFromQImage(plain);
         m_document->InsertImage(ImageTypeIndividual, data, -1);
-        m_view = std::make_unique<CIndividualImagesView>(m_document);
-        ASSERT_TRUE(m_view->Create());
-        m_view->resize(800, 640);
-        m_view->show();
-        m_view->SetActive(true);
-        m_view->Refill();
+        ShowView();
     }
-    std::unique_ptr<CIndividualImagesView> m_view;
 };
 
 TEST_P(ImagesFacesBothBackEnds, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithoutOne)

@@ -21,13 +21,7 @@ using namespace imagestest;
 namespace {
 
 const testenv::GlobalReset heightsDialogReset([] {
-    CImagesView::HeightSettingsDialog() = [](IndicatorSettings& settings, QWidget* parent) {
-        CHeightSettingsDlg dialog(settings, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        settings = dialog.Settings();
-        return true;
-    };
+    CImagesView::HeightSettingsDialog() = CImagesView::RunHeightSettingsDialog;
     CImagesView::HeightsDetector() = [] { return CreateBodyDetector(); };
 });
 

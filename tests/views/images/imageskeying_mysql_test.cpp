@@ -2,7 +2,7 @@
 // samples, the panel's operations and commands change the images' profiles, the cells show the
 // four view modes, the keyed pictures export on their background, and the profiles are read back
 // by a new document after the job was closed.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/images/imagesviewtest.h"
 #include "tests/zorimage/keyedpicture.h"
 
 #include "core/programevents.h"
@@ -72,19 +72,13 @@ int ColourDistance(const QColor& a, const QColor& b)
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-class KeyerThroughView : public testenv::BothBackEndsTest {
+class KeyerThroughView : public KeyerViewTest {
 protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        KeyerViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ImagesOptions::Unbind();
-        m_previousProgram = SetProgramEventSource(&m_program);
-        m_programSet = true;
-        PrimatteState::Get() = PrimatteState();
-        // The engine's keyer, whatever another test registered under its class.
-        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<zorImage::Primatte>()), S_OK);
         m_path = JobPath(QStringLiteral("KeyerBoth"));
         NewJob(QStringLiteral("KeyerBoth"));
         const QImage photo(testenv::DataPath(QStringLiteral("faces/coffee.jpg")));
@@ -105,24 +99,9 @@ protected:
         }
         OpenView();
     }
-    void TearDown() override
-    {
-        m_view.reset();
-        CloseJob();
-        zorImage::RegisterEngineClasses();
-        PrimatteState::Get() = PrimatteState();
-        if (m_programSet)
-            SetProgramEventSource(m_previousProgram);
-        BothBackEndsTest::TearDown();
-    }
     void OpenView()
     {
-        m_view = std::make_unique<CIndividualImagesView>(m_document);
-        ASSERT_TRUE(m_view->Create());
-        m_view->resize(800, 640);
-        m_view->show();
-        m_view->SetActive(true);
-        m_view->Refill();
+        ASSERT_NO_FATAL_FAILURE(ShowView());
         m_view->OnCommand(ImagesCmd::ArrangeOn);
         m_view->SetTool(ImageToolChromaKey);
         PrimatteState::Get().sampleMode = 0;
@@ -220,11 +199,7 @@ protected:
         return error / (double(kWidth) * kHeight);
     }
 
-    EventSource m_program;
-    EventSource* m_previousProgram = nullptr;
-    bool m_programSet = false;
     QString m_path;
-    std::unique_ptr<CIndividualImagesView> m_view;
     std::vector<zitest::KeyedPicture> m_known;
 };
 

@@ -2,7 +2,7 @@
 // Auto, fine tune or the spill colour is only a preview until Apply stores it, and only a stored
 // key prints; the previewed cell is marked so. A pupil over green keyed by the engine's keyer, on
 // a job file and a database job.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/images/imagesviewtest.h"
 
 #include "core/programevents.h"
 #include "document/imageimport.h"
@@ -45,18 +45,13 @@ public:
     QString name;
 };
 
-class KeyStatePanel : public testenv::BothBackEndsTest {
+class KeyStatePanel : public KeyerViewTest {
 protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        KeyerViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ImagesOptions::Unbind();
-        m_previousProgram = SetProgramEventSource(&m_program);
-        m_programSet = true;
-        PrimatteState::Get() = PrimatteState();
-        ASSERT_EQ(CoRegisterBuiltinClass(CLSID_Primatte, BuiltinCreatorOf<zorImage::Primatte>()), S_OK);
         NewJob(QStringLiteral("KeyState"));
         m_image = ImportImageFile(*m_document, testenv::DataPath(QStringLiteral("keying/pupil-green.jpg")), false);
         ASSERT_FALSE(m_image.IsEmpty());
@@ -68,16 +63,6 @@ protected:
         m_view->Refill();
         m_view->OnCommand(ImagesCmd::ArrangeOn);
         m_view->SetTool(ImageToolChromaKey);
-    }
-    void TearDown() override
-    {
-        m_view.reset();
-        CloseJob();
-        zorImage::RegisterEngineClasses();
-        PrimatteState::Get() = PrimatteState();
-        if (m_programSet)
-            SetProgramEventSource(m_previousProgram);
-        BothBackEndsTest::TearDown();
     }
     // Whether the picture's cell, drawn as the grid draws it, carries the preview's mark at its top.
     bool MarkedAsPreview()
@@ -98,11 +83,7 @@ protected:
         return m_view->PrimattePanel()->KeyState()->text();
     }
 
-    EventSource m_program;
-    EventSource* m_previousProgram = nullptr;
-    bool m_programSet = false;
     CObjectID m_image;
-    std::unique_ptr<CIndividualImagesView> m_view;
 };
 
 TEST_P(KeyStatePanel, ThePanelSaysWhetherThePicturesKeyIsAppliedOrOnlyPreviewed)

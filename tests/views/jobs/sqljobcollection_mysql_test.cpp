@@ -1,6 +1,6 @@
 // The job collection models and dialogs and the find dialogs of the job database, against the
 // private test server, headless.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/jobs/databaseservertest.h"
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
@@ -27,21 +27,8 @@
 
 namespace {
 
-class JobCollections : public testenv::DatabaseJobTest {
+class JobCollections : public DatabaseServerTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseJobTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_server = sql::GetDatabaseServer();
-        ASSERT_TRUE(m_server);
-    }
-    void TearDown() override
-    {
-        m_server.reset();
-        DatabaseJobTest::TearDown();
-    }
     QByteArray Insert(const QByteArray& sql)
     {
         m_db->Query(sql);
@@ -84,7 +71,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<sql::Server> m_server;
 };
 
 TEST_F(JobCollections, CollectionsAreFoundByTheBeginningOfTheirNameWithTheirMembersInOrder)

@@ -1,5 +1,5 @@
 // The job selection dialog of the job database against the private test server, headless.
-#include "tests/support/bothbackendstest.h"
+#include "tests/views/jobs/databaseservertest.h"
 
 #include "platform/ui/messagebox.h"
 #include "platform/ui/userinterface.h"
@@ -19,15 +19,13 @@
 
 namespace {
 
-class JobSelect : public testenv::DatabaseJobTest {
+class JobSelect : public DatabaseServerTest {
 protected:
     void SetUp() override
     {
-        DatabaseJobTest::SetUp();
+        DatabaseServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_server = sql::GetDatabaseServer();
-        ASSERT_TRUE(m_server);
         CSqlJobSelectDlg::ResetLastScope();
         m_responder = std::make_unique<ScopedMessageBoxResponder>([this](const QString&, const QString& text, UINT) {
             m_boxes << text;
@@ -37,8 +35,7 @@ protected:
     void TearDown() override
     {
         m_responder.reset();
-        m_server.reset();
-        DatabaseJobTest::TearDown();
+        DatabaseServerTest::TearDown();
     }
     QByteArray Insert(const QByteArray& sql)
     {
@@ -91,7 +88,6 @@ protected:
         emit box->activated(index);
     }
 
-    std::shared_ptr<sql::Server> m_server;
     QStringList m_boxes;
     int m_answer = IDYES;
     std::unique_ptr<ScopedMessageBoxResponder> m_responder;

@@ -10,6 +10,7 @@
 #include "views/controls/gridctrl.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/ordertextpage.h"
+#include "tests/views/orders/ordertextrows.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -57,12 +58,7 @@ protected:
     }
     QStringList Rows() const
     {
-        QStringList rows;
-        for (int row = 1; row < m_page->Grid()->GetRowCount(); ++row) {
-            const COrderTextPage::RowKey key = m_page->GetRowKey(row);
-            rows << key.orderKey + QLatin1Char('|') + QString::number(key.item) + QLatin1Char('|') + key.name;
-        }
-        return rows;
+        return OrderTextRows(*m_page);
     }
 
     QWidget m_parent;

@@ -3,6 +3,8 @@
 // chain, filter-bar enabling and the stored tab.
 #include "views/orders/ordertextpage.h"
 
+#include "tests/views/orders/ordertextrows.h"
+
 #include "document/documentevents.h"
 #include "document/documenttypes.h"
 #include "document/thedocument.h"
@@ -67,12 +69,7 @@ struct TextJob {
     }
     QStringList Rows() const
     {
-        QStringList rows;
-        for (int row = 1; row < page->Grid()->GetRowCount(); ++row) {
-            const COrderTextPage::RowKey key = page->GetRowKey(row);
-            rows << key.orderKey + QLatin1Char('|') + QString::number(key.item) + QLatin1Char('|') + key.name;
-        }
-        return rows;
+        return OrderTextRows(*page);
     }
 };
 

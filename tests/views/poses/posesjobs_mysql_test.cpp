@@ -55,13 +55,7 @@ const testenv::GlobalReset posesJobsReset([] {
     CPoses::Get().Reset();
     DocumentImagesPurgeChooser() = ImagesPurgeChooser();
     SetFacesServiceProvider({});
-    CImagesView::HeightSettingsDialog() = [](IndicatorSettings& settings, QWidget* parent) {
-        CHeightSettingsDlg dialog(settings, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        settings = dialog.Settings();
-        return true;
-    };
+    CImagesView::HeightSettingsDialog() = CImagesView::RunHeightSettingsDialog;
     DocumentImageEditHandoffMaker() = ImageEditHandoffMaker();
     DocumentImageEditorOption().clear();
 });
