@@ -69,3 +69,24 @@ std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std:
     }
     return ids;
 }
+
+std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std::vector<ImportedFamily>& families)
+{
+    std::vector<CObjectID> ids;
+    CTheDocumentSQL* database = RoundsTarget(document);
+    if (!database) {
+        ids.reserve(families.size());
+        for (const ImportedFamily& family : families)
+            ids.push_back(document.CreateFamily(CObjectID(), family.home, family.name, CDetailsValues(), QString()));
+        return ids;
+    }
+    std::vector<CTheDocumentSQL::WrittenFamily> written(families.size());
+    for (size_t i = 0; i < families.size(); ++i) {
+        written[i].record.Name = families[i].name;
+        written[i].home = families[i].home;
+    }
+    ids = database->WriteFamilies(written);
+    for (const CTheDocumentSQL::WrittenFamily& family : written)
+        database->EnterWrittenFamily(family);
+    return ids;
+}

@@ -1,4 +1,4 @@
-// New subjects of a subject import made together: a database job writes a round of them (records,
+// New subjects and families of a subject import made together: a database job writes a round of them (records,
 // details rows, home folders and family links) in a few multi-row statements.
 #pragma once
 
@@ -24,3 +24,12 @@ bool ImportsSubjectsInRounds(CTheDocument& document);
 // events CreateSubject and AddFamilyMember leave for each, in their order; the ids in the order
 // of the subjects.
 std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects);
+
+struct ImportedFamily {
+    QString name;
+    CObjectID home;
+};
+
+// Makes the families (no details, key or set) as CreateFamily does, in the open transaction, with
+// its rows, caches and events for each, in their order; the ids in the order of the families.
+std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std::vector<ImportedFamily>& families);

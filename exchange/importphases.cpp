@@ -9,8 +9,10 @@
 #include "entities/entity.h"
 
 #include <QHash>
+#include <QSet>
 #include <QProgressDialog>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -227,6 +229,80 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         rows.append({t == RowFolder ? 0 : t == RowFamily ? 1 : 2, r});
     }
     rows = SortedRows(rows);
+    // A database job that writes in rounds takes the new families of a round in a few multi-row
+    // statements; each row's family is then finished in order, as one by one.
+    const bool rounds = families && ImportsSubjectsInRounds(*m_manager->document());
+    struct PlannedFamily {
+        int row = 0;
+        int type = 0;
+        db_id_t key;
+        // The round's new family the row stands for (-1: none).
+        int pending = -1;
+        db_id_t folder;
+        bool extra = false;
+        bool labelsWanted = false;
+        QStringList labels;
+        // The new family's details, set once it is made.
+        std::optional<QMap<db_id_t, QVariant>> details;
+        // A round's family found again by its name: its details merged once it is made.
+        std::optional<QMap<db_id_t, QVariant>> mergedDetails;
+    };
+    std::vector<PlannedFamily> plannedFamilies;
+    std::vector<ImportedFamily> newFamilies;
+    QHash<ImportDigest, int> pendingFamilyByDigest;
+    QHash<QString, int> pendingFamilyByName;
+    QSet<QString> searched;
+    auto finishFamily = [&](const PlannedFamily& p) {
+        const db_id_t& w = p.key;
+        if (p.details)
+            m_manager->family(w)->setDetails(*p.details);
+        if (p.mergedDetails) {
+            auto family = m_manager->family(w);
+            const QMap<db_id_t, QVariant> m = mergeDetails(family->details(), *p.mergedDetails, policy);
+            if (!SameDetails(m, family->details()))
+                family->setDetails(m);
+        }
+        const int t = p.type;
+        const db_id_t& v = p.folder;
+        std::shared_ptr<Tessary::Family> family;
+        if (!w.IsEmpty()) {
+            SetRowKey(context.familyByRow, p.row, w);
+            // The family's entity only for its labels, a family row's order or an extra folder.
+            if (!context.familyLabelColumns.isEmpty() || t == RowFamily || (!v.IsEmpty() && p.extra))
+                family = m_manager->family(w);
+        }
+        if (family) {
+            if (!context.familyLabelColumns.isEmpty() && p.labelsWanted) {
+                const QString existing = family->labels();
+                const QString l = mergeLabels(existing, p.labels, policy);
+                if (l != existing)
+                    family->setLabels(l);
+            }
+            if (t == RowFamily) {
+                const RowOrder order = readRowOrder(model, p.row, context.orderColumns);
+                if (order.any)
+                    applyOrder(*family, order);
+            }
+            if (!v.IsEmpty() && p.extra)
+                family->addToFolder(v);
+        }
+    };
+    auto flushFamilies = [&] {
+        if (!newFamilies.empty()) {
+            const std::vector<db_id_t> ids = CreateImportedFamilies(*m_manager->document(), newFamilies);
+            for (auto it = pendingFamilyByDigest.begin(); it != pendingFamilyByDigest.end(); ++it)
+                context.familyByDigest.insert(it.key(), ids[size_t(it.value())]);
+            for (PlannedFamily& p : plannedFamilies)
+                if (p.pending != -1)
+                    p.key = ids[size_t(p.pending)];
+        }
+        for (const PlannedFamily& p : plannedFamilies)
+            finishFamily(p);
+        plannedFamilies.clear();
+        newFamilies.clear();
+        pendingFamilyByDigest.clear();
+        pendingFamilyByName.clear();
+    };
     bool familyRowSeen = false;
     bool folderRowSeen = false;
     for (int i = 0; i < rows.size(); ++i) {
@@ -240,52 +316,71 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             const db_id_t v = context.folderByDigest.value(g.digest());
             ImportElement& f = row.family();
             const ImportDigest d = f.digest();
-            db_id_t w;
+            PlannedFamily p;
+            p.row = r;
+            p.type = t;
+            p.folder = v;
+            p.extra = g.extra;
+            db_id_t& w = p.key;
             auto known = context.familyByDigest.find(d);
+            auto pendingKnown = rounds ? pendingFamilyByDigest.find(d) : pendingFamilyByDigest.end();
             if (known != context.familyByDigest.end()) {
                 w = known.value();
+            } else if (pendingKnown != pendingFamilyByDigest.end()) {
+                p.pending = pendingKnown.value();
             } else if (f.hasData()) {
                 const QString search = f.name.isEmpty() ? f.unique : f.name;
                 if (!search.isEmpty()) {
+                    // The job's index answers a text it was asked before as it did then, so a
+                    // family of this round is found only by a text asked for the first time.
+                    const bool asked = searched.contains(search);
+                    if (rounds)
+                        searched.insert(search);
                     const QList<db_id_t> named = job->familiesNamed(search);
-                    if (!named.isEmpty())
+                    if (!named.isEmpty()) {
                         w = named.first();
+                    } else if (rounds && !asked) {
+                        auto byName = pendingFamilyByName.find(search.toCaseFolded());
+                        if (byName != pendingFamilyByName.end())
+                            p.pending = byName.value();
+                    }
                 }
-                if (w.IsEmpty()) {
+                if (w.IsEmpty() && p.pending == -1 && rounds) {
+                    p.pending = int(newFamilies.size());
+                    newFamilies.push_back(ImportedFamily{f.name, g.extra ? db_id_t() : v});
+                    if (!pendingFamilyByName.contains(f.name.toCaseFolded()))
+                        pendingFamilyByName.insert(f.name.toCaseFolded(), p.pending);
+                    if (!f.details.isEmpty())
+                        p.details = f.details;
+                } else if (w.IsEmpty() && p.pending == -1) {
                     w = job->createFamily(f.name, g.extra ? db_id_t() : v);
                     if (!f.details.isEmpty())
                         m_manager->family(w)->setDetails(f.details);
-                } else if (policy != ExistingKeep) {
+                } else if (!w.IsEmpty() && policy != ExistingKeep) {
                     auto family = m_manager->family(w);
                     const QMap<db_id_t, QVariant> m = mergeDetails(family->details(), f.details, policy);
                     if (!SameDetails(m, family->details()))
                         family->setDetails(m);
+                } else if (policy != ExistingKeep) {
+                    p.mergedDetails = f.details;
                 }
-                context.familyByDigest.insert(d, w);
+                if (p.pending == -1)
+                    context.familyByDigest.insert(d, w);
+                else
+                    pendingFamilyByDigest.insert(d, p.pending);
             }
-            std::shared_ptr<Tessary::Family> family;
-            if (!w.IsEmpty()) {
-                SetRowKey(context.familyByRow, r, w);
-                // The family's entity only for its labels, a family row's order or an extra folder.
-                if (!context.familyLabelColumns.isEmpty() || t == RowFamily || (!v.IsEmpty() && g.extra))
-                    family = m_manager->family(w);
+            if (!w.IsEmpty() || p.pending != -1) {
                 if (t == RowFamily)
                     familyRowSeen = true;
             }
-            if (family) {
-                if (!context.familyLabelColumns.isEmpty() && (t == RowFamily || !familyRowSeen)) {
-                    const QString existing = family->labels();
-                    const QString l = mergeLabels(existing, f.labels, policy);
-                    if (l != existing)
-                        family->setLabels(l);
-                }
-                if (t == RowFamily) {
-                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
-                    if (order.any)
-                        applyOrder(*family, order);
-                }
-                if (!v.IsEmpty() && g.extra)
-                    family->addToFolder(v);
+            p.labelsWanted = t == RowFamily || !familyRowSeen;
+            p.labels = f.labels;
+            if (rounds) {
+                plannedFamilies.push_back(std::move(p));
+                if (int(newFamilies.size()) >= kImportRoundSize || plannedFamilies.size() >= size_t(kImportRoundSize) * 2)
+                    flushFamilies();
+            } else {
+                finishFamily(p);
             }
         }
         if (folders) {
@@ -333,6 +428,8 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             }
         }
     }
+    if (rounds)
+        flushFamilies();
 }
 
 void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& context, int policy,

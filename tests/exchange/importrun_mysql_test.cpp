@@ -71,6 +71,42 @@ QStringList SubjectsAsTexts(const DocumentPtr& document)
     return texts;
 }
 
+// Every family as a text (name, details, labels, home and other folders, its members by their
+// ID values), sorted.
+QStringList FamiliesAsTexts(const DocumentPtr& document)
+{
+    const CDetailsFields subjectFields = document->GetItemDetailFields();
+    const CObjectID idField = subjectFields.GetByName(QStringLiteral("ID")).id;
+    QMap<CObjectID, QStringList> members;
+    for (const CObjectID& subject : document->GetSubjects())
+        for (const CObjectID& family : document->GetSubjectFamilies(subject))
+            members[family].append(VariantToQVariant(document->GetSubjectDetail(subject, idField)).toString());
+    const CDetailsFields fields = document->GetFamilyDetailFields();
+    QStringList texts;
+    for (const CObjectID& family : document->GetFamilies()) {
+        QStringList parts{document->GetFamilyName(family)};
+        for (int i = 0; i < fields.GetCount(); ++i) {
+            const QString value = VariantToQVariant(document->GetFamilyDetail(family, fields.GetAt(i).id)).toString();
+            if (!value.isEmpty())
+                parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
+        }
+        parts.append(QStringLiteral("labels=") + document->GetFamilyLabels(family));
+        const CObjectID home = document->GetFamilyFolder(family);
+        parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
+        QStringList folders;
+        for (const CObjectID& folder : document->GetFamilyFolders(family))
+            folders.append(document->GetFolderName(folder));
+        folders.sort();
+        parts.append(QStringLiteral("folders=") + folders.join(QLatin1Char('|')));
+        QStringList ids = members.value(family);
+        ids.sort();
+        parts.append(QStringLiteral("members=") + ids.join(QLatin1Char('|')));
+        texts.append(parts.join(QLatin1Char(';')));
+    }
+    texts.sort();
+    return texts;
+}
+
 } // namespace
 
 TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
@@ -105,22 +141,24 @@ TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
 // multi-row statements leave the rows, caches and records the one-by-one writes leave.
 TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
 {
-    QString text = QStringLiteral("ID,Last,Class,Family,Nick,Grade,Born,Label,Extra\n");
+    QString text = QStringLiteral("ID,Last,Class,Family,Nick,Grade,Born,Label,Extra,FamNo,FamLabel\n");
     for (int i = 0; i < 3000; ++i) {
         int number = i % 7 == 3 ? i - 1 : i;
         if (i >= 2600)
             number = i - 2600;
         const QString id = i % 50 == 49 ? QString() : QStringLiteral("S%1").arg(number);
-        text += QStringLiteral("%1,Last%2,C%3,%4,n%5,%6,%7,%8,%9\n")
-                    .arg(id)
+        text += QStringLiteral("%1,Last%2,C%3,%4,n%5,%6,%7,%8,%9,").arg(id)
                     .arg(number % 300)
                     .arg(i % 9)
-                    .arg(i % 5 == 0 ? QString() : QStringLiteral("F%1").arg(i % 40))
+                    .arg(i % 5 == 0 ? QString() : QString::fromLatin1(i % 17 == 0 ? "f%1" : "F%1").arg(i % 700))
                     .arg(number)
                     .arg(number % 13 == 1 ? QString() : QString::number(number % 6))
                     .arg(number % 3 == 0 ? QStringLiteral("%1/03/2015").arg(1 + number % 28, 2, 10, QLatin1Char('0')) : QString())
                     .arg(i % 4 == 0 ? QStringLiteral("L%1").arg(i % 3) : QString())
                     .arg(i % 11 == 0 ? QStringLiteral("Extra%1").arg(i % 2) : QString());
+        text += QStringLiteral("%1,%2\n")
+                    .arg(i % 23 == 0 ? QStringLiteral("k%1").arg(i % 4) : QString())
+                    .arg(i % 6 == 0 ? QStringLiteral("FL%1").arg(i % 2) : QString());
     }
     auto importInto = [&text](const DocumentPtr& document, bool rounds) {
         auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
@@ -155,6 +193,8 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
         importtest::ToField(*model, 6, M::AsSubjectData, born);
         importtest::ToRole(*model, 7, &M::Process::setSubjectLabel);
         importtest::ToRole(*model, 8, &M::Process::setFolderExtra);
+        importtest::AddField(*model, 9, M::AsFamilyData, QStringLiteral("Family no"), DFT_TEXT);
+        importtest::ToRole(*model, 10, &M::Process::setFamilyLabel);
         model->setUniqueColumn(EntitySubject, 0);
         model->setDateOrder(M::DateOrderDMY);
         import.import(QString(), model, ExistingReplaceAll);
@@ -183,7 +223,12 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
     EXPECT_TRUE(some({"labels=L", "families=F", "home=C", "Born=", "Grade="})) << "a new subject with everything";
     EXPECT_TRUE(some({"home=;", "folders=C", "families=F"})) << "one in an extra folder";
     EXPECT_TRUE(some({"Last=Last", "Grade=9"}) == false) << "the job's subjects took the file's details";
-    EXPECT_EQ(m_document->GetFamilies().size(), oneByOne->GetFamilies().size());
+    const QStringList roundsFamilies = FamiliesAsTexts(m_document);
+    EXPECT_GT(roundsFamilies.size(), 500) << "more than a round of families, some names twice";
+    EXPECT_EQ(roundsFamilies, FamiliesAsTexts(oneByOne));
+    EXPECT_TRUE(std::any_of(roundsFamilies.begin(), roundsFamilies.end(), [](const QString& t) {
+        return t.contains(QLatin1String("Family no=k")) && t.contains(QLatin1String("labels=FL"));
+    })) << "a new family with details and labels";
     EXPECT_EQ(m_document->GetFolders().size(), oneByOne->GetFolders().size());
 
     // What the server holds, read again by fresh opens.
@@ -195,6 +240,8 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
     ASSERT_TRUE(oneByOne->OpenDocument(singlePath, OpenToWork));
     EXPECT_EQ(SubjectsAsTexts(m_document), rounds);
     EXPECT_EQ(SubjectsAsTexts(oneByOne), single);
+    EXPECT_EQ(FamiliesAsTexts(m_document), roundsFamilies);
+    EXPECT_EQ(FamiliesAsTexts(oneByOne), roundsFamilies);
     // Row counts of the job's tables beside the subjects (blank extras are not written either way).
     for (const char* table : {"SubjectDetails", "SubjectExtras", "SubjectLabels", "SubjectFolders", "FamilyMembers"}) {
         auto count = [this, table](const DocumentPtr& document) {
