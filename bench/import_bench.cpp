@@ -2,6 +2,7 @@
 // the CSV reader alone: rows per second of each, in the same run; and a million rows into a job
 // file and into a database job beside plain reading of the same bytes, with the memory each took.
 #include "bench/benchdatabase.h"
+#include "document/sql/documentsql.h"
 #include "bench/benchprofile.h"
 #include "bench/jobfilebench.h"
 #include "document/createdocument.h"
@@ -115,6 +116,10 @@ bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& f
     CTheDocument doc(backEnd);
     doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
                     JobAttributes(), false);
+    // ORVANTA_BENCH_ONE_BY_ONE=1: a database job takes the new subjects one by one, as before the
+    // rounds, so that the two ways run in one build.
+    if (auto* database = dynamic_cast<CTheDocumentSQL*>(doc.Impl()))
+        database->SetMergeInRounds(qEnvironmentVariableIntValue("ORVANTA_BENCH_ONE_BY_ONE") == 0);
     {
         DatabaseManager manager{DocumentPtr(&doc)};
         manager.subjectFields()->addField(QStringLiteral("First"), DFT_TEXT, DSR_FIRST_NAME);

@@ -4,15 +4,35 @@
 #include "exchange/importfilemodel.h"
 
 #include "document/fieldtexts.h"
+#include "document/importsubjects.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
 
+#include <QHash>
+#include <QSet>
 #include <QProgressDialog>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 using M = ImportFileModel;
+
+// How many new subjects a database job takes in one round of multi-row writes.
+constexpr int kImportRoundSize = 500;
+
+// The values as CreateSubject takes them: each of its field's type (what Job::createSubject does).
+CDetailsValues FieldValues(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& details)
+{
+    CDetailsValues record;
+    record.Reserve(details.size());
+    for (auto it = details.begin(); it != details.end(); ++it) {
+        const int index = fields.IndexOf(it.key());
+        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
+        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
+    }
+    return record;
+}
 
 // Pairs (group, row) sorted by group, then row.
 QList<QPair<int, int>> SortedRows(QList<QPair<int, int>> rows)
@@ -209,6 +229,80 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         rows.append({t == RowFolder ? 0 : t == RowFamily ? 1 : 2, r});
     }
     rows = SortedRows(rows);
+    // A database job that writes in rounds takes the new families of a round in a few multi-row
+    // statements; each row's family is then finished in order, as one by one.
+    const bool rounds = families && ImportsSubjectsInRounds(*m_manager->document());
+    struct PlannedFamily {
+        int row = 0;
+        int type = 0;
+        db_id_t key;
+        // The round's new family the row stands for (-1: none).
+        int pending = -1;
+        db_id_t folder;
+        bool extra = false;
+        bool labelsWanted = false;
+        QStringList labels;
+        // The new family's details, set once it is made.
+        std::optional<QMap<db_id_t, QVariant>> details;
+        // A round's family found again by its name: its details merged once it is made.
+        std::optional<QMap<db_id_t, QVariant>> mergedDetails;
+    };
+    std::vector<PlannedFamily> plannedFamilies;
+    std::vector<ImportedFamily> newFamilies;
+    QHash<ImportDigest, int> pendingFamilyByDigest;
+    QHash<QString, int> pendingFamilyByName;
+    QSet<QString> searched;
+    auto finishFamily = [&](const PlannedFamily& p) {
+        const db_id_t& w = p.key;
+        if (p.details)
+            m_manager->family(w)->setDetails(*p.details);
+        if (p.mergedDetails) {
+            auto family = m_manager->family(w);
+            const QMap<db_id_t, QVariant> m = mergeDetails(family->details(), *p.mergedDetails, policy);
+            if (!SameDetails(m, family->details()))
+                family->setDetails(m);
+        }
+        const int t = p.type;
+        const db_id_t& v = p.folder;
+        std::shared_ptr<Tessary::Family> family;
+        if (!w.IsEmpty()) {
+            SetRowKey(context.familyByRow, p.row, w);
+            // The family's entity only for its labels, a family row's order or an extra folder.
+            if (!context.familyLabelColumns.isEmpty() || t == RowFamily || (!v.IsEmpty() && p.extra))
+                family = m_manager->family(w);
+        }
+        if (family) {
+            if (!context.familyLabelColumns.isEmpty() && p.labelsWanted) {
+                const QString existing = family->labels();
+                const QString l = mergeLabels(existing, p.labels, policy);
+                if (l != existing)
+                    family->setLabels(l);
+            }
+            if (t == RowFamily) {
+                const RowOrder order = readRowOrder(model, p.row, context.orderColumns);
+                if (order.any)
+                    applyOrder(*family, order);
+            }
+            if (!v.IsEmpty() && p.extra)
+                family->addToFolder(v);
+        }
+    };
+    auto flushFamilies = [&] {
+        if (!newFamilies.empty()) {
+            const std::vector<db_id_t> ids = CreateImportedFamilies(*m_manager->document(), newFamilies);
+            for (auto it = pendingFamilyByDigest.begin(); it != pendingFamilyByDigest.end(); ++it)
+                context.familyByDigest.insert(it.key(), ids[size_t(it.value())]);
+            for (PlannedFamily& p : plannedFamilies)
+                if (p.pending != -1)
+                    p.key = ids[size_t(p.pending)];
+        }
+        for (const PlannedFamily& p : plannedFamilies)
+            finishFamily(p);
+        plannedFamilies.clear();
+        newFamilies.clear();
+        pendingFamilyByDigest.clear();
+        pendingFamilyByName.clear();
+    };
     bool familyRowSeen = false;
     bool folderRowSeen = false;
     for (int i = 0; i < rows.size(); ++i) {
@@ -222,52 +316,71 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             const db_id_t v = context.folderByDigest.value(g.digest());
             ImportElement& f = row.family();
             const ImportDigest d = f.digest();
-            db_id_t w;
+            PlannedFamily p;
+            p.row = r;
+            p.type = t;
+            p.folder = v;
+            p.extra = g.extra;
+            db_id_t& w = p.key;
             auto known = context.familyByDigest.find(d);
+            auto pendingKnown = rounds ? pendingFamilyByDigest.find(d) : pendingFamilyByDigest.end();
             if (known != context.familyByDigest.end()) {
                 w = known.value();
+            } else if (pendingKnown != pendingFamilyByDigest.end()) {
+                p.pending = pendingKnown.value();
             } else if (f.hasData()) {
                 const QString search = f.name.isEmpty() ? f.unique : f.name;
                 if (!search.isEmpty()) {
+                    // The job's index answers a text it was asked before as it did then, so a
+                    // family of this round is found only by a text asked for the first time.
+                    const bool asked = searched.contains(search);
+                    if (rounds)
+                        searched.insert(search);
                     const QList<db_id_t> named = job->familiesNamed(search);
-                    if (!named.isEmpty())
+                    if (!named.isEmpty()) {
                         w = named.first();
+                    } else if (rounds && !asked) {
+                        auto byName = pendingFamilyByName.find(search.toCaseFolded());
+                        if (byName != pendingFamilyByName.end())
+                            p.pending = byName.value();
+                    }
                 }
-                if (w.IsEmpty()) {
+                if (w.IsEmpty() && p.pending == -1 && rounds) {
+                    p.pending = int(newFamilies.size());
+                    newFamilies.push_back(ImportedFamily{f.name, g.extra ? db_id_t() : v});
+                    if (!pendingFamilyByName.contains(f.name.toCaseFolded()))
+                        pendingFamilyByName.insert(f.name.toCaseFolded(), p.pending);
+                    if (!f.details.isEmpty())
+                        p.details = f.details;
+                } else if (w.IsEmpty() && p.pending == -1) {
                     w = job->createFamily(f.name, g.extra ? db_id_t() : v);
                     if (!f.details.isEmpty())
                         m_manager->family(w)->setDetails(f.details);
-                } else if (policy != ExistingKeep) {
+                } else if (!w.IsEmpty() && policy != ExistingKeep) {
                     auto family = m_manager->family(w);
                     const QMap<db_id_t, QVariant> m = mergeDetails(family->details(), f.details, policy);
                     if (!SameDetails(m, family->details()))
                         family->setDetails(m);
+                } else if (policy != ExistingKeep) {
+                    p.mergedDetails = f.details;
                 }
-                context.familyByDigest.insert(d, w);
+                if (p.pending == -1)
+                    context.familyByDigest.insert(d, w);
+                else
+                    pendingFamilyByDigest.insert(d, p.pending);
             }
-            std::shared_ptr<Tessary::Family> family;
-            if (!w.IsEmpty()) {
-                SetRowKey(context.familyByRow, r, w);
-                // The family's entity only for its labels, a family row's order or an extra folder.
-                if (!context.familyLabelColumns.isEmpty() || t == RowFamily || (!v.IsEmpty() && g.extra))
-                    family = m_manager->family(w);
+            if (!w.IsEmpty() || p.pending != -1) {
                 if (t == RowFamily)
                     familyRowSeen = true;
             }
-            if (family) {
-                if (!context.familyLabelColumns.isEmpty() && (t == RowFamily || !familyRowSeen)) {
-                    const QString existing = family->labels();
-                    const QString l = mergeLabels(existing, f.labels, policy);
-                    if (l != existing)
-                        family->setLabels(l);
-                }
-                if (t == RowFamily) {
-                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
-                    if (order.any)
-                        applyOrder(*family, order);
-                }
-                if (!v.IsEmpty() && g.extra)
-                    family->addToFolder(v);
+            p.labelsWanted = t == RowFamily || !familyRowSeen;
+            p.labels = f.labels;
+            if (rounds) {
+                plannedFamilies.push_back(std::move(p));
+                if (int(newFamilies.size()) >= kImportRoundSize || plannedFamilies.size() >= size_t(kImportRoundSize) * 2)
+                    flushFamilies();
+            } else {
+                finishFamily(p);
             }
         }
         if (folders) {
@@ -315,81 +428,153 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             }
         }
     }
+    if (rounds)
+        flushFamilies();
 }
 
 void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& context, int policy,
                                 QProgressDialog* progress)
 {
     std::shared_ptr<Tessary::Job> job = m_manager->job();
+    DocumentPtr document = m_manager->document();
     if (progress) {
         progress->setLabelText(QStringLiteral("Importing subjects"));
         progress->setRange(1, model.rowCount());
     }
-    for (int r = 0; r < model.rowCount(); ++r) {
-        if (progress)
-            progress->setValue(r + 1);
-        if (context.skippedRows.contains(r))
-            continue;
-        ImportRow row(model, r, context);
-        if (row.type() != RowSubject)
-            continue;
-        // The families and folders phase has found the row's family and folder: their digests are
-        // not made again.
-        const db_id_t familyKey = context.familyByRow.value(r);
-        const db_id_t folderKey = context.folderByRow.value(r);
-        const bool extraFolder = context.folderExtraColumn != -1 && row.folder().extra;
+    // A database job that writes in rounds takes the new subjects of a round (with their details,
+    // home folders and family links) in a few multi-row statements; each row is then finished in
+    // order, as one by one.
+    const bool rounds = ImportsSubjectsInRounds(*document);
+    struct Planned {
+        Planned(const ImportFileModel& m, int r, const ImportContext& c) : row(m, r, c) {}
+        ImportRow row;
         db_id_t key;
-        // The subject's entity is fetched only when a label, order or extra folder needs it.
-        std::shared_ptr<Tessary::Subject> subject;
+        db_id_t familyKey;
+        db_id_t folderKey;
+        bool extraFolder = false;
         bool touched = false;
-        ImportElement& s = row.subject();
-        const ImportDigest d = s.digest();
-        auto known = context.subjectByDigest.find(d);
-        if (known != context.subjectByDigest.end()) {
-            key = known.value();
-        } else if (s.hasData()) {
-            if (!s.unique.isEmpty()) {
-                auto found = context.subjectsByUniqueValue.find(s.unique);
-                if (found != context.subjectsByUniqueValue.end() && !found.value().isEmpty())
-                    key = found.value().first();
-            }
-            if (key.IsEmpty()) {
-                key = job->createSubject(extraFolder ? db_id_t() : folderKey, s.details);
-                touched = true;
-                // What the family's addNewMember does, without making an entity for every family.
-                if (!familyKey.IsEmpty())
-                    m_manager->document()->AddFamilyMember(familyKey, key, QString());
-            } else if (policy != ExistingKeep) {
-                touched = true;
-                subject = m_manager->subject(key);
-                const QMap<db_id_t, QVariant> m = mergeDetails(subject->details(), s.details, policy);
-                if (!SameDetails(m, subject->details()))
-                    subject->setDetails(m);
-                if (!familyKey.IsEmpty())
-                    m_manager->family(familyKey)->addMember(key);
-            }
-            context.subjectByDigest.insert(d, key);
-        }
+        // The round's new subject the row stands for (-1: none).
+        int pending = -1;
+        std::shared_ptr<Tessary::Subject> subject;
+    };
+    std::vector<Planned> planned;
+    std::vector<ImportedSubject> newSubjects;
+    QHash<ImportDigest, int> pendingByDigest;
+    CDetailsFields fields;
+    if (rounds) {
+        planned.reserve(size_t(kImportRoundSize) * 2);
+        newSubjects.reserve(size_t(kImportRoundSize));
+        fields = document->GetItemDetailFields();
+    }
+
+    // The rest of a row once its subject is made: labels, order and an extra folder.
+    auto finish = [&](Planned& p) {
+        const db_id_t& key = p.key;
         if (!key.IsEmpty())
-            SetRowKey(context.subjectByRow, r, key);
-        const RowOrder order = touched ? readRowOrder(model, r, context.orderColumns) : RowOrder();
-        if (touched && !subject && (!context.subjectLabelColumns.isEmpty() || order.any))
+            SetRowKey(context.subjectByRow, p.row.rowIndex(), key);
+        const RowOrder order = p.touched ? readRowOrder(model, p.row.rowIndex(), context.orderColumns) : RowOrder();
+        std::shared_ptr<Tessary::Subject>& subject = p.subject;
+        if (p.touched && !subject && (!context.subjectLabelColumns.isEmpty() || order.any))
             subject = m_manager->subject(key);
-        if (touched && subject) {
+        if (p.touched && subject) {
             if (!context.subjectLabelColumns.isEmpty()) {
                 const QString existing = subject->labels();
-                const QString l = mergeLabels(existing, s.labels, policy);
+                const QString l = mergeLabels(existing, p.row.subject().labels, policy);
                 if (l != existing)
                     subject->setLabels(l);
             }
             if (order.any)
                 applyOrder(*subject, order);
         }
-        if (!key.IsEmpty() && !folderKey.IsEmpty() && extraFolder) {
+        if (!key.IsEmpty() && !p.folderKey.IsEmpty() && p.extraFolder) {
             if (!subject)
                 subject = m_manager->subject(key);
             if (subject)
-                subject->addToFolder(folderKey);
+                subject->addToFolder(p.folderKey);
         }
+    };
+    auto flush = [&] {
+        if (!newSubjects.empty()) {
+            const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects);
+            for (auto it = pendingByDigest.begin(); it != pendingByDigest.end(); ++it)
+                context.subjectByDigest.insert(it.key(), ids[size_t(it.value())]);
+            for (Planned& p : planned)
+                if (p.pending != -1)
+                    p.key = ids[size_t(p.pending)];
+        }
+        for (Planned& p : planned)
+            finish(p);
+        planned.clear();
+        newSubjects.clear();
+        pendingByDigest.clear();
+    };
+
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (progress)
+            progress->setValue(r + 1);
+        if (context.skippedRows.contains(r))
+            continue;
+        Planned p(model, r, context);
+        ImportRow& row = p.row;
+        if (row.type() != RowSubject)
+            continue;
+        // The families and folders phase has found the row's family and folder: their digests are
+        // not made again.
+        p.familyKey = context.familyByRow.value(r);
+        p.folderKey = context.folderByRow.value(r);
+        p.extraFolder = context.folderExtraColumn != -1 && row.folder().extra;
+        const db_id_t& familyKey = p.familyKey;
+        db_id_t& key = p.key;
+        // The subject's entity is fetched only when a label, order or extra folder needs it.
+        ImportElement& s = row.subject();
+        const ImportDigest d = s.digest();
+        auto known = context.subjectByDigest.find(d);
+        auto pendingKnown = rounds ? pendingByDigest.find(d) : pendingByDigest.end();
+        if (known != context.subjectByDigest.end()) {
+            key = known.value();
+        } else if (pendingKnown != pendingByDigest.end()) {
+            p.pending = pendingKnown.value();
+        } else if (s.hasData()) {
+            if (!s.unique.isEmpty()) {
+                auto found = context.subjectsByUniqueValue.find(s.unique);
+                if (found != context.subjectsByUniqueValue.end() && !found.value().isEmpty())
+                    key = found.value().first();
+            }
+            if (key.IsEmpty() && rounds) {
+                p.touched = true;
+                p.pending = int(newSubjects.size());
+                ImportedSubject made;
+                made.home = p.extraFolder ? db_id_t() : p.folderKey;
+                made.values = FieldValues(fields, s.details);
+                made.family = familyKey;
+                newSubjects.push_back(std::move(made));
+                pendingByDigest.insert(d, p.pending);
+            } else if (key.IsEmpty()) {
+                key = job->createSubject(p.extraFolder ? db_id_t() : p.folderKey, s.details);
+                p.touched = true;
+                // What the family's addNewMember does, without making an entity for every family.
+                if (!familyKey.IsEmpty())
+                    document->AddFamilyMember(familyKey, key, QString());
+            } else if (policy != ExistingKeep) {
+                p.touched = true;
+                p.subject = m_manager->subject(key);
+                const QMap<db_id_t, QVariant> m = mergeDetails(p.subject->details(), s.details, policy);
+                if (!SameDetails(m, p.subject->details()))
+                    p.subject->setDetails(m);
+                if (!familyKey.IsEmpty())
+                    m_manager->family(familyKey)->addMember(key);
+            }
+            if (p.pending == -1)
+                context.subjectByDigest.insert(d, key);
+        }
+        if (!rounds) {
+            finish(p);
+            continue;
+        }
+        planned.push_back(std::move(p));
+        if (int(newSubjects.size()) >= kImportRoundSize || planned.size() >= size_t(kImportRoundSize) * 2)
+            flush();
     }
+    if (rounds)
+        flush();
 }

@@ -60,6 +60,7 @@ class ImportRow {
 public:
     ImportRow(const ImportFileModel& model, int row, const ImportContext& context);
 
+    int rowIndex() const { return m_row; }
     int type();
     ImportElement& family();
     ImportElement& folder();

@@ -5,12 +5,17 @@
 
 #include "core/qx/lazysettings.h"
 #include "document/createdocument.h"
+#include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
 #include "exchange/importfile.h"
 #include "tests/exchange/importtestutil.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
 
 using M = ImportFileModel;
 
@@ -20,6 +25,74 @@ class DatabaseImport : public testenv::SchemaJobTest {
 protected:
     DatabaseImport() : SchemaJobTest(QStringLiteral("SQL:Import")) {}
 };
+
+// Every subject of the job as a text (its details by field name, labels, home folder, other
+// folders and families by name), sorted: two jobs with the same rows give the same list.
+QStringList SubjectsAsTexts(const DocumentPtr& document)
+{
+    const CDetailsFields fields = document->GetItemDetailFields();
+    auto names = [&document](const CObjectIDList& ids, bool folders) {
+        QStringList list;
+        for (const CObjectID& id : ids)
+            list.append(folders ? document->GetFolderName(id) : document->GetFamilyName(id));
+        list.sort();
+        return list.join(QLatin1Char('|'));
+    };
+    QStringList texts;
+    for (const CObjectID& subject : document->GetSubjects()) {
+        QStringList parts;
+        for (int i = 0; i < fields.GetCount(); ++i) {
+            const QString value = VariantToQVariant(document->GetSubjectDetail(subject, fields.GetAt(i).id)).toString();
+            if (!value.isEmpty())
+                parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
+        }
+        parts.append(QStringLiteral("labels=") + document->GetSubjectName(subject));
+        const CObjectID home = document->GetSubjectHomeFolder(subject);
+        parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
+        parts.append(QStringLiteral("folders=") + names(document->GetSubjectFolders(subject), true));
+        parts.append(QStringLiteral("families=") + names(document->GetSubjectFamilies(subject), false));
+        parts.append(QStringLiteral("key=") + (document->GetSubjectKey(subject).isEmpty() ? "none" : "some"));
+        texts.append(parts.join(QLatin1Char(';')));
+    }
+    texts.sort();
+    return texts;
+}
+
+// Every family as a text (name, details, labels, home and other folders, its members by their
+// ID values), sorted.
+QStringList FamiliesAsTexts(const DocumentPtr& document)
+{
+    const CDetailsFields subjectFields = document->GetItemDetailFields();
+    const CObjectID idField = subjectFields.GetByName(QStringLiteral("ID")).id;
+    QMap<CObjectID, QStringList> members;
+    for (const CObjectID& subject : document->GetSubjects())
+        for (const CObjectID& family : document->GetSubjectFamilies(subject))
+            members[family].append(VariantToQVariant(document->GetSubjectDetail(subject, idField)).toString());
+    const CDetailsFields fields = document->GetFamilyDetailFields();
+    QStringList texts;
+    for (const CObjectID& family : document->GetFamilies()) {
+        QStringList parts{document->GetFamilyName(family)};
+        for (int i = 0; i < fields.GetCount(); ++i) {
+            const QString value = VariantToQVariant(document->GetFamilyDetail(family, fields.GetAt(i).id)).toString();
+            if (!value.isEmpty())
+                parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
+        }
+        parts.append(QStringLiteral("labels=") + document->GetFamilyLabels(family));
+        const CObjectID home = document->GetFamilyFolder(family);
+        parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
+        QStringList folders;
+        for (const CObjectID& folder : document->GetFamilyFolders(family))
+            folders.append(document->GetFolderName(folder));
+        folders.sort();
+        parts.append(QStringLiteral("folders=") + folders.join(QLatin1Char('|')));
+        QStringList ids = members.value(family);
+        ids.sort();
+        parts.append(QStringLiteral("members=") + ids.join(QLatin1Char('|')));
+        texts.append(parts.join(QLatin1Char(';')));
+    }
+    texts.sort();
+    return texts;
+}
 
 } // namespace
 
@@ -48,4 +121,129 @@ TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
     ASSERT_TRUE(fields.ContainsName(QStringLiteral("NICKNAME")));
     EXPECT_EQ(VariantToQVariant(m_document->GetSubjectDetail(subjects[1], fields.GetByName(QStringLiteral("NICKNAME")).id)).toString(),
               QStringLiteral("b"));
+}
+
+// A few thousand rows, some of them subjects the job has, some repeated within a round and across
+// rounds, with details of three types, labels, home and extra folders and families: the rounds of
+// multi-row statements leave the rows, caches and records the one-by-one writes leave.
+TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
+{
+    QString text = QStringLiteral("ID,Last,Class,Family,Nick,Grade,Born,Label,Extra,FamNo,FamLabel\n");
+    for (int i = 0; i < 3000; ++i) {
+        int number = i % 7 == 3 ? i - 1 : i;
+        if (i >= 2600)
+            number = i - 2600;
+        const QString id = i % 50 == 49 ? QString() : QStringLiteral("S%1").arg(number);
+        text += QStringLiteral("%1,Last%2,C%3,%4,n%5,%6,%7,%8,%9,").arg(id)
+                    .arg(number % 300)
+                    .arg(i % 9)
+                    .arg(i % 5 == 0 ? QString() : QString::fromLatin1(i % 17 == 0 ? "f%1" : "F%1").arg(i % 700))
+                    .arg(number)
+                    .arg(number % 13 == 1 ? QString() : QString::number(number % 6))
+                    .arg(number % 3 == 0 ? QStringLiteral("%1/03/2015").arg(1 + number % 28, 2, 10, QLatin1Char('0')) : QString())
+                    .arg(i % 4 == 0 ? QStringLiteral("L%1").arg(i % 3) : QString())
+                    .arg(i % 11 == 0 ? QStringLiteral("Extra%1").arg(i % 2) : QString());
+        text += QStringLiteral("%1,%2\n")
+                    .arg(i % 23 == 0 ? QStringLiteral("k%1").arg(i % 4) : QString())
+                    .arg(i % 6 == 0 ? QStringLiteral("FL%1").arg(i % 2) : QString());
+    }
+    auto importInto = [&text](const DocumentPtr& document, bool rounds) {
+        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+        EXPECT_TRUE(database);
+        if (!database)
+            return;
+        database->SetMergeInRounds(rounds);
+        DatabaseManager manager(document);
+        const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+        const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+        const db_id_t grade = manager.subjectFields()->addField(QStringLiteral("Grade"), DFT_INTEGER, DSR_NONE);
+        const db_id_t born = manager.subjectFields()->addField(QStringLiteral("Born"), DFT_DATE, DSR_NONE);
+        // Subjects the job has: every 13th of the file's numbers, some details to be replaced.
+        for (int n = 0; n < 2600; n += 13) {
+            CDetailsValues values;
+            values.SetValue(id, Variant(QStringLiteral("S%1").arg(n)));
+            values.SetValue(last, Variant(QStringLiteral("Old%1").arg(n)));
+            values.SetValue(grade, Variant(qint32(9)));
+            document->CreateSubject(CObjectID(), QString(), values, QString());
+        }
+        const CObjectID before = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F7"), CDetailsValues(), QString());
+        EXPECT_FALSE(before.IsEmpty());
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = importtest::ModelOf(text);
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::ToField(*model, 1, M::AsSubjectData, last);
+        importtest::ToName(*model, 2, M::AsFolderData);
+        importtest::ToName(*model, 3, M::AsFamilyData);
+        importtest::AddField(*model, 4, M::AsSubjectData, QStringLiteral("Nickname"), DFT_TEXT);
+        importtest::ToField(*model, 5, M::AsSubjectData, grade);
+        importtest::ToField(*model, 6, M::AsSubjectData, born);
+        importtest::ToRole(*model, 7, &M::Process::setSubjectLabel);
+        importtest::ToRole(*model, 8, &M::Process::setFolderExtra);
+        importtest::AddField(*model, 9, M::AsFamilyData, QStringLiteral("Family no"), DFT_TEXT);
+        importtest::ToRole(*model, 10, &M::Process::setFamilyLabel);
+        model->setUniqueColumn(EntitySubject, 0);
+        model->setDateOrder(M::DateOrderDMY);
+        import.import(QString(), model, ExistingReplaceAll);
+    };
+    importInto(m_document, true);
+    ASSERT_FALSE(HasFailure());
+    DocumentPtr oneByOne = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(oneByOne->NewDocument(QStringLiteral("SQL:ImportOneByOne"), 0, {}, false));
+    importInto(oneByOne, false);
+    ASSERT_FALSE(HasFailure());
+
+    const QStringList rounds = SubjectsAsTexts(m_document);
+    const QStringList single = SubjectsAsTexts(oneByOne);
+    // The file's distinct subjects: numbers 0-2599 less the repeated ones, the empty-ID rows
+    // apart; the job's 200 among them.
+    EXPECT_GT(rounds.size(), 2000);
+    ASSERT_EQ(rounds.size(), single.size());
+    for (int i = 0; i < rounds.size(); ++i) {
+        ASSERT_EQ(rounds[i].toStdString(), single[i].toStdString()) << "subject " << i;
+    }
+    auto some = [&rounds](std::initializer_list<const char*> parts) {
+        return std::any_of(rounds.begin(), rounds.end(), [&parts](const QString& t) {
+            return std::all_of(parts.begin(), parts.end(), [&t](const char* part) { return t.contains(QLatin1String(part)); });
+        });
+    };
+    EXPECT_TRUE(some({"labels=L", "families=F", "home=C", "Born=", "Grade="})) << "a new subject with everything";
+    EXPECT_TRUE(some({"home=;", "folders=C", "families=F"})) << "one in an extra folder";
+    EXPECT_TRUE(some({"Last=Last", "Grade=9"}) == false) << "the job's subjects took the file's details";
+    const QStringList roundsFamilies = FamiliesAsTexts(m_document);
+    EXPECT_GT(roundsFamilies.size(), 500) << "more than a round of families, some names twice";
+    EXPECT_EQ(roundsFamilies, FamiliesAsTexts(oneByOne));
+    EXPECT_TRUE(std::any_of(roundsFamilies.begin(), roundsFamilies.end(), [](const QString& t) {
+        return t.contains(QLatin1String("Family no=k")) && t.contains(QLatin1String("labels=FL"));
+    })) << "a new family with details and labels";
+    EXPECT_EQ(m_document->GetFolders().size(), oneByOne->GetFolders().size());
+
+    // What the server holds, read again by fresh opens.
+    const QString roundsPath = m_document->GetPathName();
+    const QString singlePath = oneByOne->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(oneByOne->CloseDocument());
+    ASSERT_TRUE(m_document->OpenDocument(roundsPath, OpenToWork));
+    ASSERT_TRUE(oneByOne->OpenDocument(singlePath, OpenToWork));
+    EXPECT_EQ(SubjectsAsTexts(m_document), rounds);
+    EXPECT_EQ(SubjectsAsTexts(oneByOne), single);
+    EXPECT_EQ(FamiliesAsTexts(m_document), roundsFamilies);
+    EXPECT_EQ(FamiliesAsTexts(oneByOne), roundsFamilies);
+    // Row counts of the job's tables beside the subjects (blank extras are not written either way).
+    for (const char* table : {"SubjectDetails", "SubjectExtras", "SubjectLabels", "SubjectFolders", "FamilyMembers"}) {
+        auto count = [this, table](const DocumentPtr& document) {
+            const qint32 job = dynamic_cast<CTheDocumentSQL*>(document->Impl())->GetOpenJobID();
+            auto rows = m_db->Query(QByteArray("SELECT COUNT(*) FROM ") + table +
+                                    " t JOIN Subjects s ON s.SubjectID=t.SubjectID WHERE s.JobID=" + QByteArray::number(job));
+            sql::Value v;
+            if (rows->Next())
+                rows->GetValue(0, &v);
+            return v.ToInt64();
+        };
+        EXPECT_EQ(count(m_document), count(oneByOne)) << table;
+        if (std::strcmp(table, "SubjectDetails") != 0) {
+            EXPECT_GT(count(m_document), 0) << table;
+        }
+    }
+    oneByOne->CloseDocument();
 }

@@ -1,0 +1,35 @@
+// New subjects and families of a subject import made together: a database job writes a round of them (records,
+// details rows, home folders and family links) in a few multi-row statements.
+#pragma once
+
+#include "model/detailsvalues.h"
+#include "model/objectid.h"
+
+#include <vector>
+
+class CTheDocument;
+
+struct ImportedSubject {
+    CObjectID home;
+    // Each value already of its field's type, as CreateSubject takes them.
+    CDetailsValues values;
+    // The family the subject joins (empty: none).
+    CObjectID family;
+};
+
+// Whether the document takes an import's new subjects in rounds (a database job that writes in
+// rounds); otherwise the import makes them one by one.
+bool ImportsSubjectsInRounds(CTheDocument& document);
+// Makes the subjects and their family links, in the open transaction, with the rows, caches and
+// events CreateSubject and AddFamilyMember leave for each, in their order; the ids in the order
+// of the subjects.
+std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects);
+
+struct ImportedFamily {
+    QString name;
+    CObjectID home;
+};
+
+// Makes the families (no details, key or set) as CreateFamily does, in the open transaction, with
+// its rows, caches and events for each, in their order; the ids in the order of the families.
+std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std::vector<ImportedFamily>& families);
