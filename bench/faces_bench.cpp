@@ -446,6 +446,26 @@ void BM_LearntDetectorAgainstCascade(benchmark::State& state)
 }
 BENCHMARK(BM_LearntDetectorAgainstCascade)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// One capturer a way of a setting (way m sets it to m), all at one size limit; false, with the
+// bench skipped, when the service cannot be made.
+template <std::size_t N>
+bool CapturersOfEachWay(std::shared_ptr<FaceEngineCapturer> (&capturers)[N], benchmark::State& state, int minSize,
+                        const char* setting)
+{
+    try {
+        for (auto& c : capturers)
+            c = CreateCapturer();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    for (std::size_t m = 0; m < N; ++m) {
+        capturers[m]->setParameter("min_size", minSize);
+        capturers[m]->setParameter(setting, int(m));
+    }
+    return true;
+}
+
 // The learnt detector's ways to the small faces of a large picture (capturer setting "small_faces":
 // 0 none, 1 tiles for the upright pass, 2 the cascade's upright pass added, 3 both), all with the
 // turned passes and the guard, at 50 pixels, one thread, the four taking turns going first: on the
@@ -455,17 +475,8 @@ BENCHMARK(BM_LearntDetectorAgainstCascade)->Iterations(1)->UseManualTime()->Unit
 void BM_SmallFacesInGroupPictures(benchmark::State& state)
 {
     std::shared_ptr<FaceEngineCapturer> capturers[4];
-    try {
-        for (auto& c : capturers)
-            c = CreateCapturer();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    if (!CapturersOfEachWay(capturers, state, 50, "small_faces"))
         return;
-    }
-    for (int m = 0; m < 4; ++m) {
-        capturers[m]->setParameter("min_size", 50);
-        capturers[m]->setParameter("small_faces", m);
-    }
     std::vector<QImage> labelled;
     std::vector<std::pair<QImage, GroupFace>> sources;
     capturers[0]->setParameter("small_faces", 0);
@@ -544,17 +555,8 @@ BENCHMARK(BM_SmallFacesInGroupPictures)->ArgName("part")->DenseRange(0, 2)->Iter
 void BM_TightPictures(benchmark::State& state)
 {
     std::shared_ptr<FaceEngineCapturer> capturers[2];
-    try {
-        for (auto& c : capturers)
-            c = CreateCapturer();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    if (!CapturersOfEachWay(capturers, state, 30, "tight_faces"))
         return;
-    }
-    for (int m = 0; m < 2; ++m) {
-        capturers[m]->setParameter("min_size", 30);
-        capturers[m]->setParameter("tight_faces", m);
-    }
     const double cuts[] = {0.8, 0.9, 1.0, 1.15};
     std::vector<QImage> labelled;
     std::vector<std::pair<QImage, GroupFace>> tight[4];
