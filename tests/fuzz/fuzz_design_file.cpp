@@ -45,15 +45,7 @@ void DrawInAPageOfFuzz(const ComPtr<zorImage::IImage>& image)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString root = QDir::tempPath() + QStringLiteral("/fuzz_design_file.%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(root + QStringLiteral("/home"));
-    QDir().mkpath(root + QStringLiteral("/config"));
-    // Removed when the run ends (a run stopped by a finding leaves it for a look).
-    static const QString kept = root;
-    std::atexit([] { QDir(kept).removeRecursively(); });
-    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("ORVANTA_REGISTRY", (root + QStringLiteral("/registry.db")).toLocal8Bit());
+    const QString root = fuzzcompound::PrivateHome("fuzz_design_file");
     static QApplication app(*argc, *argv);
     SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDNO; });
     zorImage::RegisterEngineClasses();

@@ -50,17 +50,8 @@ QString SavedJobOfFuzz()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home of its own: nothing of the user's settings is read or written.
-    const QString root = QDir::tempPath() + QStringLiteral("/fuzz_job_file.%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(root + QStringLiteral("/home"));
-    QDir().mkpath(root + QStringLiteral("/config"));
+    const QString root = fuzzcompound::PrivateHome("fuzz_job_file");
     QDir().mkpath(root + QStringLiteral("/jobs"));
-    // Removed when the run ends (a run stopped by a finding leaves it for a look).
-    static const QString kept = root;
-    std::atexit([] { QDir(kept).removeRecursively(); });
-    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("ORVANTA_REGISTRY", (root + QStringLiteral("/registry.db")).toLocal8Bit());
     static QApplication app(*argc, *argv);
     // Every question a damaged job asks is answered with its default, as a command-line run does.
     SetMessageBoxResponder([](const QString&, const QString&, UINT) { return IDNO; });

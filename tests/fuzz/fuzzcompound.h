@@ -6,15 +6,34 @@
 #include "platform/storage/storage.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace fuzzcompound {
+
+// A home, settings folder and registry of the run's own under the temporary folder, named after
+// the fuzzer, so that nothing of the user's is read or written; removed when the run ends (a run
+// stopped by a finding leaves it for a look). Gives the folder.
+inline QString PrivateHome(const char* fuzzer)
+{
+    const QString root = QDir::tempPath() + QStringLiteral("/%1.%2").arg(QLatin1String(fuzzer)).arg(QCoreApplication::applicationPid());
+    QDir().mkpath(root + QStringLiteral("/home"));
+    QDir().mkpath(root + QStringLiteral("/config"));
+    static const QString kept = root;
+    std::atexit([] { QDir(kept).removeRecursively(); });
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("ORVANTA_REGISTRY", (root + QStringLiteral("/registry.db")).toLocal8Bit());
+    return root;
+}
 
 // Every stream of the compound file at path, each by its path of storages ("@Details/@List").
 inline QStringList StreamsOf(const QString& path)
