@@ -1,13 +1,14 @@
 // A workstation on a server list whose server is lost just after it committed, before its answer
 // came back (a proxy in front of the test server keeps that answer; the list names the server
 // itself next): the work is found done by its mark on the next server, and what the work made
-// (the new page's id, the saved offer) is still known to the workstation, whose new session has
+// (the new page's id, the saved offer's) is still known to the workstation, whose new session has
 // none of the lost one's variables.
 #include "tests/document/databasebackendtest.h"
 #include "tests/sql/lossyproxy.h"
 
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
+#include "model/offer.h"
 #include "model/objectid.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
@@ -96,6 +97,28 @@ TEST_F(DatabaseLostAnswer, APageWhoseCommitAnswerWasLostIsQueuedOnceAndItsIdMark
     // Every page of the job is printed, as another workstation reads them.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PrinterPages JOIN PackPages USING (PackPageID) WHERE Status=-1 AND JobID=" + m_job),
               pages);
+}
+
+TEST_F(DatabaseLostAnswer, AnOfferWhoseCommitAnswerWasLostIsTheJobsOfferAfterwards)
+{
+    const PageLoss cases[] = {
+        {Loss::AfterAnswer, "committed, its answer lost: found done by its mark"},
+        {Loss::BeforeForwarding, "never committed: saved again on the next server"},
+    };
+    int n = 0;
+    for (const PageLoss& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const QString key = QStringLiteral("OF-%1").arg(n);
+        const COfferRecord offer(key, QStringLiteral("C"), QStringLiteral("Offer %1").arg(n), QString());
+        m_proxy->LoseAt("COMMIT", c.loss);
+        ASSERT_TRUE(m_station->SaveOffer(offer, QString(), QString(), QString()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"), 1);
+        EXPECT_EQ(Text("SELECT IFNULL(OfferID,'none') FROM Jobs WHERE JobID=" + m_job),
+                  Text("SELECT OfferID FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"));
+        EXPECT_EQ(m_station->GetOfferDescription(), QStringLiteral("Offer %1").arg(n));
+    }
 }
 
 } // namespace
