@@ -278,7 +278,9 @@ RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullpt
         });
     }
     double sum = 0;
+    int station = 0;
     for (auto& p : stations) {
+        const int at = station++;
         while (!p->canReadLine() && p->state() != QProcess::NotRunning)
             p->waitForReadyRead(600000);
         const QByteArray line = p->readLine().trimmed();
@@ -289,7 +291,7 @@ RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullpt
                 result.meanSteps[k] += fields[2 + k].toDouble() / count;
         }
         else if (result.failure.isEmpty())
-            result.failure = QStringLiteral("a workstation stopped: ") + QString::fromUtf8(line);
+            result.failure = QStringLiteral("workstation %1 stopped: ").arg(at) + QString::fromUtf8(line);
     }
     result.span = double(wall.nsecsElapsed()) / 1e9;
     result.meanStation = sum / count;
