@@ -8,6 +8,7 @@
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
 #include "sql/connectionsettings.h"
+#include "sql/server.h"
 #include "model/objectid.h"
 #include "model/preorderitem.h"
 
@@ -81,17 +82,35 @@ QString RowKey(int run, int station, int round)
     return QStringLiteral("R%1-W%2-%3").arg(run).arg(station).arg(round);
 }
 
+// What the program would show its user (a move to another server), written to the error stream
+// with the round and step it came in, so that a run that lost something tells what the
+// workstation met there.
+struct StationLog : sql::UserMessages {
+    int station = 0;
+    QString round;
+    const char* const* step = nullptr;
+    void ShowError(const QString& text) override
+    {
+        std::fprintf(stderr, "workstation %d, round %s, step %s: %s\n", station, qPrintable(round), step ? *step : "-",
+                     qPrintable(text));
+    }
+};
+
 // One workstation: opens the job, says "ready", waits for "go" on its input, works its rounds and
 // prints "done <seconds>" (or "failed <why>"). Runs in a child process.
 int Workstation(const Assignment& a)
 {
     sql::MySqlLibraryInit();
+    static StationLog log;
+    log.station = a.station;
+    sql::SetUserMessages(&log);
     auto db = ConnectTo(a.database, a.station, a.overCluster);
     if (!db) {
         std::printf("failed the server does not answer\n");
         return 1;
     }
     const char* failedStep = "open";
+    log.step = &failedStep;
     try {
         CTheDocumentSQL back(nullptr, db);
         back.OpenDocument(a.path, 0);
@@ -117,6 +136,7 @@ int Workstation(const Assignment& a)
             at = 0;
             failedStep = kStepNames[0];
             const QString key = RowKey(a.run, a.station, r);
+            log.round = key;
             step.start();
             const CObjectID subject = back.CreateSubject(folder, QString(), CDetailsValues(), key);
             done(0);
@@ -258,7 +278,9 @@ RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullpt
         });
     }
     double sum = 0;
+    int station = 0;
     for (auto& p : stations) {
+        const int at = station++;
         while (!p->canReadLine() && p->state() != QProcess::NotRunning)
             p->waitForReadyRead(600000);
         const QByteArray line = p->readLine().trimmed();
@@ -269,7 +291,7 @@ RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullpt
                 result.meanSteps[k] += fields[2 + k].toDouble() / count;
         }
         else if (result.failure.isEmpty())
-            result.failure = QStringLiteral("a workstation stopped: ") + QString::fromUtf8(line);
+            result.failure = QStringLiteral("workstation %1 stopped: ").arg(at) + QString::fromUtf8(line);
     }
     result.span = double(wall.nsecsElapsed()) / 1e9;
     result.meanStation = sum / count;
@@ -310,6 +332,7 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
     }
     QString missing;
     if (images != expected) {
+        missing += QStringLiteral(" without an image:");
         // Which rounds lack their image, and what the job holds under their keys.
         auto rows = db.Query("SELECT s.SubjectKey, (SELECT COUNT(*) FROM Images i WHERE i.ImageKey=s.SubjectKey) FROM Subjects s"
                              + ofRun + " AND NOT EXISTS (SELECT 1 FROM Images i WHERE i.JobID=" + env.job
@@ -335,6 +358,19 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
             missing += QStringLiteral(" number %1 to %2;").arg(number.ToQString(), sharing.ToQString());
         }
     }
+    if (printed != pages) {
+        // The pages left unmarked as printed, with the subject each was queued for.
+        auto rows = db.Query("SELECT p.PackPageID, IFNULL(GROUP_CONCAT(s.SubjectKey),'-') FROM PackPages p JOIN PrinterPages pp "
+                             "USING (PackPageID) LEFT JOIN PackPageSubjects m ON m.PackPageID=p.PackPageID LEFT JOIN Subjects s "
+                             "ON s.SubjectID=m.SubjectID WHERE p.JobID=" + env.job
+                             + " AND (pp.Status IS NULL OR pp.Status<>-1) GROUP BY p.PackPageID LIMIT 3");
+        while (rows->Next()) {
+            sql::Value id, key;
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &key);
+            missing += QStringLiteral(" page %1 of %2 not printed;").arg(id.ToQString(), key.ToQString());
+        }
+    }
     if (subjects != expected || labelled != expected || preOrders != expected || images != expected
         || pages != roundsSoFar || printed != roundsSoFar || sharedNumbers != 0)
         return QStringLiteral("rows lost: of %1 rounds %2 subjects, %3 labelled, %4 pre-orders, %5 images; of %6 pages "
@@ -348,7 +384,7 @@ QString CheckNothingLost(Env& env, int run, int count, qint64 roundsSoFar)
             .arg(pages)
             .arg(printed)
             .arg(sharedNumbers)
-            .arg(missing.isEmpty() ? QStringLiteral(" no image missing") : QStringLiteral(" without an image:") + missing);
+            .arg(missing.isEmpty() ? QStringLiteral(" nothing named") : QStringLiteral(" named:") + missing);
     return QString();
 }
 

@@ -49,7 +49,7 @@ const sql::StatementRegistration kDocumentsqlofferStatements{
      "Target=VALUES(Target),Copies=VALUES(Copies),DigitalDPI=VALUES(DigitalDPI)",
      5},
     {"offer", "TrimPackageProducts", "DELETE FROM PackageProducts WHERE PackageID=@package_id AND Sequence>=?", 1},
-    {"offer", "SetJobOffer", "UPDATE Jobs Set OfferID=@offer_id WHERE JobID=?", 1},
+    {"offer", "SetJobOffer", "UPDATE Jobs Set OfferID=? WHERE JobID=?", 2},
     {"offer", "Product",
      "SELECT ProductKey,Code,Description,Type,UserType,SubType,VersionCode,Target,TemplateKey,Specialize FROM Products "
      "WHERE ProductKey=?",
@@ -187,6 +187,7 @@ bool CTheDocumentSQL::SaveOffer(const COfferRecord& offer, const QString& season
                                 const QString& account)
 {
     sql::Server& server = Server();
+    sql::Value offerId;
     sql::RunTransaction(server, [&] {
         auto product = m_statements->Prepare(sql::FindStatement("offer", "UpsertProduct"));
         std::set<QString> written;
@@ -225,11 +226,15 @@ bool CTheDocumentSQL::SaveOffer(const COfferRecord& offer, const QString& season
             trim->BindValue(0, sql::Value(n));
             trim->Execute();
         }
+        // Read inside: a COMMIT whose answer was lost with its server is found done on the next
+        // server, whose session knows no @offer_id.
+        offerId = server.Query("SELECT @offer_id")->GetSingleValue();
     });
     auto job = m_statements->Prepare(sql::FindStatement("offer", "SetJobOffer"));
-    job->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    job->BindValue(0, offerId, !offerId.IsNull());
+    job->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
     job->Execute();
-    m_job->Row().offer = quint32(server.Query("SELECT @offer_id")->GetSingleValue().ToInt64());
+    m_job->Row().offer = quint32(offerId.ToInt64());
     // The look-ups of descriptions and packages answer the saved texts, not those read before.
     m_offerCache->Clear();
     return true;

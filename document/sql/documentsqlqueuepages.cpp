@@ -175,10 +175,12 @@ CObjectID CTheDocumentSQL::AddToQueue(const CPackPageRecord& page)
 namespace {
 
 // The frame every writer shares: one transaction for the page's rows and its texts, and the id
-// of the page from @packpage_id after the commit.
+// of the page from @packpage_id read inside it: a COMMIT whose answer was lost with its server is
+// found done on the next server, whose session knows no @packpage_id.
 template <typename Rows>
 CObjectID WritePage(PageWriter& writer, sql::Server& server, const CPackPageRecord& record, Rows rows)
 {
+    CObjectID id;
     {
         sql::RunTransaction(server, [&] {
             rows();
@@ -190,9 +192,10 @@ CObjectID WritePage(PageWriter& writer, sql::Server& server, const CPackPageReco
                     text->Execute();
                 }
             }
+            id = InsertedPageId(server);
         });
     }
-    return InsertedPageId(server);
+    return id;
 }
 
 // A pack, and the image page (pack type 6), which has no image, layout, item or printed copies.

@@ -1,0 +1,124 @@
+// A workstation on a server list whose server is lost just after it committed, before its answer
+// came back (a proxy in front of the test server keeps that answer; the list names the server
+// itself next): the work is found done by its mark on the next server, and what the work made
+// (the new page's id, the saved offer's) is still known to the workstation, whose new session has
+// none of the lost one's variables.
+#include "tests/document/databasebackendtest.h"
+#include "tests/sql/lossyproxy.h"
+
+#include "document/packpagerecord.h"
+#include "document/sql/documentsql.h"
+#include "model/offer.h"
+#include "model/objectid.h"
+#include "sql/mysql.h"
+#include "sql/server.h"
+
+#include <memory>
+
+namespace {
+
+using Loss = sqltest::LossyProxy::Loss;
+
+class DatabaseLostAnswer : public DatabaseBackEndTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseBackEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        OpenDatabaseJob(QStringLiteral("Lost answers"));
+        if (HasFatalFailure())
+            return;
+        const CObjectID folder = m_back->CreateFolder(CObjectID(), QStringLiteral("Class"), CDetailsValues(), QStringLiteral("F"));
+        m_subject = m_back->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("S1"));
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        // The workstation: its own back end on the job, through the proxy first.
+        auto session = std::make_shared<sql::MySql>();
+        const QString proxyHost = QStringLiteral("127.0.0.1");
+        session->SetServers({{proxyHost, m_proxy->Port()}, {m_settings.host, m_settings.port}});
+        ASSERT_TRUE(session->Connect(proxyHost, m_proxy->Port(), m_settings.user, m_settings.password, m_database))
+            << session->LastConnectError().toStdString();
+        m_session = session;
+        m_station = std::make_unique<CTheDocumentSQL>(nullptr, m_session);
+        m_station->OpenDocument(m_back->GetPathName(), 0);
+    }
+    void TearDown() override
+    {
+        if (m_station)
+            m_station->CloseDocument();
+        m_station.reset();
+        m_session.reset();
+        m_proxy.reset();
+        DatabaseBackEndTest::TearDown();
+    }
+    CPackPageRecord Page() const
+    {
+        CPackPageRecord page;
+        page.QueueID = m_station->GetSelectedPackQueue();
+        page.PageObject = CTypedObjectID(OT_SUBJECT, m_subject);
+        page.Pose = QStringLiteral("1");
+        page.Layout = QStringLiteral("8x10 single");
+        page.Item = QStringLiteral("8x10");
+        page.Copies = 1;
+        return page;
+    }
+
+    CObjectID m_subject;
+    std::unique_ptr<sqltest::LossyProxy> m_proxy;
+    std::shared_ptr<sql::MySql> m_session;
+    std::unique_ptr<CTheDocumentSQL> m_station;
+};
+
+struct PageLoss {
+    Loss loss;
+    const char* what;
+};
+
+TEST_F(DatabaseLostAnswer, APageWhoseCommitAnswerWasLostIsQueuedOnceAndItsIdMarksItPrinted)
+{
+    const PageLoss cases[] = {
+        {Loss::AfterAnswer, "committed, its answer lost: found done by its mark"},
+        {Loss::BeforeForwarding, "never committed: written again on the next server"},
+    };
+    qint64 pages = 0;
+    for (const PageLoss& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_proxy->LoseAt("COMMIT", c.loss);
+        const CObjectID added = m_station->AddToQueue(Page());
+        ++pages;
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PackPages WHERE JobID=" + m_job), pages);
+        const QString last = Text("SELECT MAX(PackPageID) FROM PackPages WHERE JobID=" + m_job);
+        EXPECT_EQ(added.Text(), last);
+        m_station->SetPackPagePrinted(added, true);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PrinterPages WHERE Status=-1 AND PackPageID=" + last.toUtf8()), 1);
+        EXPECT_TRUE(m_station->IsPackPagePrinted(added));
+    }
+    // Every page of the job is printed, as another workstation reads them.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PrinterPages JOIN PackPages USING (PackPageID) WHERE Status=-1 AND JobID=" + m_job),
+              pages);
+}
+
+TEST_F(DatabaseLostAnswer, AnOfferWhoseCommitAnswerWasLostIsTheJobsOfferAfterwards)
+{
+    const PageLoss cases[] = {
+        {Loss::AfterAnswer, "committed, its answer lost: found done by its mark"},
+        {Loss::BeforeForwarding, "never committed: saved again on the next server"},
+    };
+    int n = 0;
+    for (const PageLoss& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const QString key = QStringLiteral("OF-%1").arg(n);
+        const COfferRecord offer(key, QStringLiteral("C"), QStringLiteral("Offer %1").arg(n), QString());
+        m_proxy->LoseAt("COMMIT", c.loss);
+        ASSERT_TRUE(m_station->SaveOffer(offer, QString(), QString(), QString()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"), 1);
+        EXPECT_EQ(Text("SELECT IFNULL(OfferID,'none') FROM Jobs WHERE JobID=" + m_job),
+                  Text("SELECT OfferID FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"));
+        EXPECT_EQ(m_station->GetOfferDescription(), QStringLiteral("Offer %1").arg(n));
+    }
+}
+
+} // namespace
