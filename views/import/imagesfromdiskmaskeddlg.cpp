@@ -50,8 +50,15 @@ CImagesFromDiskMaskedDlg::CImagesFromDiskMaskedDlg(QWidget* parent) : QDialog(pa
         e->setObjectName(QStringLiteral("ctl%1").arg(id));
         return e;
     };
-    grid->addWidget(new QLabel(QStringLiteral("&Path:"), this), 0, 0);
-    grid->addWidget(edit(IDC_FOLDER), 0, 1, 1, 3);
+    // Each label's letter moves to its field, as a dialog's labels do.
+    const auto label = [this](const QString& text, QWidget* field) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(field);
+        return l;
+    };
+    QLineEdit* folder = edit(IDC_FOLDER);
+    grid->addWidget(label(QStringLiteral("&Path:"), folder), 0, 0);
+    grid->addWidget(folder, 0, 1, 1, 3);
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
     browse->setObjectName(QStringLiteral("ctl%1").arg(IDC_BROWSE));
     browse->setAutoDefault(false);
@@ -62,8 +69,8 @@ CImagesFromDiskMaskedDlg::CImagesFromDiskMaskedDlg(QWidget* parent) : QDialog(pa
         const char* label;
     } parts[] = {{IDC_PREFIX, "p&re"}, {IDC_WIDTH, "+ &no-width"}, {IDC_POSTFIX, "+ p&ost"}, {IDC_EXTENSION, "+ e&xt"}};
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(new QLabel(QString::fromLatin1(parts[i].label), this), 1, i);
         QLineEdit* e = edit(parts[i].id);
+        grid->addWidget(label(QString::fromLatin1(parts[i].label), e), 1, i);
         grid->addWidget(e, 2, i);
         connect(e, &QLineEdit::textEdited, this, &CImagesFromDiskMaskedDlg::OnFormatChange);
     }
@@ -73,10 +80,12 @@ CImagesFromDiskMaskedDlg::CImagesFromDiskMaskedDlg(QWidget* parent) : QDialog(pa
     grid->addWidget(m_example, 3, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Leave the no-width field blank for filenames with no image numbers."), this), 4,
                     0, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("&from image no"), this), 5, 0);
-    grid->addWidget(edit(IDC_FROM), 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&to image no"), this), 5, 2);
-    grid->addWidget(edit(IDC_TO), 5, 3);
+    QLineEdit* from = edit(IDC_FROM);
+    QLineEdit* to = edit(IDC_TO);
+    grid->addWidget(label(QStringLiteral("&from image no"), from), 5, 0);
+    grid->addWidget(from, 5, 1);
+    grid->addWidget(label(QStringLiteral("&to image no"), to), 5, 2);
+    grid->addWidget(to, 5, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -92,9 +92,14 @@ CImagesFromDiskSetupDlg::CImagesFromDiskSetupDlg(bool referenceForced, QWidget* 
     m_strength = Named(new QLineEdit(this), IDC_STRENGTH);
     m_strength->setValidator(new QIntValidator(-32768, 32767, m_strength));
     sharpen->addWidget(m_sharpen, 0, 0);
-    sharpen->addWidget(new QLabel(QStringLiteral("&Kernel"), this), 0, 1);
+    // The labels' letters move to their fields.
+    auto* kernel = new QLabel(QStringLiteral("&Kernel"), this);
+    kernel->setBuddy(m_kernel);
+    auto* strength = new QLabel(QStringLiteral("S&trength"), this);
+    strength->setBuddy(m_strength);
+    sharpen->addWidget(kernel, 0, 1);
     sharpen->addWidget(m_kernel, 0, 2);
-    sharpen->addWidget(new QLabel(QStringLiteral("S&trength"), this), 0, 3);
+    sharpen->addWidget(strength, 0, 3);
     sharpen->addWidget(m_strength, 0, 4);
     layout->addLayout(sharpen);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

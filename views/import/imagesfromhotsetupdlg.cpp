@@ -84,9 +84,13 @@ CImagesFromHotSetupDlg::CImagesFromHotSetupDlg(QWidget* parent) : QDialog(parent
     m_strength = HotNamed(new QLineEdit(this), IDC_STRENGTH);
     m_strength->setValidator(new QIntValidator(0, 32767, m_strength));
     sharpen->addWidget(m_sharpen, 0, 0);
-    sharpen->addWidget(new QLabel(QStringLiteral("&Kernel"), this), 0, 1);
+    auto* kernel = new QLabel(QStringLiteral("&Kernel"), this);
+    kernel->setBuddy(m_kernel);
+    auto* strength = new QLabel(QStringLiteral("S&trength"), this);
+    strength->setBuddy(m_strength);
+    sharpen->addWidget(kernel, 0, 1);
     sharpen->addWidget(m_kernel, 0, 2);
-    sharpen->addWidget(new QLabel(QStringLiteral("S&trength"), this), 0, 3);
+    sharpen->addWidget(strength, 0, 3);
     sharpen->addWidget(m_strength, 0, 4);
     layout->addLayout(sharpen);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

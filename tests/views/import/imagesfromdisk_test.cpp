@@ -26,10 +26,13 @@
 #include "views/import/imagesfromdiskmaskeddlg.h"
 #include "views/import/imagesfromdisksettings.h"
 #include "views/import/imagesfromdisksetupdlg.h"
+#include "views/import/imagesfromhotsetupdlg.h"
 #include "views/import/imagesimportsettings.h"
 #include "zorimage/engine.h"
 #include "zorimage/bitmapinterfaces.h"
 #include "tests/support/regsvr.h"
+
+#include <QLabel>
 #include "tests/views/import/indexedjob.h"
 
 #include <QAbstractButton>
@@ -1166,5 +1169,24 @@ TEST_F(ImagesFromDiskTest, BarcodesOfLeadImagesGiveTheirCodeToTheImagesAfterThem
                 EXPECT_EQ(matchOfFile.value(file), expected);
         }
         doc.CloseDocument();
+    }
+}
+
+// A label with a letter to press moves the focus to its field; without a field Qt shows the "&".
+TEST(ImportDialogLabels, EveryLabelWithALetterToPressHasItsField)
+{
+    CImagesFromDiskMaskedDlg masked(nullptr);
+    CImagesFromDiskSetupDlg setup(true, nullptr);
+    CImagesFromHotSetupDlg hot;
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&masked, &setup, &hot}) {
+        int lettered = 0;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (!text.contains(QLatin1Char('&')) || text.contains(QStringLiteral("&&")))
+                continue;
+            ++lettered;
+            EXPECT_NE(label->buddy(), nullptr) << dialog->metaObject()->className() << ": " << text.toStdString();
+        }
+        EXPECT_GT(lettered, 0) << dialog->metaObject()->className();
     }
 }
