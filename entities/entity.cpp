@@ -86,6 +86,18 @@ Variant QVariantToFieldVariant(const QVariant& value, int fieldType)
     return v;
 }
 
+CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values)
+{
+    CDetailsValues record;
+    record.Reserve(values.size());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int index = fields.IndexOf(it.key());
+        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
+        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
+    }
+    return record;
+}
+
 bool IsEmptyValue(const QVariant& value)
 {
     return value.isNull() || (value.userType() == QMetaType::QString && value.toString().isEmpty());
@@ -155,12 +167,7 @@ void ObjectWithDetails::setDetails(const QMap<db_id_t, QVariant>& values)
     details();
     m_details = values;
     const CDetailsFields fields = kindFields();
-    CDetailsValues record;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const int index = fields.IndexOf(it.key());
-        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
-        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
-    }
+    const CDetailsValues record = FieldValuesOf(fields, values);
     DocumentPtr doc = document();
     const QString objectId = id();
     switch (type()) {
@@ -431,14 +438,7 @@ db_id_t Job::createSubject(const db_id_t& folder, const QMap<db_id_t, QVariant>&
     DocumentPtr doc = document();
     // One call with the values: a separate write would read and replace them once more.
     const CDetailsFields fields = doc->GetItemDetailFields();
-    CDetailsValues record;
-    record.Reserve(details.size());
-    for (auto it = details.begin(); it != details.end(); ++it) {
-        const int index = fields.IndexOf(it.key());
-        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
-        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
-    }
-    return doc->CreateSubject(folder, QString(), record, QString());
+    return doc->CreateSubject(folder, QString(), FieldValuesOf(fields, details), QString());
 }
 
 QString Folder::displayName() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/detailsfields.h"
+#include "model/detailsvalues.h"
 #include "model/objectid.h"
 #include "platform/com/variant.h"
 #include "entities/databasemanager.h"
@@ -27,6 +28,9 @@ QVariant VariantToQVariant(const VARIANT& value);
 Variant QVariantToVariant(const QVariant& value);
 // A value for a field of a type: a double into a Date field is a VT_DATE again.
 Variant QVariantToFieldVariant(const QVariant& value, int fieldType);
+// The values as the document takes them, each of its field's type (text where the field is not
+// defined).
+CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values);
 // Null, or a text of length 0.
 bool IsEmptyValue(const QVariant& value);
 

@@ -21,19 +21,6 @@ using M = ImportFileModel;
 // How many new subjects a database job takes in one round of multi-row writes.
 constexpr int kImportRoundSize = 500;
 
-// The values as CreateSubject takes them: each of its field's type (what Job::createSubject does).
-CDetailsValues FieldValues(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& details)
-{
-    CDetailsValues record;
-    record.Reserve(details.size());
-    for (auto it = details.begin(); it != details.end(); ++it) {
-        const int index = fields.IndexOf(it.key());
-        const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
-        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
-    }
-    return record;
-}
-
 // Pairs (group, row) sorted by group, then row.
 QList<QPair<int, int>> SortedRows(QList<QPair<int, int>> rows)
 {
@@ -545,7 +532,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 p.pending = int(newSubjects.size());
                 ImportedSubject made;
                 made.home = p.extraFolder ? db_id_t() : p.folderKey;
-                made.values = FieldValues(fields, s.details);
+                made.values = FieldValuesOf(fields, s.details);
                 made.family = familyKey;
                 newSubjects.push_back(std::move(made));
                 pendingByDigest.insert(d, p.pending);
