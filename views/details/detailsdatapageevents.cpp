@@ -298,6 +298,12 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         OnKindEvent(event);
         return;
     }
+    if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
+        OnFolderRenamed(e->GetID());
+        // The folders page also fills the folder's name cell.
+        OnKindEvent(event);
+        return;
+    }
     if (dynamic_cast<ScannedCodeEvent*>(event)) {
         OnScannedCode(event);
         return;
@@ -339,6 +345,16 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         return;
     }
     OnKindEvent(event);
+}
+
+void CDetailsDataPage::OnFolderRenamed(const CObjectID& folder)
+{
+    if (ColumnOf(QStringLiteral("\tfolder")) < 0)
+        return;
+    FillAllRows([this, &folder](int row, const CObjectID& id) {
+        if (ShownFolder(id) == folder)
+            FillFolderCell(row, id);
+    });
 }
 
 bool CDetailsDataPage::OnOrderEvent(Event* event)
