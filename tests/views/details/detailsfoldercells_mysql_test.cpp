@@ -1,11 +1,13 @@
 // The Folder column of the Details mode's subjects, families and folders pages on both back ends:
 // a folder renamed through the tree's label edit or the folders page's name cell shows its new
 // name in every cell that names it at once, and an object moved to another folder through the
-// tree or Set home folder shows the new folder.
+// tree or Set home folder shows the new folder; the pre-orders list's names, which carry the
+// folder, follow the same.
 #include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
 #include "document/thedocument.h"
+#include "model/preorderitem.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
@@ -13,6 +15,8 @@
 #include "views/details/detailsdataview.h"
 #include "views/details/detailsdragdata.h"
 #include "views/details/detailsfoldersview.h"
+#include "views/orders/ordersoptions.h"
+#include "views/orders/preorderspage.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -249,6 +253,50 @@ TEST_P(DetailsFolderCells, AnObjectMovedToAnotherFolderShowsIt)
         EXPECT_EQ(FolderText(page, object), m_document->GetFolderName(target).toStdString());
         EXPECT_EQ(FolderImage(page, object), c.image);
     }
+}
+
+TEST_P(DetailsFolderCells, ThePreOrdersListNamesARenamedOrNewFolder)
+{
+    OrdersOptions::Unbind();
+    QWidget parent;
+    CPreOrdersPage preOrders(m_document);
+    ASSERT_TRUE(preOrders.CreatePage(&parent, 1));
+    const CTypedObjectID ordered[] = {CTypedObjectID(OT_SUBJECT, ann), CTypedObjectID(OT_SUBJECT, bob),
+                                      CTypedObjectID(OT_SUBJECT, dee), CTypedObjectID(OT_FAMILY, smiths),
+                                      CTypedObjectID(OT_FOLDER, room), CTypedObjectID(OT_FOLDER, office)};
+    for (const CTypedObjectID& object : ordered) {
+        m_document->AddPreOrder(object, CPreOrderItems{CPreOrderItem(QString(), QStringLiteral("P9"), QString(), 2)},
+                                CObjectID(), CObjectID());
+    }
+    // The list is filled as the job opens.
+    Reopen();
+    ASSERT_TRUE(preOrders.IsLoaded());
+    const auto nameOf = [&](const CTypedObjectID& object) {
+        const int row = preOrders.FindRow(object);
+        return row < 0 ? std::string("(no row)") : preOrders.Grid()->GetItemText(row, CPreOrdersPage::NameColumn).toStdString();
+    };
+    const auto shown = [&](const CTypedObjectID& object, const char* folder) {
+        std::string text = m_document->GetObjectDisplayName(object).toStdString();
+        return *folder ? text + " (" + folder + ")" : text;
+    };
+    ASSERT_EQ(nameOf(ordered[0]), shown(ordered[0], "Room"));
+
+    data->ShowAll();
+    RenameInTree(room, QStringLiteral("Class 9"));
+    ASSERT_EQ(m_document->GetFolderName(room).toStdString(), "Class 9");
+    EXPECT_EQ(nameOf(ordered[0]), shown(ordered[0], "Class 9"));
+    EXPECT_EQ(nameOf(ordered[1]), shown(ordered[1], "Office")) << "a member keeps its home's name";
+    EXPECT_EQ(nameOf(ordered[2]), shown(ordered[2], ""));
+    EXPECT_EQ(nameOf(ordered[3]), shown(ordered[3], "Class 9"));
+    EXPECT_EQ(nameOf(ordered[4]), "Class 9") << "the folder's own row";
+    EXPECT_EQ(nameOf(ordered[5]), "Office");
+
+    // A homeless subject dragged onto a folder gains its name.
+    data->ShowAll();
+    const auto mime = Dragged(subjects, dee);
+    ASSERT_TRUE(tree->DropOnItem(mime.get(), Qt::MoveAction, tree->ItemOfFolder(office)));
+    ASSERT_EQ(m_document->GetSubjectHomeFolder(dee), office);
+    EXPECT_EQ(nameOf(ordered[2]), shown(ordered[2], "Office"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DetailsFolderCells, testenv::BothBackEndsTest::BackEnds(),
