@@ -37,6 +37,8 @@ public:
     std::set<int> GetOrderRowsByKey(const QString& text);
     void RefreshCustomerOrders(const CObjectID& customer);
     void RefreshIdentifiedItem(const QString& order, const QString& item);
+    // The customer and object texts of every row read anew, for a folder that they may name renamed.
+    void RefreshObjectTexts();
 
     void OnEvent(EventSource* source, Event* event) override;
     void OnActiveChanged(bool active) override;

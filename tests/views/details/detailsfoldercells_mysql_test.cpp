@@ -1,12 +1,13 @@
 // The Folder column of the Details mode's subjects, families and folders pages on both back ends:
 // a folder renamed through the tree's label edit or the folders page's name cell shows its new
 // name in every cell that names it at once, and an object moved to another folder through the
-// tree or Set home folder shows the new folder; the pre-orders list's names, which carry the
-// folder, follow the same.
+// tree or Set home folder shows the new folder; the pre-orders list's names and the orders
+// list's object texts, which carry the folder, follow the same.
 #include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
 #include "document/thedocument.h"
+#include "model/orderrecords.h"
 #include "model/preorderitem.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
@@ -15,6 +16,7 @@
 #include "views/details/detailsdataview.h"
 #include "views/details/detailsdragdata.h"
 #include "views/details/detailsfoldersview.h"
+#include "views/orders/orderspage.h"
 #include "views/orders/ordersoptions.h"
 #include "views/orders/preorderspage.h"
 
@@ -297,6 +299,46 @@ TEST_P(DetailsFolderCells, ThePreOrdersListNamesARenamedOrNewFolder)
     ASSERT_TRUE(tree->DropOnItem(mime.get(), Qt::MoveAction, tree->ItemOfFolder(office)));
     ASSERT_EQ(m_document->GetSubjectHomeFolder(dee), office);
     EXPECT_EQ(nameOf(ordered[2]), shown(ordered[2], "Office"));
+}
+
+TEST_P(DetailsFolderCells, TheOrdersListNamesARenamedFolder)
+{
+    OrdersOptions::Unbind();
+    QWidget parent;
+    COrdersPage orders(m_document);
+    ASSERT_TRUE(orders.CreatePage(&parent, 2));
+    COrderRecord order(OrderSourceOnline, 1, QDateTime(), QDate(2026, 3, 1), QStringLiteral("A1"), QString(), CTypedObjectID());
+    for (const char* subject : {"S1", "S2"}) {
+        COrderItemRecord item;
+        item.OrderItemKey = QStringLiteral("A1-") + QLatin1String(subject);
+        item.ObjectKind = OrderItemSubject;
+        item.ObjectKey = QLatin1String(subject);
+        item.PackageCode = QStringLiteral("P1");
+        item.Copies = 1;
+        item.Components = {COrderComponentRecord()};
+        order.Items.append(item);
+    }
+    m_document->ImportOnlineOrder(order);
+    // The list is filled as the job opens.
+    Reopen();
+    // The object text of each item row, by the subject's key.
+    const auto texts = [&] {
+        std::map<std::string, std::string> byKey;
+        for (int row = 1; row < orders.Grid()->GetRowCount(); ++row) {
+            const COrdersPage::RowTag tag = orders.GetRowTag(row);
+            if (tag.item >= 0)
+                byKey[QStringLiteral("S%1").arg(tag.item + 1).toStdString()] = orders.Grid()->GetItemText(row, 2).toStdString();
+        }
+        return byKey;
+    };
+    const auto shown = [&](const CObjectID& subject, const char* folder) {
+        return m_document->GetSubjectDisplayName(subject).toStdString() + " (" + folder + ")";
+    };
+    ASSERT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Room")}, {"S2", shown(bob, "Office")}}));
+    data->ShowAll();
+    RenameInTree(room, QStringLiteral("Class 9"));
+    ASSERT_EQ(m_document->GetFolderName(room).toStdString(), "Class 9");
+    EXPECT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Class 9")}, {"S2", shown(bob, "Office")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DetailsFolderCells, testenv::BothBackEndsTest::BackEnds(),
