@@ -296,6 +296,9 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
             ShowNothing();
         // The folders page also takes the row out.
         OnKindEvent(event);
+        // The objects that named it lost it without an event of their own.
+        if (ColumnOf(QStringLiteral("\tfolder")) >= 0)
+            FillAllRows([this](int row, const CObjectID& id) { FillFolderCell(row, id); });
         return;
     }
     if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {

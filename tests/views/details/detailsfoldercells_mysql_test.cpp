@@ -2,10 +2,12 @@
 // a folder renamed through the tree's label edit or the folders page's name cell shows its new
 // name in every cell that names it at once, and an object moved to another folder through the
 // tree or Set home folder shows the new folder; the pre-orders list's names and the orders
-// list's object texts, which carry the folder, follow the same.
+// list's object texts, which carry the folder, follow the same; a deleted folder leaves the cells
+// that named it.
 #include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
+#include "platform/ui/messagebox.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "model/preorderitem.h"
@@ -29,6 +31,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,48 @@ TEST_P(DetailsFolderCells, AnObjectMovedToAnotherFolderShowsIt)
         EXPECT_EQ(FolderText(page, object), m_document->GetFolderName(target).toStdString());
         EXPECT_EQ(FolderImage(page, object), c.image);
     }
+}
+
+TEST_P(DetailsFolderCells, ADeletedFolderLeavesTheCellsThatNamedIt)
+{
+    QStringList questions;
+    ScopedMessageBoxResponder yes([&](const QString&, const QString& text, UINT) {
+        questions << text;
+        return IDYES;
+    });
+    data->ShowAll();
+    const struct {
+        const char* name;
+        CObjectID DetailsFolderCells::*folder;
+        // The cells that named it: the page (0 subjects, 1 families, 2 folders) and the object.
+        std::vector<std::pair<int, CObjectID DetailsFolderCells::*>> cells;
+    } cases[] = {
+        {"a folder that is home to subjects and a family", &DetailsFolderCells::office,
+         {{0, &DetailsFolderCells::bob}, {0, &DetailsFolderCells::cy}, {1, &DetailsFolderCells::away}}},
+        {"a folder that is a parent", &DetailsFolderCells::school, {{2, &DetailsFolderCells::room}}},
+    };
+    CDetailsDataPage* pages[] = {subjects, families, folders};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CObjectID folder = this->*c.folder;
+        const std::string old = m_document->GetFolderName(folder).toStdString();
+        for (const auto& cell : c.cells) {
+            ASSERT_EQ(FolderText(pages[cell.first], this->*cell.second), old);
+        }
+        data->Tabs()->setCurrentIndex(2);
+        folders->Grid()->SelectAll(false);
+        folders->Grid()->SelectRow(folders->FindRow(folder), true);
+        questions.clear();
+        folders->Delete();
+        ASSERT_EQ(questions.size(), 1) << "the delete is asked once";
+        ASSERT_FALSE(m_document->FolderExists(folder));
+        EXPECT_EQ(FolderText(folders, folder), "(no row)");
+        for (const auto& cell : c.cells) {
+            EXPECT_EQ(FolderText(pages[cell.first], this->*cell.second), "");
+        }
+    }
+    EXPECT_EQ(FolderText(subjects, ann), "Room") << "the others keep theirs";
+    EXPECT_EQ(FolderText(folders, desk), "Room");
 }
 
 TEST_P(DetailsFolderCells, ThePreOrdersListNamesARenamedOrNewFolder)
