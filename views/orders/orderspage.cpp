@@ -336,6 +336,11 @@ void COrdersPage::RefreshObjectTexts()
 {
     if (!m_bJobOpen || !m_grid)
         return;
+    if (m_bMerging) {
+        m_bTextsStale = true;
+        return;
+    }
+    m_bTextsStale = false;
     std::map<QString, COrderRecord> orders;
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
         const RowTag tag = GetRowTag(row);
@@ -433,6 +438,8 @@ void COrdersPage::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<MergeEndEvent*>(event)) {
         m_bMerging = false;
         RefreshOrders();
+        if (m_bTextsStale)
+            RefreshObjectTexts();
     } else if (auto* customer = dynamic_cast<CustomerChangeEvent*>(event)) {
         RefreshCustomerOrders(customer->GetID());
     } else if (dynamic_cast<RenameFolderEvent*>(event)) {

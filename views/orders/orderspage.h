@@ -89,6 +89,8 @@ private:
     bool CanReprocess() const;
 
     bool m_bSortSuspended = false;
+    // A folder renamed during a merge: the texts are read once, when it ends.
+    bool m_bTextsStale = false;
     CTypedObjectID m_entryObject;
     int m_entryRow = -1;
     CPreOrderItems m_entryItems;

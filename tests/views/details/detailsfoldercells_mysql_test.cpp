@@ -8,6 +8,7 @@
 
 #include "core/programevents.h"
 #include "platform/ui/messagebox.h"
+#include "document/documentevents.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "model/preorderitem.h"
@@ -385,6 +386,14 @@ TEST_P(DetailsFolderCells, TheOrdersListNamesARenamedFolder)
     RenameInTree(room, QStringLiteral("Class 9"));
     ASSERT_EQ(m_document->GetFolderName(room).toStdString(), "Class 9");
     EXPECT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Class 9")}, {"S2", shown(bob, "Office")}}));
+    // Renamed within a merge: read once, as the merge ends.
+    MergeBeginEvent begin;
+    m_document->FireEvent(begin);
+    m_document->SetFolderName(office, QStringLiteral("Lobby"));
+    EXPECT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Class 9")}, {"S2", shown(bob, "Office")}}));
+    MergeEndEvent end;
+    m_document->FireEvent(end);
+    EXPECT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Class 9")}, {"S2", shown(bob, "Lobby")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DetailsFolderCells, testenv::BothBackEndsTest::BackEnds(),
