@@ -7,11 +7,11 @@
 #include "tests/support/bothbackendstest.h"
 
 #include "core/programevents.h"
-#include "platform/ui/messagebox.h"
 #include "document/documentevents.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "model/preorderitem.h"
+#include "platform/ui/messagebox.h"
 #include "views/details/detailscommands.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
