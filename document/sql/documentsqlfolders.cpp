@@ -66,6 +66,8 @@ const sql::StatementRegistration kDocumentsqlfoldersStatements{
      9},
     {"folders", "KeyOf", "SELECT FolderKey FROM Folders WHERE FolderID=?", 1},
     {"folders", "DeleteOrderItems", "DELETE FROM OrderItems WHERE FolderID=?", 1},
+    // A subject's home folder column has no key to the folder (a family's has): cleared here.
+    {"folders", "ClearSubjectHomes", "UPDATE Subjects SET FolderID=NULL WHERE FolderID=?", 1},
     {"folders", "Delete", "DELETE FROM Folders WHERE FolderID=?", 1},
 };
 
@@ -564,7 +566,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     // Read before the rows go: the subfolders stay, at the top, and their views are told so.
     const CObjectIDList subfolders = GetChildFolders(folder);
     sql::RunTransaction(Server(), [&] {
-        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+        for (const char* name : {"DeleteOrderItems", "ClearSubjectHomes", "Delete"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("folders", name));
             BindId(*statement, 0, folder);
             statement->Execute();
@@ -603,6 +605,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     }
     families.folderFamilies.EraseKey(folder);
     families.folderMemberships.EraseValue(folder);
+    ForgetFolderInSubjectCaches(folder);
     // When they exist, these drop the folder too: the subject caches (home folder, members and
     // relationships, both ways), the image, order item and image match entries of the id, and the
     // id in the cached item sheets' object lists.
@@ -620,6 +623,28 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     RaiseEvent(removed);
     FolderEvent folders;
     RaiseEvent(folders);
+}
+
+// The subjects whose home it was have none now; memberships and relationships with it are gone.
+void CTheDocumentSQL::ForgetFolderInSubjectCaches(const CObjectID& folder)
+{
+    SubjectCache& subjects = *m_subjectCache;
+    ObjectIDSet homed = subjects.homeFolder.Children(folder);
+    if (const CLinkCache::Keys* linked = subjects.homeMembers.Find(folder))
+        homed.insert(linked->begin(), linked->end());
+    const bool homelessLoaded = subjects.homeMembers.Find(CObjectID()) != nullptr;
+    for (const CObjectID& subject : homed) {
+        subjects.homeFolder.SetParent(subject, CObjectID());
+        if (homelessLoaded)
+            subjects.homeMembers.Link(CObjectID(), subject);
+    }
+    subjects.homeMembers.EraseKey(folder);
+    subjects.memberships.EraseValue(folder);
+    subjects.folderSubjects.EraseKey(folder);
+    CRelationTexts& relations = subjects.relationships;
+    for (auto& entry : relations.bySubject)
+        entry.second.erase(folder);
+    relations.byFolder.erase(folder);
 }
 
 // The images matched to a folder, from the match operations.
