@@ -547,10 +547,11 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     gids.reserve(families.size());
     std::vector<char> drawnKeys;
     drawnKeys.reserve(families.size());
+    // One moment for the round's new rows (the clock read once, not once a family).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
     for (WrittenFamily& family : families) {
         CFamilyRecord& record = family.record;
-        family.stamp =
-            record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+        family.stamp = record.creation.IsNull() ? now : record.creation;
         gids.push_back(GIDTextOrNew(EnsureGIDText(record)));
         drawnKeys.push_back(record.FamilyKey.isEmpty());
         if (record.FamilyKey.isEmpty())

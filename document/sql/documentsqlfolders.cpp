@@ -519,8 +519,12 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
     gids.reserve(folders.size());
     std::vector<char> drawnKeys;
     drawnKeys.reserve(folders.size());
+    // One moment for the round's new rows (the clock read once, not once a folder).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
     for (WrittenFolder& folder : folders) {
         drawnKeys.push_back(folder.record.FolderKey.isEmpty());
+        if (folder.record.creation.IsNull())
+            folder.record.creation = now;
         gids.push_back(PrepareNewFolder(folder.record, folder.stamp));
     }
     const std::int32_t jobId = GetOpenJobID();

@@ -481,8 +481,13 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     gids.reserve(subjects.size());
     std::vector<char> drawnKeys;
     drawnKeys.reserve(subjects.size());
+    // One moment for the round's new rows: each reading of the clock went through the time zone
+    // files again (a fifth of an import's time).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
     for (WrittenSubject& subject : subjects) {
         drawnKeys.push_back(subject.record.keyText.isEmpty());
+        if (subject.record.creation.IsNull())
+            subject.record.creation = now;
         gids.push_back(PrepareNewSubject(subject.record, subject.stamp));
     }
     const std::int32_t jobId = GetOpenJobID();
