@@ -12,9 +12,6 @@
 #include "model/itemsset.h"
 #include "sql/server.h"
 
-#include <QStringList>
-
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,17 +35,6 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
                      const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
                      const QString& failure);
-// The same from the given first id on (the rows written by a load, whose first id the session's
-// LAST_INSERT_ID() holds).
-void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteArray& idColumn,
-                     const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId, qint64 firstId,
-                     const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
-                     const QString& failure);
-// Writes count rows of table through the batched writer in one go (one load, or one multi-row
-// statement where the server takes no loads): row(i, values) gives row i's values. Answers the
-// first id the rows took.
-qint64 WriteNewRowsInOneGo(sql::Server& server, const QString& table, const QStringList& columns, int count,
-                           const std::function<void(int, sql::Value*)>& row);
 // The columns a family's and a folder's record statement share after the details columns, from
 // column first on: CreatedAt, CreatedBy (a row from before stamps were kept has neither: no stamp),
 // the GID, the key, the identifier and the name.

@@ -4,13 +4,11 @@
 
 #include "core/myexception.h"
 #include "document/sql/documentsqlcaches_p.h"
-#include "sql/bulkrows.h"
 #include "sql/server.h"
 #include "sql/value.h"
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,32 +97,10 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
                      const QString& failure)
 {
-    ReadBackNewRows(server, table, idColumn, gidColumn, keyColumn, jobId, server.GetLastInsertId(), gids, ids, keys,
-                    failure);
-}
-
-qint64 WriteNewRowsInOneGo(sql::Server& server, const QString& table, const QStringList& columns, int count,
-                           const std::function<void(int, sql::Value*)>& row)
-{
-    sql::BulkRows rows(server, table, columns, std::max(count, 1));
-    std::vector<sql::Value> values(size_t(columns.size()));
-    for (int i = 0; i < count; ++i) {
-        row(i, values.data());
-        rows.Add(values);
-    }
-    rows.Write();
-    // One statement or one load: LAST_INSERT_ID() is the first id it gave, whatever came after.
-    return server.Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64();
-}
-
-void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteArray& idColumn,
-                     const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId, qint64 firstId,
-                     const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
-                     const QString& failure)
-{
     const int count = int(gids.size());
     // The statement's ids start at the first one and rise, but need not be consecutive (a server
     // that gives ids interleaved, as a cluster's nodes do): the rows are found by the GIDs written.
+    const qint64 firstId = server.GetLastInsertId();
     auto added = server.Prepare("SELECT " + idColumn + "," + gidColumn + "," + keyColumn + " FROM " + table
                                     + " WHERE JobID=? AND " + idColumn + ">=? ORDER BY " + idColumn,
                                 2);

@@ -493,29 +493,27 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     const std::int32_t jobId = GetOpenJobID();
     sql::RunTransaction(Server(), [&] {
         ids.clear();
-        // The rows in one load (measured faster than a multi-row statement), made again with new keys
-        // when a drawn key met another subject's.
-        qint64 firstId = 0;
+        QByteArray text = "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES ";
+        text += sql::RepeatedRows("(?,?,?,?,?,?)", ",(?,?,?,?,?,?)", count);
+        auto insert = Statements().Prepare(text, count * 6);
+        for (int i = 0; i < count; ++i) {
+            const WrittenSubject& subject = subjects[size_t(i)];
+            insert->BindValue(i * 6, sql::Value::FromText(gids[size_t(i)], sql::Value::Utf8CodePage));
+            insert->BindValue(i * 6 + 2, sql::Value(jobId));
+            BindId(*insert, i * 6 + 3, subject.home);
+            insert->BindValue(i * 6 + 4, sql::Value(subject.stamp.created), subject.stamp.created.isValid());
+            insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
+        }
         WriteRowsWithNewKeys(
             "Subjects_Key", subjects.size(),
             [&](size_t i) { return drawnKeys[i] ? &subjects[i].record.keyText : nullptr; },
             [&] {
-                firstId = WriteNewRowsInOneGo(
-                    Server(), QStringLiteral("Subjects"),
-                    {QStringLiteral("SubjectGID"), QStringLiteral("SubjectKey"), QStringLiteral("JobID"),
-                     QStringLiteral("FolderID"), QStringLiteral("CreatedAt"), QStringLiteral("CreatedBy")},
-                    count, [&](int i, sql::Value* row) {
-                        const WrittenSubject& subject = subjects[size_t(i)];
-                        row[0] = sql::Value::FromText(gids[size_t(i)], sql::Value::Utf8CodePage);
-                        row[1] = sql::Value(subject.record.keyText);
-                        row[2] = sql::Value(jobId);
-                        row[3] = subject.home.IsEmpty() ? sql::Value() : sql::Value(subject.home.Text());
-                        row[4] = subject.stamp.created.isValid() ? sql::Value(subject.stamp.created) : sql::Value();
-                        row[5] = subject.stamp.creator.isEmpty() ? sql::Value() : sql::Value(subject.stamp.creator);
-                    });
+                for (int i = 0; i < count; ++i)
+                    insert->BindValue(i * 6 + 1, sql::Value(subjects[size_t(i)].record.keyText));
+                insert->Execute();
             });
         std::vector<QString> keys;
-        ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, firstId, gids, ids, keys,
+        ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, ids, keys,
                         QStringLiteral("The job's new subjects could not be numbered"));
 
         // The details rows go together where they name the same columns.
