@@ -378,8 +378,10 @@ BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->U
 // and turns, each mirrored. For each set and way: the same-person pairs verified and the
 // different-person pairs accepted at the calibrated 0.6, the farthest same-person pair, the
 // nearest and the median different-person pair; the time per template on one thread, the ways
-// taking turns face by face. ORVANTA_FACES_WAYS_DUMP names a folder that takes every pair's
-// distance per set and way ("d <picture> <picture> <distance>").
+// taking turns face by face; then both sets with each picture scaled so that its face is 60 pixels
+// at most, as in a group photograph (at a 30-pixel limit). ORVANTA_FACES_WAYS names the ways to run
+// ("chip,mirror"); ORVANTA_FACES_WAYS_DUMP a folder that takes every pair's distance per set and way
+// ("d <picture> <picture> <distance>") and the templates ("t <picture> <values>").
 struct TemplateWay {
     const char* name;
     std::function<std::vector<cv::Mat>(const cv::Mat&)> copies;
@@ -428,12 +430,20 @@ struct ChipOf {
     cv::Mat chip;
 };
 
-std::vector<ChipOf> ChipsOfSet(FaceEngineCapturer& capturer, const QString& folder, bool margin, int minSize)
+// The largest face's chip of each picture of the set; with faceSide, each picture first scaled so
+// that its face (found at 30 pixels) has that side, as in a group photograph, where it is larger.
+std::vector<ChipOf> ChipsOfSet(FaceEngineCapturer& capturer, const QString& folder, bool margin, int minSize, double faceSide = 0)
 {
     std::vector<ChipOf> chips;
-    capturer.setParameter("min_size", minSize);
     for (const LabelledFace& face : LabelledSet(folder)) {
-        const QImage rgb = (margin ? WithMargin(face.picture) : face.picture).convertToFormat(QImage::Format_RGB888);
+        QImage picture = margin ? WithMargin(face.picture) : face.picture;
+        if (faceSide > 0) {
+            const GroupFace f = FaceOf(capturer, face.name, picture);
+            if (f.side > faceSide)
+                picture = picture.scaled(picture.size() * (faceSide / f.side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        capturer.setParameter("min_size", minSize);
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
         std::vector<unsigned char> packed(size_t(rgb.width()) * rgb.height() * 3);
         for (int y = 0; y < rgb.height(); ++y)
             std::copy_n(rgb.constScanLine(y), rgb.width() * 3, packed.data() + size_t(y) * rgb.width() * 3);
@@ -459,11 +469,13 @@ void BM_TemplateWays(benchmark::State& state)
         state.SkipWithError(e.what());
         return;
     }
-    const std::vector<ChipOf> sets[2] = {
-        ChipsOfSet(*capturer, QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration"), true, 30),
-        ChipsOfSet(*capturer, TestSetFolder(), false, 50)};
-    const char* setNames[2] = {"calibration", "test"};
-    const std::vector<TemplateWay> ways = {
+    // Then both sets again with every face at 60 pixels or less (faces of a group photograph), at
+    // a 30-pixel limit.
+    const QString calibration = QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration");
+    const std::vector<ChipOf> sets[4] = {ChipsOfSet(*capturer, calibration, true, 30), ChipsOfSet(*capturer, TestSetFolder(), false, 50),
+                                         ChipsOfSet(*capturer, calibration, true, 30, 60), ChipsOfSet(*capturer, TestSetFolder(), false, 30, 60)};
+    const char* setNames[4] = {"calibration", "test", "calibration60", "test60"};
+    std::vector<TemplateWay> ways = {
         {"chip", [](const cv::Mat& c) { return std::vector<cv::Mat>{c}; }},
         {"mirror", Mirrored},
         {"jitter10", [](const cv::Mat& c) { return WithJitter(c, 10, false); }},
@@ -472,8 +484,18 @@ void BM_TemplateWays(benchmark::State& state)
         {"jitter100", [](const cv::Mat& c) { return WithJitter(c, 100, false); }},
         {"grid16", Grid},
     };
+    // ORVANTA_FACES_WAYS="chip,mirror" (say) runs only the ways it names.
+    if (const char* only = std::getenv("ORVANTA_FACES_WAYS")) {
+        const QStringList names = QString::fromLatin1(only).split(QLatin1Char(','));
+        ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const TemplateWay& w) { return !names.contains(QLatin1String(w.name)); }),
+                   ways.end());
+    }
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
+    if (ways.empty() || sets[0].empty()) {
+        state.SkipWithError("no way named, or no face found");
+        return;
+    }
     net->Describe(sets[0].front().chip);
     const char* dump = std::getenv("ORVANTA_FACES_WAYS_DUMP");
     using Clock = std::chrono::steady_clock;
@@ -481,8 +503,8 @@ void BM_TemplateWays(benchmark::State& state)
         std::vector<double> seconds(ways.size(), 0.0);
         std::size_t faces = 0;
         // templates[set][way][face]
-        std::vector<std::vector<std::vector<FaceRecognizer::Template>>> templates(2, std::vector<std::vector<FaceRecognizer::Template>>(ways.size()));
-        for (int s = 0; s < 2; ++s)
+        std::vector<std::vector<std::vector<FaceRecognizer::Template>>> templates(4, std::vector<std::vector<FaceRecognizer::Template>>(ways.size()));
+        for (int s = 0; s < 4; ++s)
             for (std::size_t i = 0; i < sets[s].size(); ++i, ++faces)
                 for (std::size_t turn = 0; turn < ways.size(); ++turn) {
                     const std::size_t w = (turn + faces) % ways.size();
@@ -502,7 +524,7 @@ void BM_TemplateWays(benchmark::State& state)
         state.SetIterationTime(std::accumulate(seconds.begin(), seconds.end(), 0.0));
         for (std::size_t w = 0; w < ways.size(); ++w) {
             state.counters[std::string(ways[w].name) + "_ms"] = 1000.0 * seconds[w] / double(faces);
-            for (int s = 0; s < 2; ++s) {
+            for (int s = 0; s < 4; ++s) {
                 std::vector<double> same, other;
                 FILE* out = nullptr;
                 if (dump)
