@@ -379,7 +379,8 @@ BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->U
 // different-person pairs accepted at the calibrated 0.6, the farthest same-person pair, the
 // nearest and the median different-person pair; the time per template on one thread, the ways
 // taking turns face by face; then both sets with each picture scaled so that its face is 60 pixels
-// at most, as in a group photograph (at a 30-pixel limit). ORVANTA_FACES_WAYS names the ways to run
+// at most, as in a group photograph (at a 30-pixel limit; ORVANTA_FACES_WAYS_SIDE gives another
+// side). ORVANTA_FACES_WAYS names the ways to run
 // ("chip,mirror"); ORVANTA_FACES_WAYS_DUMP a folder that takes every pair's distance per set and way
 // ("d <picture> <picture> <distance>") and the templates ("t <picture> <values>").
 struct TemplateWay {
@@ -472,8 +473,11 @@ void BM_TemplateWays(benchmark::State& state)
     // Then both sets again with every face at 60 pixels or less (faces of a group photograph), at
     // a 30-pixel limit.
     const QString calibration = QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration");
+    // ORVANTA_FACES_WAYS_SIDE gives another side than 60.
+    const double small = std::getenv("ORVANTA_FACES_WAYS_SIDE") ? std::atof(std::getenv("ORVANTA_FACES_WAYS_SIDE")) : 60.0;
     const std::vector<ChipOf> sets[4] = {ChipsOfSet(*capturer, calibration, true, 30), ChipsOfSet(*capturer, TestSetFolder(), false, 50),
-                                         ChipsOfSet(*capturer, calibration, true, 30, 60), ChipsOfSet(*capturer, TestSetFolder(), false, 30, 60)};
+                                         ChipsOfSet(*capturer, calibration, true, 30, small),
+                                         ChipsOfSet(*capturer, TestSetFolder(), false, 30, small)};
     const char* setNames[4] = {"calibration", "test", "calibration60", "test60"};
     std::vector<TemplateWay> ways = {
         {"chip", [](const cv::Mat& c) { return std::vector<cv::Mat>{c}; }},
