@@ -566,6 +566,57 @@ void BM_TemplateWays(benchmark::State& state)
 }
 BENCHMARK(BM_TemplateWays)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The faces the capturer finds on pictures named by ORVANTA_FACES_PICTURES (paths split by colons),
+// as a job detects them at 50 pixels and at 30: each face's box, side and roll, and the distance of
+// every two faces of one picture (different people, as in a group photograph). Skipped without it.
+void BM_FacesOnPictures(benchmark::State& state)
+{
+    const char* list = std::getenv("ORVANTA_FACES_PICTURES");
+    if (!list) {
+        state.SkipWithError("ORVANTA_FACES_PICTURES names no pictures");
+        return;
+    }
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    std::shared_ptr<const FaceDescriptorNet> net;
+    try {
+        GetFaceEngineService();
+        capturer = CreateCapturer();
+        net = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        int faces = 0;
+        for (const QString& path : QString::fromLocal8Bit(list).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            for (const int limit : {50, 30}) {
+                capturer->setParameter("min_size", limit);
+                const QImage picture(path);
+                const std::vector<FaceEngineSample> found = CaptureFaces(*capturer, picture);
+                std::printf("%s (%d x %d) at %d pixels: %zu faces\n", qPrintable(path), picture.width(), picture.height(), limit, found.size());
+                std::vector<FaceRecognizer::Template> templates;
+                for (const FaceEngineSample& f : found) {
+                    std::printf("  box %d,%d %d x %d roll %.0f\n", f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height(), f.roll);
+                    if (f.chip.empty())
+                        continue;
+                    FaceRecognizer::Template t = net->Describe(f.chip);
+                    cv::Mat mirrored;
+                    cv::flip(f.chip, mirrored, 1);
+                    const std::vector<float> other = net->Describe(mirrored);
+                    for (std::size_t k = 0; k < t.size(); ++k)
+                        t[k] = (t[k] + other[k]) * 0.5f;
+                    templates.push_back(std::move(t));
+                }
+                for (std::size_t a = 0; a < templates.size(); ++a)
+                    for (std::size_t b = a + 1; b < templates.size(); ++b)
+                        std::printf("  faces %zu and %zu: %.3f\n", a, b, FaceRecognizer::Distance(templates[a], templates[b]));
+                faces += int(found.size());
+            }
+        state.counters["faces"] = faces;
+    }
+}
+BENCHMARK(BM_FacesOnPictures)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The learnt detector on each picture upright (the package's own use: its network once, at 512 x
 // 512), against the face cascade as a program would call it on the same pixels (grey, equalised,
 // faces of 50 pixels and up, scale step 1.1), and the engine's whole capture with the learnt
