@@ -75,8 +75,8 @@ public:
     }
     QString FindByKey(const QString& key) const
     {
-        auto it = m_keys.find(key);
-        return it == m_keys.end() ? QString() : it->second->id;
+        const Node* found = m_keys.find(key);
+        return found ? (*found)->id : QString();
     }
 
     virtual void Add(const Record& record)
@@ -86,7 +86,7 @@ public:
         if (!GidOf(*node).isEmpty())
             m_gids.emplace(GidOf(*node), node);
         if (!KeyOf(*node).isEmpty())
-            m_keys.emplace(KeyOf(*node), node);
+            m_keys.insert(node);
     }
 
     void Remove(const CObjectID& id)
@@ -100,7 +100,7 @@ public:
         if (!GidOf(*node).isEmpty())
             EraseEntry(m_gids, GidOf(*node), node);
         if (!KeyOf(*node).isEmpty())
-            EraseEntry(m_keys, KeyOf(*node), node);
+            m_keys.erase(KeyOf(*node), node);
         m_records.erase(node);
     }
 
@@ -116,10 +116,10 @@ public:
     {
         Node node = NodeOf(id);
         if (!KeyOf(*node).isEmpty())
-            EraseEntry(m_keys, KeyOf(*node), node);
+            m_keys.erase(KeyOf(*node), node);
         KeyOf(*node) = key;
         if (!key.isEmpty())
-            m_keys.emplace(key, node);
+            m_keys.insert(node);
     }
 
     POSITION GetFirst() const { return POSITION(&m_records, m_records.begin()); }
@@ -180,8 +180,14 @@ private:
     };
     Records m_records;
     CKeyHashIndex<Node, IdOfNode> m_ids;
+    // The key text of a record, as the derived list names it.
+    struct KeyOfNode {
+        const CIndexedRecordList* list;
+        const QString& operator()(const Node& node) const { return list->KeyOf(*node); }
+    };
     std::multimap<QByteArray, Node> m_gids;
-    std::multimap<QString, Node, TextLessNoCase> m_keys;
+    // Keys equal without case, as TextLessNoCase orders them.
+    CKeyHashIndex<Node, KeyOfNode, CNoCaseText> m_keys{KeyOfNode{this}};
 };
 
 class CFamiliesList : public CIndexedRecordList<CFamilyRecord> {

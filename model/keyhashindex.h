@@ -19,6 +19,22 @@ struct CFoldedText {
     static bool Equal(const QString& a, const QString& b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
 };
 
+// Key texts equal as QString::compare without case finds them (TextLessNoCase's equivalence). The
+// hash folds each unit as that compare folds it; a surrogate counts as one of its kind, since a
+// letter past the first plane folds to another past it.
+struct CNoCaseText {
+    static uint Hash(const QString& text)
+    {
+        uint hash = 2166136261u;
+        for (const QChar unit : text) {
+            const ushort folded = unit.isSurrogate() ? ushort(0xD800) : unit.toCaseFolded().unicode();
+            hash = (hash ^ folded) * 16777619u;
+        }
+        return hash;
+    }
+    static bool Equal(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+};
+
 // Values (list positions of records) found by the key text keyOf gives them, equal as Text says.
 // Several values of one key are kept and answered in the order they were put in (the first put
 // in answers find), as a multimap keeps them. Open addressing with linear probing: a record costs

@@ -1,5 +1,6 @@
 // The flat hash index of records by key text against a multimap of the same entries.
 #include "model/keyhashindex.h"
+#include "model/textlessnocase.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,31 @@ TEST(KeyHashIndex, FoldedTextsAreOneKeyInAnyCase)
     EXPECT_EQ(spellings(QStringLiteral("KEY")), QStringList({"Key", "kEy"}));
     EXPECT_EQ(*index.find(QStringLiteral("kEY")), nodes[0]);
     EXPECT_EQ(index.find(QStringLiteral("keys")), nullptr);
+}
+
+// Without case: texts are one key exactly when the case-insensitive order finds them equal, and
+// one key's texts hash alike (letters that fold into ASCII, title case, letters past the first plane).
+TEST(KeyHashIndex, NoCaseKeysAreTheTextsTheCaseInsensitiveOrderFindsEqual)
+{
+    QStringList texts;
+    for (const char* text : {"abc", "ABC", "aBc", "abd", "", "k", "K", "\xe2\x84\xaa", "\xe2\x84\xaa" "elvin", "kelvin", "s", "S",
+                             "\xc5\xbf", "Stra\xc3\x9f" "e", "STRASSE", "\xc7\x84", "\xc7\x85", "\xc7\x86", "\xf0\x90\x90\x80",
+                             "\xf0\x90\x90\xa8", "x\xf0\x90\x90\x80", "X\xf0\x90\x90\xa8", "i", "I", "\xc4\xb0", "\xc4\xb1", "\xc3\x84",
+                             "\xc3\xa4"})
+        texts << QString::fromUtf8(text);
+    const TextLessNoCase less;
+    int equalPairs = 0;
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            SCOPED_TRACE((a + QStringLiteral(" / ") + b).toStdString());
+            const bool equivalent = !less(a, b) && !less(b, a);
+            EXPECT_EQ(CNoCaseText::Equal(a, b), equivalent);
+            if (equivalent) {
+                ++equalPairs;
+                EXPECT_EQ(CNoCaseText::Hash(a), CNoCaseText::Hash(b));
+            }
+        }
+    EXPECT_GT(equalPairs, texts.size() + 10);
 }
 
 } // namespace
