@@ -905,7 +905,7 @@ TEST_P(ImagesIdentifyBothBackEnds, TheThirdJobOfASchoolIdentifiesItsPupilFromThe
         return false;
     };
     const QList<quint32> earlier{quint32(first->GetJobID().toUInt()), quint32(second->GetJobID().toUInt())};
-    int step = 0;
+    int step = 0, waited = 0;
     QStringList steps;
     QTimer answers;
     answers.setInterval(10);
@@ -916,8 +916,9 @@ TEST_P(ImagesIdentifyBothBackEnds, TheThirdJobOfASchoolIdentifiesItsPupilFromThe
                 step = 1;
             } else if (step == 2 && press(main, QStringLiteral("Add more"))) {
                 step = 3;
-            } else if (step == 4) {
-                // The years, typed into the members' Year cells.
+            } else if (step == 4 && (main->table()->model()->rowCount() >= 3 || ++waited > 1000)) {
+                // The years, typed into the members' Year cells once the added jobs are listed (a
+                // loaded machine lists them a few ticks later; after ten seconds the check tells).
                 QAbstractItemModel* members = main->table()->model();
                 for (int row = 0; row < members->rowCount(); ++row) {
                     const QString name = members->index(row, 1).data().toString();
@@ -945,7 +946,7 @@ TEST_P(ImagesIdentifyBothBackEnds, TheThirdJobOfASchoolIdentifiesItsPupilFromThe
             }
         } else if (auto* multiple = qobject_cast<SqlJobCollectionMultipleDlg*>(modal)) {
             QAbstractItemModel* jobs = multiple->table()->model();
-            if (step == 3 && jobs->rowCount() >= 3) {
+            if (step == 3 && jobs->rowCount() >= 3 && multiple->okButton()->isEnabled()) {
                 int ticked = 0;
                 for (int row = 0; row < jobs->rowCount(); ++row)
                     if (earlier.contains(jobs->index(row, 0).data().toUInt()))
