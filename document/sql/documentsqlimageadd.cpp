@@ -19,6 +19,8 @@
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
+#include <QSet>
+
 #include <stdexcept>
 
 namespace {
@@ -83,6 +85,78 @@ void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
     max->BindValue(0, sql::Value(jobId));
     max->BindValue(1, sql::Value(std::int16_t(type)));
     max->Execute();
+}
+
+// A text as the columns' collations compare it where that is sure without them: printable ASCII
+// with its letters in lower case and its trailing spaces dropped (the PAD SPACE collations
+// compare so, and none of them tells apart two printable ASCII texts that are equal so). False
+// for any other text, which only the server compares.
+bool FoldedAsciiText(const QString& text, QString* folded)
+{
+    folded->resize(text.size());
+    int end = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort unit = text.at(i).unicode();
+        if (unit < 0x20 || unit > 0x7E)
+            return false;
+        (*folded)[i] = QChar(unit >= 'A' && unit <= 'Z' ? ushort(unit + ('a' - 'A')) : unit);
+        if (unit != ' ')
+            end = i + 1;
+    }
+    folded->truncate(end);
+    return true;
+}
+
+// Whether the round's candidates are surely all new: none of them meets an earlier one of the
+// round (compared here, every text printable ASCII) and the job holds none of the texts looked
+// for (one statement on the two indexes). False sends the round to the full classification.
+bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQL::ImageCandidate>& candidates)
+{
+    QSet<QString> made;
+    made.reserve(int(candidates.size()) * 2);
+    QString folded;
+    std::vector<QString> gids, keys;
+    for (const CTheDocumentSQL::ImageCandidate& c : candidates) {
+        const bool hasGid = !c.gid.isEmpty();
+        const QString gid = hasGid ? QString::fromLatin1(c.gid) : QString();
+        if (hasGid) {
+            for (const QString* probe : {&gid, &c.idText}) {
+                if (!FoldedAsciiText(*probe, &folded) || made.contains(folded))
+                    return false;
+            }
+            gids.push_back(gid);
+            keys.push_back(c.idText);
+        }
+        if (!FoldedAsciiText(c.key, &folded) || made.contains(folded))
+            return false;
+        keys.push_back(c.key);
+        for (const QString* value : {&c.newGid, &c.newKey}) {
+            if (value->isEmpty())
+                continue;
+            if (!FoldedAsciiText(*value, &folded))
+                return false;
+            made.insert(folded);
+        }
+    }
+    const auto marks = [](size_t n) {
+        QByteArray text = "(";
+        for (size_t i = 0; i < n; ++i)
+            text += i ? ",?" : "?";
+        return text + ")";
+    };
+    const QByteArray job = QByteArray::number(backEnd.GetOpenJobID());
+    QByteArray text;
+    if (!gids.empty())
+        text = "(SELECT 1 FROM Images FORCE INDEX (Images_GID) WHERE JobID=" + job + " AND ImageGID IN " + marks(gids.size())
+               + " LIMIT 1) UNION ALL ";
+    text += "(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job + " AND ImageKey IN " + marks(keys.size()) + " LIMIT 1)";
+    auto found = backEnd.Statements().Prepare(text, int(gids.size() + keys.size()));
+    int at = 0;
+    for (const QString& gid : gids)
+        found->BindValue(at++, sql::Value(gid));
+    for (const QString& key : keys)
+        found->BindValue(at++, sql::Value(key));
+    return !found->Execute()->Next();
 }
 
 } // namespace
@@ -360,7 +434,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         bitmaps.push_back(rows[size_t(i)].bitmap);
         fileNames.push_back(rows[size_t(i)].fileName);
     }
-    m_images->LoadRecords(ids);
+    // Nothing but the rows just written names the new images yet.
+    m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
     WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
     return ids;
 }
@@ -373,7 +448,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
 std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates)
 {
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
-    if (candidates.empty())
+    if (candidates.empty() || AllCandidatesNew(*this, candidates))
         return states;
     // Indexed by what an earlier candidate's new row would hold: finding one a candidate meets is
     // a lookup, not a pass over the round.

@@ -680,7 +680,7 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
 
 // The same reads as LoadRecord, one statement each for all the ids: the rows of each image
 // arrive in the order the single reads give them.
-void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
+void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids, RecordRows which)
 {
     std::map<QString, CImageRecord*> wanted;
     std::vector<CImageRecord> loaded;
@@ -704,7 +704,7 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         list += i ? ",?" : "?";
     list += ")";
     const int count = int(loaded.size());
-    auto run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
+    const RowsReader run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
         // From the back end's cache: the rounds of a merge read the same number of records.
         auto statement = Document().Statements().Prepare(text, count);
         for (int i = 0; i < count; ++i)
@@ -725,6 +725,16 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         if (seen.insert(record.id).second)
             ReadRecordRow(row, record);
     });
+    if (which == RecordRows::All)
+        ReadSideRows(list, run);
+    for (CImageRecord& record : loaded) {
+        const CObjectID id(record.id);
+        m_records.emplace(id, std::move(record));
+    }
+}
+
+void CImageRowsTopic::ReadSideRows(const QByteArray& list, const RowsReader& run)
+{
     run("SELECT FieldID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue,ImageID FROM ImageExtras WHERE "
         "ImageID IN " + list + " ORDER BY ImageID,ImageExtraID",
         -1, [&](sql::Result& rows, CImageRecord& record) { ReadExtrasRow(rows, record); });
@@ -739,10 +749,6 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         if (marked.insert(record.id).second)
             ReadMarksRow(rows, record);
     });
-    for (CImageRecord& record : loaded) {
-        const CObjectID id(record.id);
-        m_records.emplace(id, std::move(record));
-    }
 }
 
 ImageTypeList& CImageRowsTopic::TypeList(int type)

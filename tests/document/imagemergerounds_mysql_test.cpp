@@ -439,4 +439,75 @@ TEST_F(ImageMergeRounds, PhotographsReadBackAsTheSourceHoldsThem)
     }
 }
 
+// Keys the server's collation takes as equal where the texts differ (case, an accent, trailing
+// spaces): in rounds the merge finds the same images in the job and the same ones meeting an
+// earlier one of the round as one by one, and writes the same rows.
+TEST_F(ImageMergeRounds, KeysEqualOnlyUnderTheCollationMeetAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> older, school;
+    };
+    const Case cases[] = {
+        {"case within the round", {}, {"Xy-Key-1", "xY-kEY-1", "other-1"}},
+        {"accent within the round", {}, {"Caf\u00e9-2", "CAFE-2", "other-2"}},
+        {"trailing spaces within the round", {}, {"pad-3", "PAD-3  ", "other-3"}},
+        {"case in the job", {"ab-key-4"}, {"AB-KEY-4", "other-4"}},
+        {"accent in the job", {"\u00c9t\u00e9-5"}, {"ete-5", "other-5"}},
+        {"nothing alike", {"first-6"}, {"second-6", "third-6"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++run;
+        const auto build = [&](const QString& path, const std::vector<const char*>& keys, int shade) {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(path, 0, JobAttributes(), false));
+            int i = 0;
+            for (const char* key : keys) {
+                CImageSource data;
+                data.bitmap = RoundsPicture(20 + i, 20, qRgb(shade, 10 * i, 9));
+                data.file = QStringLiteral("/photos/%1/%2.JPG").arg(shade).arg(i++);
+                const CObjectID image = file.InsertImage(ImageTypeIndividual, data, -1);
+                file.SetImageKey(image, QString::fromUtf8(key));
+            }
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        };
+        const QString older = m_dir.filePath(QStringLiteral("Older%1.qwf").arg(run));
+        const QString school = m_dir.filePath(QStringLiteral("School%1.qwf").arg(run));
+        build(older, c.older, 1);
+        build(school, c.school, 2);
+        {
+            // Each key as the file keeps it: a key the file itself refused leaves nothing to compare.
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.OpenDocument(school, OpenReadOnly));
+            const CObjectIDList images = file.GetImages(ImageTypeIndividual);
+            ASSERT_EQ(images.size(), int(c.school.size()));
+            for (int i = 0; i < images.size(); ++i)
+                EXPECT_EQ(file.GetImageKey(images[i]), QString::fromUtf8(c.school[size_t(i)]));
+        }
+        std::vector<QStringList> rows;
+        std::vector<int> counts;
+        for (const bool rounds : {false, true}) {
+            DocumentPtr job = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Collation %1 %2").arg(run).arg(rounds), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+            if (!c.older.empty()) {
+                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
+            }
+            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
+            counts.push_back(job->GetImages(ImageTypeIndividual).size());
+            job->Impl()->RefreshDocument();
+            rows.push_back(Rows(*job));
+            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+        }
+        const int expected = int(c.older.size() + c.school.size()) - (std::string(c.name) == "nothing alike" ? 0 : 1);
+        EXPECT_EQ(counts[0], expected) << "one by one, the server's collation finds the one alike";
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
 } // namespace
