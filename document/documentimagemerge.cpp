@@ -241,6 +241,8 @@ void CTheDocument::MergeImages(const DocumentPtr& source, MergeContext& context)
         const CObjectID set = found != own.end() ? found->second : AddImageViewSet(entry.first);
         context.viewSetMap.emplace(entry.first, set);
     }
+    if (CTheDocumentSQL* database = MergeRoundsTarget(*this, source))
+        database->BeginImageRounds();
     MergeImagesOfType(source, context, ImageTypeIndividual);
     MergeImagesOfType(source, context, ImageTypeGroup);
 }

@@ -109,25 +109,28 @@ bool FoldedAsciiText(const QString& text, QString* folded)
 
 // Whether the round's candidates are surely all new: none of them meets an earlier one of the
 // round (compared here, every text printable ASCII) and the job holds none of the texts looked
-// for (one statement on the two indexes). False sends the round to the full classification.
-bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQL::ImageCandidate>& candidates)
+// for: compared here with the folded texts of written where the job's rows are known to be those,
+// else asked in one statement on the two indexes. False sends the round to the full
+// classification.
+bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQL::ImageCandidate>& candidates,
+                      const QSet<QString>* written)
 {
     QSet<QString> made;
     made.reserve(int(candidates.size()) * 2);
     QString folded;
     std::vector<QString> gids, keys;
+    const auto probe = [&](const QString& text) {
+        return FoldedAsciiText(text, &folded) && !made.contains(folded) && !(written && written->contains(folded));
+    };
     for (const CTheDocumentSQL::ImageCandidate& c : candidates) {
-        const bool hasGid = !c.gid.isEmpty();
-        const QString gid = hasGid ? QString::fromLatin1(c.gid) : QString();
-        if (hasGid) {
-            for (const QString* probe : {&gid, &c.idText}) {
-                if (!FoldedAsciiText(*probe, &folded) || made.contains(folded))
-                    return false;
-            }
+        if (!c.gid.isEmpty()) {
+            const QString gid = QString::fromLatin1(c.gid);
+            if (!probe(gid) || !probe(c.idText))
+                return false;
             gids.push_back(gid);
             keys.push_back(c.idText);
         }
-        if (!FoldedAsciiText(c.key, &folded) || made.contains(folded))
+        if (!probe(c.key))
             return false;
         keys.push_back(c.key);
         for (const QString* value : {&c.newGid, &c.newKey}) {
@@ -138,6 +141,8 @@ bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQ
             made.insert(folded);
         }
     }
+    if (written)
+        return true;
     const auto marks = [](size_t n) {
         QByteArray text = "(";
         for (size_t i = 0; i < n; ++i)
@@ -281,6 +286,8 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
 {
     const NewImageRow row = MakeNewImageRow(type, source, serverKey);
     const std::int32_t jobId = GetOpenJobID();
+    // A row the merge's rounds did not write: they ask the server again.
+    ++m_imageRowChanges;
 
     ImageTypeList& typeList = GetTypeImageList(type);
     CObjectID added;
@@ -426,6 +433,22 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             mask->Execute();
         }
     });
+    // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
+    const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
+    ++m_imageRowChanges;
+    if (known) {
+        QString folded;
+        for (const NewImageRow& row : rows) {
+            for (const QString* text : {&row.gid, &row.key}) {
+                if (!FoldedAsciiText(*text, &folded)) {
+                    m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+                    break;
+                }
+                m_imageRounds.written.insert(folded);
+            }
+        }
+        m_imageRounds.changes = m_imageRowChanges;
+    }
     std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
     std::vector<QString> fileNames;
     for (int i = 0; i < count; ++i) {
@@ -448,7 +471,21 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
 std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates)
 {
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
-    if (candidates.empty() || AllCandidatesNew(*this, candidates))
+    if (candidates.empty())
+        return states;
+    if (m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes != m_imageRowChanges)
+        m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+    // Outside a transaction another workstation's rows would show between two rounds.
+    if (m_imageRounds.state == ImageRoundsKnowledge::Unchecked && Server().TransactionDepth() == 0)
+        m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+    if (m_imageRounds.state == ImageRoundsKnowledge::Unchecked) {
+        std::unique_ptr<sql::Result> any = Server().Query("SELECT 1 FROM Images WHERE JobID=" + QByteArray::number(GetOpenJobID()) + " LIMIT 1");
+        const bool none = !any->Next();
+        m_imageRounds.state = none ? ImageRoundsKnowledge::Known : ImageRoundsKnowledge::Unknown;
+        m_imageRounds.changes = m_imageRowChanges;
+    }
+    const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known;
+    if (AllCandidatesNew(*this, candidates, known ? &m_imageRounds.written : nullptr))
         return states;
     // Indexed by what an earlier candidate's new row would hold: finding one a candidate meets is
     // a lookup, not a pass over the round.
@@ -503,6 +540,12 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     return states;
 }
 
+void CTheDocumentSQL::BeginImageRounds()
+{
+    m_imageRounds = ImageRoundsKnowledge();
+    m_imageRounds.state = ImageRoundsKnowledge::Unchecked;
+}
+
 void CTheDocumentSQL::EnterWrittenImage(const CObjectID& image, int type)
 {
     ImageTypeList& typeList = GetTypeImageList(type);
@@ -521,6 +564,7 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
         return CObjectID();
     const std::int32_t jobId = GetOpenJobID();
     const CreationInfo stamp = qwfpeople::StampNow();
+    ++m_imageRowChanges;
     ImageImportStartEvent start;
     RaiseEvent(start);
     CObjectID copy;
@@ -794,6 +838,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     const SharpenValues sharpen = ReadSharpenBlob(processing.sharpenBlob);
     const ImageOrientation& orientation = processing.orientation;
     CObjectID added;
+    ++m_imageRowChanges;
     sql::RunTransaction(Server(), [&] {
         LockJobNumbering(*this, jobId);
         std::int32_t at = wanted;

@@ -100,6 +100,7 @@ QString CTheDocumentSQL::EnsureImageKey(const CObjectID& image)
 void CTheDocumentSQL::SetImageKey(const CObjectID& image, const QString&)
 {
     const QString key = MakeRandomKey();
+    ++m_imageRowChanges;
     auto statement = ImagesStatement(*this, "SetKey");
     statement->BindValue(0, sql::Value(key));
     statement->BindValue(1, sql::Value(image.Text()));

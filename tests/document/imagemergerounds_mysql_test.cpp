@@ -510,4 +510,78 @@ TEST_F(ImageMergeRounds, KeysEqualOnlyUnderTheCollationMeetAsOneByOne)
     }
 }
 
+// Into a job without images the later rounds look for an image among the rows the earlier rounds
+// wrote: a key equal to an earlier round's only under the collation (case, an accent) is found as
+// one by one finds it, and a job that had an image already is asked each round.
+TEST_F(ImageMergeRounds, ALaterRoundFindsAnEarlierRoundsImageAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        const char* early;
+        const char* late;
+        bool jobHasImage;
+    };
+    const Case cases[] = {
+        {"case, into an empty job", "Early-Key", "eARLY-kEY", false},
+        {"accent, into an empty job", "Caf\u00e9-Early", "CAFE-EARLY", false},
+        {"case, into a job with an image", "Early-Key", "EARLY-KEY", true},
+        {"nothing alike, into an empty job", "Early-Key", "Late-Key", false},
+    };
+    constexpr int kImages = 262;
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++run;
+        const QString school = m_dir.filePath(QStringLiteral("Rounds%1.qwf").arg(run));
+        {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(school, 0, JobAttributes(), false));
+            for (int i = 0; i < kImages; ++i) {
+                CImageSource data;
+                data.bitmap = RoundsPicture(8 + i % 5, 8, qRgb(i % 256, 7, 9));
+                data.file = QStringLiteral("/photos/rounds/%1.JPG").arg(i);
+                const CObjectID image = file.InsertImage(ImageTypeIndividual, data, -1);
+                // The fourth image in the first round, the one before the last in the second.
+                const QString key = i == 3 ? QString::fromUtf8(c.early)
+                                  : i == kImages - 2 ? QString::fromUtf8(c.late)
+                                                     : QStringLiteral("r%1-%2").arg(run).arg(i);
+                file.SetImageKey(image, key);
+            }
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        }
+        const QString older = m_dir.filePath(QStringLiteral("RoundsOlder%1.qwf").arg(run));
+        if (c.jobHasImage) {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(older, 0, JobAttributes(), false));
+            CImageSource data;
+            data.bitmap = RoundsPicture(9, 9, qRgb(1, 1, 1));
+            data.file = QStringLiteral("/photos/older/one.JPG");
+            file.SetImageKey(file.InsertImage(ImageTypeIndividual, data, -1), QStringLiteral("older-%1").arg(run));
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        }
+        std::vector<QStringList> rows;
+        std::vector<int> counts;
+        for (const bool rounds : {false, true}) {
+            DocumentPtr job = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Later round %1 %2").arg(run).arg(rounds), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+            if (c.jobHasImage) {
+                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
+            }
+            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
+            counts.push_back(job->GetImages(ImageTypeIndividual).size());
+            job->Impl()->RefreshDocument();
+            rows.push_back(Rows(*job));
+            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+        }
+        const bool alike = std::string(c.name).rfind("nothing", 0) != 0;
+        EXPECT_EQ(counts[0], kImages - (alike ? 1 : 0) + (c.jobHasImage ? 1 : 0));
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
 } // namespace
