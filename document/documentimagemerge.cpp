@@ -20,6 +20,7 @@
 #include "platform/ui/stringtable.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 namespace {
@@ -46,9 +47,13 @@ Direction DirectionOf(const CTheDocument& target, const CTheDocument& source)
 }
 
 // Pending window messages dispatched, then the idle passes the program has work for, so that a
-// long merge keeps the windows alive.
+// long merge keeps the windows alive: every 20 ms at most (once an image cost as much as copying it).
 void KeepResponsive()
 {
+    thread_local QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 20)
+        return;
+    since.start();
     QCoreApplication::processEvents();
     EventSource* program = GetProgramEventSource();
     for (int pass = 0; program && pass < 64; ++pass) {

@@ -188,7 +188,8 @@ public:
 private:
     void LoadRecord(CImageRecord& record);
     // The loader's text up to the id condition ("... WHERE Images.ImageID"); its last column is the id.
-    const QByteArray& LoaderText();
+    // The record loader's text up to the id's condition; JustWritten joins no row that cannot exist yet.
+    const QByteArray& LoaderText(RecordRows which = RecordRows::All);
     void ReadRecordRow(sql::Result& row, CImageRecord& record);
     // A statement over a list of image ids, each row handed to the reader with its image's record.
     using RowsReader = std::function<void(const QByteArray& text, int idColumn,
@@ -205,7 +206,7 @@ private:
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::shared_ptr<sql::PreparedStmt> m_loader;
-    QByteArray m_loaderText;
+    QByteArray m_loaderText, m_newLoaderText;
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;

@@ -13,6 +13,8 @@
 #include "document/mergecontext.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "core/archivememory.h"
+#include "model/imagesrecord.h"
 #include "sql/mysql.h"
 
 #include <QImage>
@@ -581,6 +583,50 @@ TEST_F(ImageMergeRounds, ALaterRoundFindsAnEarlierRoundsImageAsOneByOne)
         EXPECT_EQ(counts[0], kImages - (alike ? 1 : 0) + (c.jobHasImage ? 1 : 0));
         EXPECT_EQ(counts[1], counts[0]);
         EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// Every field of a record, as text: the job-file record's bytes and what only a database job keeps.
+QString RecordText(CImageRecord record)
+{
+    ArchiveMemory out(1 << 16);
+    record.number = -1;
+    WriteArchiveImageRecord(out, record, record.type == ImageTypeGroup);
+    QStringList parts{QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length())).toHex())};
+    parts << QString::number(record.flags) << QString::number(record.knockoutStatus) << QString::number(record.knockoutKeyPresent)
+          << record.knockoutMessage << QString::number(record.alphaPresent) << record.alphaFile
+          << QString::number(record.alphaExifOrientation) << QString::number(record.defaultKind)
+          << QString::number(record.chromaKey.on) << QString::number(record.chromaKey.mode) << record.chromaKey.profile
+          << QString::number(record.views.size()) << QString::number(record.faces.size()) << QString::number(record.facesPending)
+          << QString::number(record.details.GetCount()) << QString::number(record.extras.fields.GetCount())
+          << record.creation.creator << record.creation.created.toString(Qt::ISODateWithMs) << record.maskFile
+          << QString::fromLatin1(record.lutBlob.toHex()) << QString::fromLatin1(record.sharpenBlob.toHex());
+    return parts.join(QLatin1Char('|'));
+}
+
+// The records a merge in rounds leaves in the back end's cache (read back from the rows it wrote
+// with only the rows that can be there) are those the job reads again from all of its rows.
+TEST_F(ImageMergeRounds, RecordsAfterTheMergeAreThoseReadAgain)
+{
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.NewDocument(Path("Records.qwf"), 0, JobAttributes(), false));
+        BuildSchool(school);
+        ASSERT_TRUE(school.SaveDocument());
+        ASSERT_TRUE(school.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Records"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(Path("Records.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+    std::vector<std::pair<CObjectID, QString>> kept;
+    for (const int type : {ImageTypeIndividual, ImageTypeGroup})
+        for (const CObjectID& image : job->GetImages(type))
+            kept.emplace_back(image, RecordText(job->GetImageRecord(image)));
+    ASSERT_EQ(kept.size(), 7u) << "six individual images (one meets the first) and the group image";
+    job->Impl()->RefreshDocument();
+    for (const auto& entry : kept) {
+        SCOPED_TRACE(entry.first.Text().toStdString());
+        EXPECT_EQ(RecordText(job->GetImageRecord(entry.first)).toStdString(), entry.second.toStdString());
     }
 }
 
