@@ -464,7 +464,10 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
 void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image,
                                   const CObjectID& copy, int number, int primaryMode)
 {
-    const CObjectID entry = source->IsInMatchTable(image) ? source->GetMatchTableKey(image) : CObjectID();
+    // A job file's image is in its match table exactly when it has a key there: found once.
+    const CObjectID entry = source->GetBackEndType() == BackEndJobFile ? source->GetMatchTableKey(image)
+                            : source->IsInMatchTable(image)             ? source->GetMatchTableKey(image)
+                                                                        : CObjectID();
     if (entry.IsEmpty()) {
         MatchImageToNone(number);
         return;
