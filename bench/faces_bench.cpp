@@ -17,6 +17,7 @@
 #include "faces/facedescriptornet.h"
 #include "faces/facedetectornet.h"
 #include "faces/faceengine.h"
+#include "faces/facelandmarks68.h"
 #include "faces/facerecognizer.h"
 #include "faces/facesaccess.h"
 #include "faces/facesopencv.h"
@@ -38,6 +39,8 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -367,6 +370,253 @@ void BM_TemplateOwnPassAgainstOpenCVDnn(benchmark::State& state)
 }
 BENCHMARK(BM_TemplateOwnPassAgainstOpenCVDnn)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The ways of making a face's template from its chip, on the calibration set (on a margin at 30
+// pixels, as CalibrationSetTest) and on the test set (as a job detects it, 50 pixels), the chips cut
+// once: the chip's descriptor alone; the mean of the chip's and its mirror's (the engine's); the
+// mean over dlib's jittered copies (FaceLandmarks68::Jittered, as dlib's own example averages 100
+// for accuracy) with and without the chip and its mirror; a fixed grid of small shifts, scalings
+// and turns, each mirrored. For each set and way: the same-person pairs verified and the
+// different-person pairs accepted at the calibrated 0.6, the farthest same-person pair, the
+// nearest and the median different-person pair; the time per template on one thread, the ways
+// taking turns face by face; then both sets with each picture scaled so that its face is 60 pixels
+// at most, as in a group photograph (at a 30-pixel limit; ORVANTA_FACES_WAYS_SIDE gives another
+// side). ORVANTA_FACES_WAYS names the ways to run
+// ("chip,mirror"); ORVANTA_FACES_WAYS_DUMP a folder that takes every pair's distance per set and way
+// ("d <picture> <picture> <distance>") and the templates ("t <picture> <values>").
+struct TemplateWay {
+    const char* name;
+    std::function<std::vector<cv::Mat>(const cv::Mat&)> copies;
+};
+
+std::vector<cv::Mat> Mirrored(const cv::Mat& chip)
+{
+    cv::Mat mirrored;
+    cv::flip(chip, mirrored, 1);
+    return {chip, mirrored};
+}
+
+// The chip moved by (dx, dy) pixels, cut closer by scale and turned by angle degrees about its
+// centre, its edge pixels repeated where the move uncovers them.
+cv::Mat Moved(const cv::Mat& chip, double dx, double dy, double scale, double angle)
+{
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(chip.cols - 1) * 0.5f, float(chip.rows - 1) * 0.5f), angle, scale);
+    m.at<double>(0, 2) += dx;
+    m.at<double>(1, 2) += dy;
+    cv::Mat out;
+    cv::warpAffine(chip, out, m, chip.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+std::vector<cv::Mat> Grid(const cv::Mat& chip)
+{
+    std::vector<cv::Mat> out;
+    const double step = 0.02 * chip.cols;
+    const double moves[][4] = {{0, 0, 1, 0}, {0, 0, 1, 3}, {0, 0, 1, -3}, {step, 0, 1, 0}, {-step, 0, 1, 0}, {0, step, 1, 0}, {0, -step, 1, 0}, {0, 0, 1.03, 0}};
+    for (const auto& m : moves)
+        for (const cv::Mat& c : Mirrored(Moved(chip, m[0], m[1], m[2], m[3])))
+            out.push_back(c);
+    return out;
+}
+
+std::vector<cv::Mat> WithJitter(const cv::Mat& chip, int copies, bool withMirror)
+{
+    std::vector<cv::Mat> out = withMirror ? Mirrored(chip) : std::vector<cv::Mat>();
+    for (cv::Mat& c : FaceLandmarks68::Jittered(chip, copies))
+        out.push_back(std::move(c));
+    return out;
+}
+
+struct ChipOf {
+    QString name, person;
+    cv::Mat chip;
+};
+
+// The largest face's chip of each picture of the set; with faceSide, each picture first scaled so
+// that its face (found at 30 pixels) has that side, as in a group photograph, where it is larger.
+std::vector<ChipOf> ChipsOfSet(FaceEngineCapturer& capturer, const QString& folder, bool margin, int minSize, double faceSide = 0)
+{
+    std::vector<ChipOf> chips;
+    for (const LabelledFace& face : LabelledSet(folder)) {
+        QImage picture = margin ? WithMargin(face.picture) : face.picture;
+        if (faceSide > 0) {
+            const GroupFace f = FaceOf(capturer, face.name, picture);
+            if (f.side > faceSide)
+                picture = picture.scaled(picture.size() * (faceSide / f.side), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        capturer.setParameter("min_size", minSize);
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> packed(size_t(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::copy_n(rgb.constScanLine(y), rgb.width() * 3, packed.data() + size_t(y) * rgb.width() * 3);
+        const std::vector<FaceEngineSample> samples = capturer.capture(packed.data(), rgb.width(), rgb.height());
+        const auto largest = std::max_element(samples.begin(), samples.end(), [](const auto& a, const auto& b) {
+            return qint64(a.rect.width()) * a.rect.height() < qint64(b.rect.width()) * b.rect.height();
+        });
+        if (largest != samples.end() && !largest->chip.empty())
+            chips.push_back({face.name, face.person, largest->chip.clone()});
+    }
+    return chips;
+}
+
+void BM_TemplateWays(benchmark::State& state)
+{
+    std::shared_ptr<const FaceDescriptorNet> net;
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    try {
+        GetFaceEngineService();
+        net = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+        capturer = CreateCapturer();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    // Then both sets again with every face at 60 pixels or less (faces of a group photograph), at
+    // a 30-pixel limit.
+    const QString calibration = QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/calibration");
+    // ORVANTA_FACES_WAYS_SIDE gives another side than 60.
+    const double small = std::getenv("ORVANTA_FACES_WAYS_SIDE") ? std::atof(std::getenv("ORVANTA_FACES_WAYS_SIDE")) : 60.0;
+    const std::vector<ChipOf> sets[4] = {ChipsOfSet(*capturer, calibration, true, 30), ChipsOfSet(*capturer, TestSetFolder(), false, 50),
+                                         ChipsOfSet(*capturer, calibration, true, 30, small),
+                                         ChipsOfSet(*capturer, TestSetFolder(), false, 30, small)};
+    const char* setNames[4] = {"calibration", "test", "calibration60", "test60"};
+    std::vector<TemplateWay> ways = {
+        {"chip", [](const cv::Mat& c) { return std::vector<cv::Mat>{c}; }},
+        {"mirror", Mirrored},
+        {"jitter10", [](const cv::Mat& c) { return WithJitter(c, 10, false); }},
+        {"mirror_jitter8", [](const cv::Mat& c) { return WithJitter(c, 8, true); }},
+        {"jitter30", [](const cv::Mat& c) { return WithJitter(c, 30, false); }},
+        {"jitter100", [](const cv::Mat& c) { return WithJitter(c, 100, false); }},
+        {"grid16", Grid},
+    };
+    // ORVANTA_FACES_WAYS="chip,mirror" (say) runs only the ways it names.
+    if (const char* only = std::getenv("ORVANTA_FACES_WAYS")) {
+        const QStringList names = QString::fromLatin1(only).split(QLatin1Char(','));
+        ways.erase(std::remove_if(ways.begin(), ways.end(), [&](const TemplateWay& w) { return !names.contains(QLatin1String(w.name)); }),
+                   ways.end());
+    }
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    if (ways.empty() || sets[0].empty()) {
+        state.SkipWithError("no way named, or no face found");
+        return;
+    }
+    net->Describe(sets[0].front().chip);
+    const char* dump = std::getenv("ORVANTA_FACES_WAYS_DUMP");
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        std::vector<double> seconds(ways.size(), 0.0);
+        std::size_t faces = 0;
+        // templates[set][way][face]
+        std::vector<std::vector<std::vector<FaceRecognizer::Template>>> templates(4, std::vector<std::vector<FaceRecognizer::Template>>(ways.size()));
+        for (int s = 0; s < 4; ++s)
+            for (std::size_t i = 0; i < sets[s].size(); ++i, ++faces)
+                for (std::size_t turn = 0; turn < ways.size(); ++turn) {
+                    const std::size_t w = (turn + faces) % ways.size();
+                    const auto start = Clock::now();
+                    FaceRecognizer::Template made(FaceDescriptorNet::kValues, 0.0f);
+                    const std::vector<cv::Mat> copies = ways[w].copies(sets[s][i].chip);
+                    for (const cv::Mat& c : copies) {
+                        const std::vector<float> d = net->Describe(c);
+                        for (std::size_t k = 0; k < made.size(); ++k)
+                            made[k] += d[k];
+                    }
+                    for (float& v : made)
+                        v /= float(copies.size());
+                    seconds[w] += std::chrono::duration<double>(Clock::now() - start).count();
+                    templates[s][w].push_back(std::move(made));
+                }
+        state.SetIterationTime(std::accumulate(seconds.begin(), seconds.end(), 0.0));
+        for (std::size_t w = 0; w < ways.size(); ++w) {
+            state.counters[std::string(ways[w].name) + "_ms"] = 1000.0 * seconds[w] / double(faces);
+            for (int s = 0; s < 4; ++s) {
+                std::vector<double> same, other;
+                FILE* out = nullptr;
+                if (dump)
+                    out = std::fopen((std::string(dump) + "/" + setNames[s] + "_" + ways[w].name + ".txt").c_str(), "w");
+                const std::vector<FaceRecognizer::Template>& t = templates[s][w];
+                for (std::size_t a = 0; a < t.size(); ++a)
+                    for (std::size_t b = a + 1; b < t.size(); ++b) {
+                        const double d = FaceRecognizer::Distance(t[a], t[b]);
+                        (sets[s][a].person == sets[s][b].person ? same : other).push_back(d);
+                        if (out)
+                            std::fprintf(out, "d %s %s %.4f\n", qPrintable(sets[s][a].name), qPrintable(sets[s][b].name), d);
+                    }
+                if (out) {
+                    for (std::size_t a = 0; a < t.size(); ++a) {
+                        std::fprintf(out, "t %s", qPrintable(sets[s][a].name));
+                        for (float v : t[a])
+                            std::fprintf(out, " %.6f", double(v));
+                        std::fprintf(out, "\n");
+                    }
+                    std::fclose(out);
+                }
+                std::sort(same.begin(), same.end());
+                std::sort(other.begin(), other.end());
+                const auto under = [](const std::vector<double>& v, double d) { return int(std::upper_bound(v.begin(), v.end(), d) - v.begin()); };
+                std::printf("%-11s %-15s faces %2zu same %d/%zu at 0.6, farthest %.3f, mean %.3f; different %d/%zu at 0.6, nearest %.3f %.3f %.3f, median %.3f, 1%% point %.3f\n",
+                            setNames[s], ways[w].name, t.size(), under(same, FaceCalibration::kSameDistance), same.size(),
+                            same.empty() ? 0.0 : same.back(), Mean(same), under(other, FaceCalibration::kSameDistance), other.size(),
+                            other.size() > 2 ? other[0] : 0.0, other.size() > 2 ? other[1] : 0.0, other.size() > 2 ? other[2] : 0.0,
+                            other.empty() ? 0.0 : other[other.size() / 2], other.empty() ? 0.0 : other[other.size() / 100]);
+            }
+        }
+        state.counters["faces"] = double(faces);
+    }
+    cv::setNumThreads(threads);
+}
+BENCHMARK(BM_TemplateWays)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The faces the capturer finds on pictures named by ORVANTA_FACES_PICTURES (paths split by colons),
+// as a job detects them at 50 pixels and at 30: each face's box, side and roll, and the distance of
+// every two faces of one picture (different people, as in a group photograph). Skipped without it.
+void BM_FacesOnPictures(benchmark::State& state)
+{
+    const char* list = std::getenv("ORVANTA_FACES_PICTURES");
+    if (!list) {
+        state.SkipWithError("ORVANTA_FACES_PICTURES names no pictures");
+        return;
+    }
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    std::shared_ptr<const FaceDescriptorNet> net;
+    try {
+        GetFaceEngineService();
+        capturer = CreateCapturer();
+        net = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        int faces = 0;
+        for (const QString& path : QString::fromLocal8Bit(list).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            for (const int limit : {50, 30}) {
+                capturer->setParameter("min_size", limit);
+                const QImage picture(path);
+                const std::vector<FaceEngineSample> found = CaptureFaces(*capturer, picture);
+                std::printf("%s (%d x %d) at %d pixels: %zu faces\n", qPrintable(path), picture.width(), picture.height(), limit, found.size());
+                std::vector<FaceRecognizer::Template> templates;
+                for (const FaceEngineSample& f : found) {
+                    std::printf("  box %d,%d %d x %d roll %.0f\n", f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height(), f.roll);
+                    if (f.chip.empty())
+                        continue;
+                    FaceRecognizer::Template t = net->Describe(f.chip);
+                    cv::Mat mirrored;
+                    cv::flip(f.chip, mirrored, 1);
+                    const std::vector<float> other = net->Describe(mirrored);
+                    for (std::size_t k = 0; k < t.size(); ++k)
+                        t[k] = (t[k] + other[k]) * 0.5f;
+                    templates.push_back(std::move(t));
+                }
+                for (std::size_t a = 0; a < templates.size(); ++a)
+                    for (std::size_t b = a + 1; b < templates.size(); ++b)
+                        std::printf("  faces %zu and %zu: %.3f\n", a, b, FaceRecognizer::Distance(templates[a], templates[b]));
+                faces += int(found.size());
+            }
+        state.counters["faces"] = faces;
+    }
+}
+BENCHMARK(BM_FacesOnPictures)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The learnt detector on each picture upright (the package's own use: its network once, at 512 x
 // 512), against the face cascade as a program would call it on the same pixels (grey, equalised,
 // faces of 50 pixels and up, scale step 1.1), and the engine's whole capture with the learnt
@@ -471,7 +721,9 @@ bool CapturersOfEachWay(std::shared_ptr<FaceEngineCapturer> (&capturers)[N], ben
 // turned passes and the guard, at 50 pixels, one thread, the four taking turns going first: on the
 // 64 labelled photographs (faces found), on three 4,000 x 3,000 group pictures of 30 of their faces
 // each at 60 to 250 pixels (faces found at their place, other boxes) and on the 12 photographs
-// with marks (faces kept at 50 and at 30 pixels); part/0, /1 and /2 those three, to run apart.
+// with marks (faces kept at 50 and at 30 pixels); part/0, /1 and /2 those three, to run apart;
+// part/3 twenty of the faces at 50 to 80 pixels on group pictures of 1,600 x 1,200, 2,400 x 1,800
+// and 3,200 x 2,400.
 void BM_SmallFacesInGroupPictures(benchmark::State& state)
 {
     std::shared_ptr<FaceEngineCapturer> capturers[4];
@@ -488,8 +740,16 @@ void BM_SmallFacesInGroupPictures(benchmark::State& state)
                 sources.push_back({face.picture, f});
         }
     std::vector<GroupPicture> groups;
-    for (int g = 0; g < 3; ++g)
-        groups.push_back(MakeGroupPicture(sources, g * 20, SpreadSides(30, 60, 250, 7 + 4 * g)));
+    const int part = int(state.range(0));
+    if (part == 3) {
+        // Twenty people on photographs of a group's common sizes, faces of 50 to 80 pixels.
+        const QSize sizes[] = {QSize(1600, 1200), QSize(2400, 1800), QSize(3200, 2400)};
+        for (int g = 0; g < 3; ++g)
+            groups.push_back(MakeGroupPicture(sources, 5 + g * 20, SpreadSides(20, 50, 80, 7 + 2 * g), 5, 4, sizes[g]));
+    } else {
+        for (int g = 0; g < 3; ++g)
+            groups.push_back(MakeGroupPicture(sources, g * 20, SpreadSides(30, 60, 250, 7 + 4 * g)));
+    }
     std::vector<QImage> guard;
     for (const QString& file : QDir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/guard")).entryList({QStringLiteral("*.jpg")}))
         guard.push_back(QImage(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/data/faces/guard/") + file));
@@ -499,7 +759,6 @@ void BM_SmallFacesInGroupPictures(benchmark::State& state)
     for (auto _ : state) {
         double labelledTime[4] = {}, groupTime[4] = {}, guardTime[4] = {};
         int labelledFound[4] = {}, groupFound[4] = {}, groupOthers[4] = {}, guard50[4] = {}, guard30[4] = {};
-        const int part = int(state.range(0));
         for (std::size_t i = 0; part == 0 && i < labelled.size(); ++i)
             for (int turn = 0; turn < 4; ++turn) {
                 const int m = int((i + std::size_t(turn)) % 4);
@@ -507,12 +766,18 @@ void BM_SmallFacesInGroupPictures(benchmark::State& state)
                 labelledFound[m] += !CaptureFaces(*capturers[m], labelled[i]).empty();
                 labelledTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
             }
-        for (std::size_t i = 0; part == 1 && i < groups.size(); ++i)
+        for (std::size_t i = 0; (part == 1 || part == 3) && i < groups.size(); ++i)
             for (int turn = 0; turn < 4; ++turn) {
                 const int m = int((i + std::size_t(turn)) % 4);
                 const auto start = Clock::now();
-                const GroupCount count = CountGroupFaces(CaptureFaces(*capturers[m], groups[i].picture), groups[i].faces);
+                const std::vector<FaceEngineSample> found = CaptureFaces(*capturers[m], groups[i].picture);
+                const GroupCount count = CountGroupFaces(found, groups[i].faces);
                 groupTime[m] += std::chrono::duration<double>(Clock::now() - start).count();
+                if (std::getenv("ORVANTA_FACES_BENCH_DUMP"))
+                    for (const GroupFace& f : groups[i].faces)
+                        if (std::none_of(found.begin(), found.end(), [&](const FaceEngineSample& s) { return FoundAt(s.rect, f); }))
+                            std::printf("way %d picture %zu missed %s (%.0f pixels at %.0f, %.0f)\n", m, i, qPrintable(f.name), f.side,
+                                        f.centre.x(), f.centre.y());
                 groupFound[m] += count.found;
                 groupOthers[m] += count.others;
             }
@@ -539,12 +804,12 @@ void BM_SmallFacesInGroupPictures(benchmark::State& state)
             state.counters[k + "guard_faces30"] = guard30[m];
             state.counters[k + "guard_ms50"] = 1000.0 * guardTime[m] / double(guard.size());
         }
-        state.counters["group_faces"] = double(groups.size() * 30);
+        state.counters["group_faces"] = double(groups.size() * (part == 3 ? 20 : 30));
         state.SetIterationTime(all);
     }
     cv::setNumThreads(threads);
 }
-BENCHMARK(BM_SmallFacesInGroupPictures)->ArgName("part")->DenseRange(0, 2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SmallFacesInGroupPictures)->ArgName("part")->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The learnt detector's framed look at a picture whose upright pass finds no face ("tight_faces" 1,
 // the default, against 0), at 30 pixels, one thread, the two taking turns going first: the 64

@@ -5,6 +5,9 @@
 #include "platform/system/random.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
@@ -47,10 +50,37 @@ int RandomUpTo(int n)
     return int((magnitude * n + 0x7FFFFFFF / 2) / 0x7FFFFFFF);
 }
 
+std::mutex g_nextMutex;
+std::deque<QString> g_next;
+std::atomic<bool> g_hasNext{false};
+
+bool TakeNextKey(QString* key)
+{
+    if (!g_hasNext.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock(g_nextMutex);
+    if (g_next.empty())
+        return false;
+    *key = g_next.front();
+    g_next.pop_front();
+    g_hasNext.store(!g_next.empty(), std::memory_order_release);
+    return true;
+}
+
 } // namespace
+
+void SetNextRandomKeysForTests(const QStringList& keys)
+{
+    std::lock_guard<std::mutex> lock(g_nextMutex);
+    g_next.assign(keys.begin(), keys.end());
+    g_hasNext.store(!g_next.empty(), std::memory_order_release);
+}
 
 QString MakeRandomKey()
 {
+    QString given;
+    if (TakeNextKey(&given))
+        return given;
     std::uint16_t random[8];
     RandomBytes(random, sizeof random);
     QString key(8, QLatin1Char(' '));

@@ -9,6 +9,7 @@
 #include <dlib/image_processing/full_object_detection.h>
 #include <dlib/image_processing/shape_predictor.h>
 #include <dlib/image_transforms/interpolation.h>
+#include <dlib/rand.h>
 #include <dlib/opencv/cv_image.h>
 
 #include <opencv2/core.hpp>
@@ -163,6 +164,35 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
             row[3 * x + 1] = chip(y, x).green;
             row[3 * x + 2] = chip(y, x).blue;
         }
+    }
+    return out;
+}
+
+std::vector<cv::Mat> FaceLandmarks68::Jittered(const cv::Mat& rgbChip, int copies)
+{
+    if (rgbChip.type() != CV_8UC3 || rgbChip.rows != rgbChip.cols || rgbChip.empty())
+        throw std::invalid_argument("a jittered chip wants a square 8-bit RGB chip");
+    dlib::matrix<dlib::rgb_pixel> chip(rgbChip.rows, rgbChip.cols);
+    for (int y = 0; y < rgbChip.rows; ++y) {
+        const auto* row = rgbChip.ptr<unsigned char>(y);
+        for (int x = 0; x < rgbChip.cols; ++x)
+            chip(y, x) = dlib::rgb_pixel(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+    }
+    dlib::rand draws;
+    std::vector<cv::Mat> out;
+    out.reserve(size_t(std::max(0, copies)));
+    for (int i = 0; i < copies; ++i) {
+        const dlib::matrix<dlib::rgb_pixel> moved = dlib::jitter_image(chip, draws);
+        cv::Mat copy(int(moved.nr()), int(moved.nc()), CV_8UC3);
+        for (long y = 0; y < moved.nr(); ++y) {
+            auto* row = copy.ptr<unsigned char>(int(y));
+            for (long x = 0; x < moved.nc(); ++x) {
+                row[3 * x] = moved(y, x).red;
+                row[3 * x + 1] = moved(y, x).green;
+                row[3 * x + 2] = moved(y, x).blue;
+            }
+        }
+        out.push_back(std::move(copy));
     }
     return out;
 }

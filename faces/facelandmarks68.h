@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -39,6 +40,10 @@ public:
     // mean face, kChipSide pixels square with 0.25 padding), RGB as the picture.
     static constexpr int kChipSide = 150;
     static cv::Mat Chip(const cv::Mat& rgb, const Points& points);
+    // Copies of a chip moved by up to 2 % of its side, cut up to 3 % closer and turned by up to 3
+    // degrees, about half of them mirrored: dlib's jitter_image, its draws from a fixed seed, so a
+    // chip's copies are the same every time.
+    static std::vector<cv::Mat> Jittered(const cv::Mat& rgbChip, int copies);
 
     // The model at that path, read once per process and shared; std::runtime_error as above.
     static std::shared_ptr<const FaceLandmarks68> Shared(const QString& modelFile);

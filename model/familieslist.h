@@ -3,6 +3,7 @@
 
 #include "model/creationinfo.h"
 #include "model/details.h"
+#include "model/keyhashindex.h"
 #include "model/objectid.h"
 #include "model/textlessnocase.h"
 
@@ -56,14 +57,14 @@ public:
     virtual ~CIndexedRecordList() = default;
 
     int GetCount() const { return int(m_records.size()); }
-    bool Contains(const CObjectID& id) const { return m_ids.count(id) != 0; }
+    bool Contains(const CObjectID& id) const { return m_ids.contains(id.Text()); }
 
     Record& FindById(const CObjectID& id)
     {
-        auto it = m_ids.find(id);
-        if (it == m_ids.end())
+        const Node* found = m_ids.find(id.Text());
+        if (!found)
             ThrowNotFound();
-        return *it->second;
+        return **found;
     }
     const Record& FindById(const CObjectID& id) const { return const_cast<CIndexedRecordList*>(this)->FindById(id); }
 
@@ -74,32 +75,32 @@ public:
     }
     QString FindByKey(const QString& key) const
     {
-        auto it = m_keys.find(key);
-        return it == m_keys.end() ? QString() : it->second->id;
+        const Node* found = m_keys.find(key);
+        return found ? (*found)->id : QString();
     }
 
     virtual void Add(const Record& record)
     {
         Node node = m_records.insert(m_records.end(), record);
-        m_ids.emplace(CObjectID(node->id), node);
+        m_ids.insert(node);
         if (!GidOf(*node).isEmpty())
             m_gids.emplace(GidOf(*node), node);
         if (!KeyOf(*node).isEmpty())
-            m_keys.emplace(KeyOf(*node), node);
+            m_keys.insert(node);
     }
 
     void Remove(const CObjectID& id)
     {
-        auto it = m_ids.find(id);
-        if (it == m_ids.end())
+        const Node* found = m_ids.find(id.Text());
+        if (!found)
             ThrowRemoveNotFound();
-        Node node = it->second;
-        m_ids.erase(it);
+        const Node node = *found;
+        m_ids.erase(id.Text(), node);
         Unindex(node);
         if (!GidOf(*node).isEmpty())
             EraseEntry(m_gids, GidOf(*node), node);
         if (!KeyOf(*node).isEmpty())
-            EraseEntry(m_keys, KeyOf(*node), node);
+            m_keys.erase(KeyOf(*node), node);
         m_records.erase(node);
     }
 
@@ -115,10 +116,10 @@ public:
     {
         Node node = NodeOf(id);
         if (!KeyOf(*node).isEmpty())
-            EraseEntry(m_keys, KeyOf(*node), node);
+            m_keys.erase(KeyOf(*node), node);
         KeyOf(*node) = key;
         if (!key.isEmpty())
-            m_keys.emplace(key, node);
+            m_keys.insert(node);
     }
 
     POSITION GetFirst() const { return POSITION(&m_records, m_records.begin()); }
@@ -154,10 +155,10 @@ protected:
 
     Node NodeOf(const CObjectID& id)
     {
-        auto it = m_ids.find(id);
-        if (it == m_ids.end())
+        const Node* found = m_ids.find(id.Text());
+        if (!found)
             ThrowNotFound();
-        return it->second;
+        return *found;
     }
 
     // Erases the entry of this very node among the entries of value.
@@ -174,10 +175,19 @@ protected:
     }
 
 private:
+    struct IdOfNode {
+        const QString& operator()(const Node& node) const { return node->id; }
+    };
     Records m_records;
-    ObjectIDMultiMap<Node> m_ids;
+    CKeyHashIndex<Node, IdOfNode> m_ids;
+    // The key text of a record, as the derived list names it.
+    struct KeyOfNode {
+        const CIndexedRecordList* list;
+        const QString& operator()(const Node& node) const { return list->KeyOf(*node); }
+    };
     std::multimap<QByteArray, Node> m_gids;
-    std::multimap<QString, Node, TextLessNoCase> m_keys;
+    // Keys equal without case, as TextLessNoCase orders them.
+    CKeyHashIndex<Node, KeyOfNode, CNoCaseText> m_keys{KeyOfNode{this}};
 };
 
 class CFamiliesList : public CIndexedRecordList<CFamilyRecord> {

@@ -27,16 +27,15 @@ void CItemsList::Clear()
 void CItemsList::Add(const CSubjectRecord& record)
 {
     // One search of the key index serves the check and the insertion.
-    const auto at = m_byKey.lower_bound(record.key);
-    if (at != m_byKey.end() && !m_byKey.key_comp()(record.key, at->first))
+    if (m_byKey.contains(record.key.Text()))
         THROW_MYEXCEPTION(E_INVALIDARG);
     m_records.push_back(record);
     const Node node = std::prev(m_records.end());
-    m_byKey.emplace_hint(at, node->key, node);
+    m_byKey.insert(node);
     if (!node->gid.isEmpty())
         m_byGID.emplace(node->gid, node);
     if (!node->keyText.isEmpty())
-        m_byKeyText[node->keyText.toCaseFolded()].push_back(node);
+        m_byKeyText.insert(node);
     if (!node->labels.isEmpty())
         m_byLabels.emplace(node->labels, node);
     if (node->retouchPending)
@@ -56,13 +55,7 @@ void CItemsList::EraseEntry(TextIndex& index, const QString& text, Node node)
 
 void CItemsList::EraseKeyText(Node node)
 {
-    const auto it = m_byKeyText.find(node->keyText.toCaseFolded());
-    if (it == m_byKeyText.end())
-        return;
-    auto& nodes = it.value();
-    nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
-    if (nodes.empty())
-        m_byKeyText.erase(it);
+    m_byKeyText.erase(node->keyText, node);
 }
 
 void CItemsList::EraseGID(Node node)
@@ -77,11 +70,11 @@ void CItemsList::EraseGID(Node node)
 
 void CItemsList::Remove(const CObjectID& key)
 {
-    const auto it = m_byKey.find(key);
-    if (it == m_byKey.end())
+    const Node* found = m_byKey.find(key.Text());
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    const Node node = it->second;
-    m_byKey.erase(it);
+    const Node node = *found;
+    m_byKey.erase(key.Text(), node);
     if (!node->gid.isEmpty())
         EraseGID(node);
     if (!node->keyText.isEmpty())
@@ -94,22 +87,22 @@ void CItemsList::Remove(const CObjectID& key)
     m_modified = true;
 }
 
-bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.count(key) != 0; }
+bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.contains(key.Text()); }
 
 CItemsList::Node CItemsList::Find(const CObjectID& key)
 {
-    const auto it = m_byKey.find(key);
-    if (it == m_byKey.end())
+    const Node* found = m_byKey.find(key.Text());
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return it->second;
+    return *found;
 }
 
 CItemsList::Records::const_iterator CItemsList::Find(const CObjectID& key) const
 {
-    const auto it = m_byKey.find(key);
-    if (it == m_byKey.end())
+    const Node* found = m_byKey.find(key.Text());
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return it->second;
+    return *found;
 }
 
 CSubjectRecord& CItemsList::Lookup(const CObjectID& key) { return *Find(key); }
@@ -141,7 +134,7 @@ void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
         EraseKeyText(node);
     node->keyText = text;
     if (!text.isEmpty())
-        m_byKeyText[text.toCaseFolded()].push_back(node);
+        m_byKeyText.insert(node);
     m_modified = true;
 }
 
@@ -190,10 +183,7 @@ CObjectIDList CItemsList::FindByLabels(const QString& text) const
 CObjectIDList CItemsList::FindByKeyText(const QString& text) const
 {
     CObjectIDList out;
-    const auto it = m_byKeyText.find(text.toCaseFolded());
-    if (it != m_byKeyText.end())
-        for (const Node& node : it.value())
-            out.append(node->key);
+    m_byKeyText.forEach(text, [&out](const Node& node) { out.append(node->key); });
     return out;
 }
 

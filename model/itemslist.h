@@ -3,6 +3,7 @@
 
 #include "model/creationinfo.h"
 #include "model/details.h"
+#include "model/keyhashindex.h"
 #include "model/objectid.h"
 #include "model/textlessnocase.h"
 
@@ -42,6 +43,9 @@ class CItemsList {
     using Records = std::list<CSubjectRecord>;
     using Node = Records::iterator;
     using TextIndex = std::multimap<QString, Node, TextLessNoCase>;
+    struct KeyOfNode {
+        const QString& operator()(const Node& node) const { return node->key.Text(); }
+    };
 
 public:
     enum PositionKind { ListOrder = 0, LabelsOrder = 1 };
@@ -115,12 +119,15 @@ private:
 
     bool m_modified = false;
     Records m_records;
-    ObjectIDMap<Node> m_byKey;
+    CKeyHashIndex<Node, KeyOfNode> m_byKey;
     TextIndex m_byLabels;
     std::multimap<QByteArray, Node> m_byGID;
     // Key texts are looked up, never walked in order: hashed by the case-folded text (the equality
     // of the case-insensitive compare), each text's records in the order they were entered.
-    QHash<QString, std::vector<Node>> m_byKeyText;
+    struct KeyTextOfNode {
+        const QString& operator()(const Node& node) const { return node->keyText; }
+    };
+    CKeyHashIndex<Node, KeyTextOfNode, CFoldedText> m_byKeyText;
     ObjectIDSet m_retouchPending;
 };
 

@@ -8,32 +8,30 @@
 
 namespace {
 
-using Links = ObjectIDMultiMap<CObjectID>;
+using Links = CLinkIndex;
 
 CObjectIDList Walk(const Links& links, const CObjectID& key)
 {
     CObjectIDList out;
-    const auto range = links.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        out.append(it->second);
+    for (auto it = links.lower_bound(key); it != links.end() && links.IsKeyAt(it, key); ++it)
+        out.append(CObjectID(it->second.Text()));
     return out;
 }
 
-// Links or const Links: the iterator comes back of the same constness.
-template <class LinksT>
-auto FindPair(LinksT& links, const CObjectID& key, const CObjectID& value) -> decltype(links.end())
+bool SecondIs(const Links::Entry& entry, const CObjectID& value) { return entry.second.Text() == value.Text(); }
+
+Links::const_iterator FindPair(const Links& links, const CObjectID& key, const CObjectID& value)
 {
-    auto range = links.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == value)
+    for (auto it = links.lower_bound(key); it != links.end() && links.IsKeyAt(it, key); ++it)
+        if (SecondIs(*it, value))
             return it;
     return links.end();
 }
 
-void EraseValue(ObjectIDMap<CObjectID>& map, const CObjectID& key, const CObjectID& value)
+void EraseValue(Links& map, const CObjectID& key, const CObjectID& value)
 {
     const auto it = map.find(key);
-    if (it != map.end() && it->second == value)
+    if (it != map.end() && SecondIs(*it, value))
         map.erase(it);
 }
 
@@ -68,32 +66,26 @@ void ReadPairs(Archive& ar, Table& table)
     }
 }
 
-template <class Pairs>
-void WritePairs(Archive& ar, const Pairs& pairs)
+void WritePairs(Archive& ar, const Links& pairs)
 {
     WriteCount32(ar, pairs.size());
-    // The tree's nodes and the keys' texts lie apart in memory: the writer asks for the pairs
-    // ahead of the one it writes, then for their keys.
-    using Entry = typename Pairs::value_type;
+    // The keys' texts lie apart from the pairs: the writer asks for those of the pairs ahead.
     WriteRecordsInShares(
         ar, pairs.begin(), pairs.end(),
-        [](Archive& out, const Entry& entry) {
-            WriteArchiveObjectID(out, entry.first);
-            WriteArchiveObjectID(out, entry.second);
+        [](Archive& out, const Links::Entry& entry) {
+            WriteArchiveObjectKey(out, entry.first.Text());
+            WriteArchiveObjectKey(out, entry.second.Text());
         },
-        [](const Entry& entry) { PrefetchObject(&entry, sizeof(Entry)); },
-        [](const Entry& entry) {
-            PrefetchText(entry.first.Text());
-            PrefetchText(entry.second.Text());
-        });
+        [](const Links::Entry& entry) { PrefetchText(entry.first.Text()); },
+        [](const Links::Entry& entry) { PrefetchText(entry.second.Text()); });
 }
 
 } // namespace
 
 void CKeyLinksManyMany::Link(const CObjectID& first, const CObjectID& second)
 {
-    m_bySecond.emplace(second, first);
-    m_byFirst.emplace(first, second);
+    m_bySecond.insert(second, first);
+    m_byFirst.insert(first, second);
 }
 
 CObjectIDList CKeyLinksManyMany::GetLinked(const CObjectID& second) const { return Walk(m_bySecond, second); }
@@ -105,7 +97,7 @@ CObjectIDList CKeyLinksManyMany::GetAllFirsts() const
     CObjectIDList out;
     out.reserve(int(m_byFirst.size()));
     for (const auto& entry : m_byFirst)
-        out.append(entry.first);
+        out.append(CObjectID(entry.first.Text()));
     return out;
 }
 
@@ -127,12 +119,12 @@ void CKeyLinksManyMany::Clear()
 
 void CObjectLinksManyMany::AddLink(const CObjectID& first, const CObjectID& second)
 {
-    // A first key without links (a new subject) is the common case: the descent that finds no
+    // A first key without links (a new subject) is the common case: the search that finds no
     // entry also gives the place of the new one, the end of its (empty) range.
     const auto at = m_byFirst.lower_bound(first);
-    if (at == m_byFirst.end() || m_byFirst.key_comp()(first, at->first)) {
-        m_bySecond.emplace(second, first);
-        m_byFirst.emplace_hint(at, first, second);
+    if (at == m_byFirst.end() || !m_byFirst.IsKeyAt(at, first)) {
+        m_bySecond.insert(second, first);
+        m_byFirst.insert(at, first, second);
         return;
     }
     if (!IsLinked(first, second))
@@ -141,23 +133,21 @@ void CObjectLinksManyMany::AddLink(const CObjectID& first, const CObjectID& seco
 
 bool CObjectLinksManyMany::IsLinked(const CObjectID& first, const CObjectID& second) const
 {
-    // Both maps hold every pair, so walking the two ranges side by side ends with the shorter: a
-    // folder's thousand subjects are not scanned for a subject in one folder.
-    // One descent per map, and none of the second when the first has no pair at all (a new
-    // subject): a range ends where the key no longer matches.
-    const auto less = m_byFirst.key_comp();
+    // Both indexes hold every pair, so walking the two ranges side by side ends with the shorter:
+    // a folder's thousand subjects are not scanned for a subject in one folder. No search of the
+    // second when the first has no pair at all (a new subject).
     auto i = m_byFirst.lower_bound(first);
-    if (i == m_byFirst.end() || less(first, i->first))
+    if (i == m_byFirst.end() || !m_byFirst.IsKeyAt(i, first))
         return false;
     auto j = m_bySecond.lower_bound(second);
     for (;; ++i, ++j) {
-        if (i == m_byFirst.end() || less(first, i->first))
+        if (i == m_byFirst.end() || !m_byFirst.IsKeyAt(i, first))
             return false;
-        if (i->second == second)
+        if (SecondIs(*i, second))
             return true;
-        if (j == m_bySecond.end() || less(second, j->first))
+        if (j == m_bySecond.end() || !m_bySecond.IsKeyAt(j, second))
             return false;
-        if (j->second == first)
+        if (SecondIs(*j, first))
             return true;
     }
 }
@@ -176,34 +166,40 @@ void CObjectLinksManyMany::UnlinkSecond(const CObjectID& second)
 
 void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
 {
-    // One descent finds the child or the place of its new entry.
+    // One search finds the child or the place of its new entry.
     const auto it = m_childToParent.lower_bound(child);
-    if (it != m_childToParent.end() && !m_childToParent.key_comp()(child, it->first)) {
-        if (it->second == parent)
+    if (it != m_childToParent.end() && m_childToParent.IsKeyAt(it, child)) {
+        if (SecondIs(*it, parent))
             return;
-        const auto old = FindPair(m_parentToChild, it->second, child);
+        const auto old = FindPair(m_parentToChild, CObjectID(it->second.Text()), child);
+        m_childToParent.SetSecond(it, parent);
         if (old != m_parentToChild.end())
             m_parentToChild.erase(old);
-        it->second = parent;
     } else {
-        m_childToParent.emplace_hint(it, child, parent);
+        m_childToParent.insert(it, child, parent);
     }
-    m_parentToChild.emplace(parent, child);
+    m_parentToChild.insert(parent, child);
 }
 
 CObjectID CObjectLinksOneMany::GetParent(const CObjectID& child) const
 {
     const auto it = m_childToParent.find(child);
-    return it == m_childToParent.end() ? CObjectID() : it->second;
+    return it == m_childToParent.end() ? CObjectID() : CObjectID(it->second.Text());
 }
 
-bool CObjectLinksOneMany::HasParent(const CObjectID& child) const { return m_childToParent.count(child) != 0; }
+bool CObjectLinksOneMany::HasParent(const CObjectID& child) const { return m_childToParent.find(child) != m_childToParent.end(); }
 
 CObjectIDList CObjectLinksOneMany::GetParents() const
 {
+    // The pairs of one parent lie together and share its text.
     CObjectIDList out;
-    for (auto it = m_parentToChild.begin(); it != m_parentToChild.end(); it = m_parentToChild.upper_bound(it->first))
-        out.append(it->first);
+    const QString* last = nullptr;
+    for (const auto& entry : m_parentToChild) {
+        if (last && *last == entry.first.Text())
+            continue;
+        last = &entry.first.Text();
+        out.append(CObjectID(*last));
+    }
     return out;
 }
 
@@ -214,7 +210,7 @@ void CObjectLinksOneMany::UnlinkChild(const CObjectID& child)
     const auto it = m_childToParent.find(child);
     if (it == m_childToParent.end())
         return;
-    const auto pair = FindPair(m_parentToChild, it->second, child);
+    const auto pair = FindPair(m_parentToChild, CObjectID(it->second.Text()), child);
     if (pair != m_parentToChild.end())
         m_parentToChild.erase(pair);
     m_childToParent.erase(it);
@@ -224,7 +220,7 @@ void CObjectLinksOneMany::UnlinkParent(const CObjectID& parent)
 {
     const auto range = m_parentToChild.equal_range(parent);
     for (auto it = range.first; it != range.second; ++it)
-        EraseValue(m_childToParent, it->second, parent);
+        EraseValue(m_childToParent, CObjectID(it->second.Text()), parent);
     m_parentToChild.erase(range.first, range.second);
 }
 
@@ -234,24 +230,38 @@ void CObjectLinksOneMany::Clear()
     m_parentToChild.clear();
 }
 
+namespace {
+
+// A unique index's pair of key set to value, put in when absent.
+void Assign(CLinkIndex& index, const CObjectID& key, const CObjectID& value)
+{
+    const auto it = index.lower_bound(key);
+    if (it != index.end() && index.IsKeyAt(it, key))
+        index.SetSecond(it, value);
+    else
+        index.insert(it, key, value);
+}
+
+} // namespace
+
 void CObjectLinksOneOne::Link(const CObjectID& first, const CObjectID& second)
 {
     // Only the two given directions change: an earlier partner of either key keeps its entries,
     // so a stored table carries both until the caller unlinks the old partner.
-    m_firstToSecond[first] = second;
-    m_secondToFirst[second] = first;
+    Assign(m_firstToSecond, first, second);
+    Assign(m_secondToFirst, second, first);
 }
 
 CObjectID CObjectLinksOneOne::GetSecond(const CObjectID& first) const
 {
     const auto it = m_firstToSecond.find(first);
-    return it == m_firstToSecond.end() ? CObjectID() : it->second;
+    return it == m_firstToSecond.end() ? CObjectID() : CObjectID(it->second.Text());
 }
 
 CObjectID CObjectLinksOneOne::GetFirst(const CObjectID& second) const
 {
     const auto it = m_secondToFirst.find(second);
-    return it == m_secondToFirst.end() ? CObjectID() : it->second;
+    return it == m_secondToFirst.end() ? CObjectID() : CObjectID(it->second.Text());
 }
 
 void CObjectLinksOneOne::UnlinkFirst(const CObjectID& first)
@@ -259,8 +269,11 @@ void CObjectLinksOneOne::UnlinkFirst(const CObjectID& first)
     const auto it = m_firstToSecond.find(first);
     if (it == m_firstToSecond.end())
         return;
-    m_secondToFirst.erase(it->second);
+    const CObjectID second(it->second.Text());
     m_firstToSecond.erase(it);
+    const auto back = m_secondToFirst.find(second);
+    if (back != m_secondToFirst.end())
+        m_secondToFirst.erase(back);
 }
 
 void CObjectLinksOneOne::UnlinkSecond(const CObjectID& second)
@@ -268,8 +281,11 @@ void CObjectLinksOneOne::UnlinkSecond(const CObjectID& second)
     const auto it = m_secondToFirst.find(second);
     if (it == m_secondToFirst.end())
         return;
-    m_firstToSecond.erase(it->second);
+    const CObjectID first(it->second.Text());
     m_secondToFirst.erase(it);
+    const auto back = m_firstToSecond.find(first);
+    if (back != m_firstToSecond.end())
+        m_firstToSecond.erase(back);
 }
 
 void CObjectLinksOneOne::Clear()

@@ -1,6 +1,7 @@
 // Link tables between job objects: many-to-many, one-to-many and one-to-one, with their records.
 #pragma once
 
+#include "model/linkindex.h"
 #include "model/objectid.h"
 
 class Archive;
@@ -31,7 +32,8 @@ public:
     int GetCount() const { return int(m_byFirst.size()); }
     bool IsEmpty() const { return m_byFirst.empty(); }
 
-    using Links = ObjectIDMultiMap<CObjectID>;
+    // Walked as pairs with first and second; a subject's links are a few of millions.
+    using Links = CLinkIndex;
     const Links& ByFirst() const { return m_byFirst; }
     const Links& BySecond() const { return m_bySecond; }
 
@@ -71,13 +73,14 @@ public:
     void Clear();
 
     int GetCount() const { return int(m_childToParent.size()); }
-    const ObjectIDMap<CObjectID>& ChildToParent() const { return m_childToParent; }
+    // One pair a child, in key order of the children.
+    const CLinkIndex& ChildToParent() const { return m_childToParent; }
 
     friend Archive& ReadArchiveObjectLinksOneMany(Archive& ar, CObjectLinksOneMany& table);
 
 private:
-    ObjectIDMap<CObjectID> m_childToParent;
-    ObjectIDMultiMap<CObjectID> m_parentToChild;
+    CLinkIndex m_childToParent;
+    CLinkIndex m_parentToChild;
 };
 
 // Each first key has at most one second key and each second key at most one first key.
@@ -93,14 +96,15 @@ public:
     void Clear();
 
     int GetCount() const { return int(m_firstToSecond.size()); }
-    const ObjectIDMap<CObjectID>& FirstToSecond() const { return m_firstToSecond; }
-    const ObjectIDMap<CObjectID>& SecondToFirst() const { return m_secondToFirst; }
+    // One pair a key, in key order.
+    const CLinkIndex& FirstToSecond() const { return m_firstToSecond; }
+    const CLinkIndex& SecondToFirst() const { return m_secondToFirst; }
 
     friend Archive& ReadArchiveObjectLinksOneOne(Archive& ar, CObjectLinksOneOne& table);
 
 private:
-    ObjectIDMap<CObjectID> m_firstToSecond;
-    ObjectIDMap<CObjectID> m_secondToFirst;
+    CLinkIndex m_firstToSecond;
+    CLinkIndex m_secondToFirst;
 };
 
 // Records: schema word 0x0100, 32-bit count, then pairs of key records. A major other than 1

@@ -16,6 +16,19 @@
 
 using namespace qwfpeople;
 
+namespace {
+
+// A drawn key no other family of the job holds.
+QString NewFamilyKey(const CFamiliesList& list)
+{
+    QString key = MakeRandomKey();
+    while (!list.FindByKey(key).isEmpty())
+        key = MakeRandomKey();
+    return key;
+}
+
+} // namespace
+
 void CTheDocumentQWF::InvalidateFamilyCaches()
 {
     m_families->idIndex.clear();
@@ -117,7 +130,7 @@ CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const CObjectID& f
 {
     CFamilyRecord record;
     record.id = NewRecordId();
-    record.FamilyKey = key.isEmpty() ? MakeRandomKey() : key;
+    record.FamilyKey = key.isEmpty() ? NewFamilyKey(m_families->list) : key;
     record.Name = name;
     record.details = values;
     return AddFamily(record, set, folder);
@@ -273,7 +286,7 @@ QString CTheDocumentQWF::EnsureFamilyKey(const CObjectID& family)
 
 QString CTheDocumentQWF::SetFamilyKey(const CObjectID& family)
 {
-    const QString key = MakeRandomKey();
+    const QString key = NewFamilyKey(m_families->list);
     m_families->list.SetKey(family, key);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);

@@ -14,6 +14,19 @@
 
 using namespace qwfpeople;
 
+namespace {
+
+// A drawn key no other subject of the job holds: a million drawn keys meet about every other time.
+QString NewSubjectKey(const CItemsList& list)
+{
+    QString key = MakeRandomKey();
+    while (!list.FindByKeyText(key).isEmpty())
+        key = MakeRandomKey();
+    return key;
+}
+
+} // namespace
+
 void CTheDocumentQWF::InvalidateSubjectCache(const CObjectID& subject)
 {
     m_subjects->nameKeys.remove(subject);
@@ -47,7 +60,7 @@ CObjectID CTheDocumentQWF::CreateSubjectDefault(const CObjectID& folder, bool fl
 {
     CSubjectRecord record;
     record.key = NewRecordId();
-    record.keyText = MakeRandomKey();
+    record.keyText = NewSubjectKey(m_subjects->list);
     record.flag = flag;
     return AddSubject(record, folder);
 }
@@ -59,7 +72,7 @@ CObjectID CTheDocumentQWF::AddSubjectWithId(const CObjectID& subject, const CObj
     record.key = subject;
     record.labels = label;
     record.details = values;
-    record.keyText = key.isEmpty() ? MakeRandomKey() : key;
+    record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
 }
 
@@ -70,7 +83,7 @@ CObjectID CTheDocumentQWF::CreateSubject(const CObjectID& folder, const QString&
     record.key = NewRecordId();
     record.labels = label;
     record.details = values;
-    record.keyText = key.isEmpty() ? MakeRandomKey() : key;
+    record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
 }
 
@@ -302,7 +315,7 @@ void CTheDocumentQWF::SetSubjectIdentifier(const CObjectID&, const QString&) {}
 
 void CTheDocumentQWF::SetSubjectKey(const CObjectID& subject, const QString& key)
 {
-    m_subjects->list.SetKeyText(subject, key.isEmpty() ? MakeRandomKey() : key);
+    m_subjects->list.SetKeyText(subject, key.isEmpty() ? NewSubjectKey(m_subjects->list) : key);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     // A new random key tells the one subject; a key given tells the subject lists too.

@@ -4,6 +4,7 @@
 #include "document/fieldtexts.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "platform/com/safearray.h"
+#include "sql/bulkrows.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 #include "sql/value.h"
@@ -195,6 +196,9 @@ std::shared_ptr<sql::PreparedStmt> PrepareRows(sql::Server& server, sql::Stateme
     return std::shared_ptr<sql::PreparedStmt>(server.Prepare(text, markers));
 }
 
+// From this many extras rows on, one load is faster than multi-row statements.
+constexpr size_t kBulkExtrasRows = 200;
+
 } // namespace
 
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
@@ -241,6 +245,26 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
         for (int e = 0; e < split.GetExtraCount(); ++e)
             if (!noValue(split.GetExtraValue(e)))
                 values.emplace_back(i, e);
+    }
+    if (values.size() >= kBulkExtrasRows) {
+        // Many rows go as one load, streamed from memory where the server takes loads.
+        sql::BulkRows rows(server, QString::fromLatin1(extrasTable),
+                           {QString::fromLatin1(idColumn), QStringLiteral("FieldID"), QStringLiteral("TextValue"),
+                            QStringLiteral("IntegerValue"), QStringLiteral("FloatValue"), QStringLiteral("DateValue"),
+                            QStringLiteral("BlobValue")});
+        sql::Value row[7];
+        for (const auto& [object, e] : values) {
+            const CDetailsSplit& split = splits[size_t(object)];
+            const CDetailsField& field = split.GetExtraField(e);
+            const int column = ExtrasValueColumn(field.type);
+            row[0] = sql::Value(ids[size_t(object)].Text());
+            row[1] = sql::Value(field.id.Text());
+            for (int i = 0; i < 5; ++i)
+                row[2 + i] = i == column ? DetailsBindValue(field, split.GetExtraValue(e)) : sql::Value();
+            rows.Add(row);
+        }
+        rows.Write();
+        return;
     }
     const size_t perStatement = size_t(markerLimit / 7);
     for (size_t from = 0; from < values.size(); from += perStatement) {

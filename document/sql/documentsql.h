@@ -533,6 +533,7 @@ public:
     SortedIdList& GetGroupIdList() const;
     // A deleted folder's group page is looked up again when asked for.
     void ForgetFolderGroup(const CObjectID& folder);
+    void ForgetFolderInSubjectCaches(const CObjectID& folder);
     // The pages of the subject through its name rows, home folder and the folders above it, and
     // its other folders; subType null: every subtype, empty: the pages without one.
     CObjectIDList QuerySubjectGroups(const CObjectID& subject, const QString* subType) const;

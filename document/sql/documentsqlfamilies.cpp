@@ -11,6 +11,7 @@
 #include "document/sql/detailssplit.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/matchestopic.h"
+#include "document/sql/newkeys_p.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -333,8 +334,8 @@ void CTheDocumentSQL::SetFamilyIdentifier(const CObjectID& family, const QString
 
 QString CTheDocumentSQL::SetFamilyKey(const CObjectID& family)
 {
-    const QString key = MakeRandomKey();
-    StoreFamilyKey(family, key);
+    QString key = MakeRandomKey();
+    WriteWithNewKey("Families_Key", key, true, [&] { StoreFamilyKey(family, key); });
     return key;
 }
 
@@ -404,19 +405,22 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
     const CreationInfo stamp =
         record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
     const QByteArray gid = GIDTextOrNew(EnsureGIDText(record));
-    const QString key = record.FamilyKey.isEmpty() ? MakeRandomKey() : record.FamilyKey;
+    const bool drawnKey = record.FamilyKey.isEmpty();
+    QString key = drawnKey ? MakeRandomKey() : record.FamilyKey;
     CObjectID id;
     sql::RunTransaction(Server(), [&] {
         auto insert = Server().Prepare(sql::StatementText("families", "Insert"), 8);
         insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         insert->BindValue(1, sql::Value(gid.constData()));
-        insert->BindValue(2, sql::Value(key));
         BindId(*insert, 3, set);
         BindId(*insert, 4, folder);
         insert->BindValue(5, sql::Value(record.Name.isNull() ? QStringLiteral("") : record.Name));
         insert->BindValue(6, sql::Value(stamp.created), stamp.created.isValid());
         insert->BindValue(7, sql::Value(stamp.creator), !stamp.creator.isNull());
-        insert->Execute();
+        WriteWithNewKey("Families_Key", key, drawnKey, [&] {
+            insert->BindValue(2, sql::Value(key));
+            insert->Execute();
+        });
         // The rows beside it name the new family by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
@@ -541,11 +545,15 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     const int count = int(families.size());
     std::vector<QByteArray> gids;
     gids.reserve(families.size());
+    std::vector<char> drawnKeys;
+    drawnKeys.reserve(families.size());
+    // One moment for the round's new rows (the clock read once, not once a family).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
     for (WrittenFamily& family : families) {
         CFamilyRecord& record = family.record;
-        family.stamp =
-            record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
+        family.stamp = record.creation.IsNull() ? now : record.creation;
         gids.push_back(GIDTextOrNew(EnsureGIDText(record)));
+        drawnKeys.push_back(record.FamilyKey.isEmpty());
         if (record.FamilyKey.isEmpty())
             record.FamilyKey = MakeRandomKey();
     }
@@ -577,14 +585,20 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
             const int at = i * 8;
             insert->BindValue(at, sql::Value(jobId));
             insert->BindValue(at + 1, sql::Value(gids[size_t(i)].constData()));
-            insert->BindValue(at + 2, sql::Value(family.record.FamilyKey));
             BindId(*insert, at + 3, family.set);
             BindId(*insert, at + 4, family.home);
             insert->BindValue(at + 5, sql::Value(family.record.Name.isNull() ? QStringLiteral("") : family.record.Name));
             insert->BindValue(at + 6, sql::Value(family.stamp.created), family.stamp.created.isValid());
             insert->BindValue(at + 7, sql::Value(family.stamp.creator), !family.stamp.creator.isNull());
         }
-        insert->Execute();
+        WriteRowsWithNewKeys(
+            "Families_Key", families.size(),
+            [&](size_t i) { return drawnKeys[i] ? &families[i].record.FamilyKey : nullptr; },
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    insert->BindValue(i * 8 + 2, sql::Value(families[size_t(i)].record.FamilyKey));
+                insert->Execute();
+            });
         std::vector<QString> keys;
         ReadBackNewRows(Server(), "Families", "FamilyID", "FamilyGID", "FamilyKey", jobId, gids, ids, keys,
                         QStringLiteral("The job's new families could not be numbered"));

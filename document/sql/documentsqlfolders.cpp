@@ -13,6 +13,7 @@
 #include "document/sql/detailssplit.h"
 #include "document/sql/detailswriter_p.h"
 #include "document/sql/documentsqlcaches_p.h"
+#include "document/sql/newkeys_p.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -66,6 +67,8 @@ const sql::StatementRegistration kDocumentsqlfoldersStatements{
      9},
     {"folders", "KeyOf", "SELECT FolderKey FROM Folders WHERE FolderID=?", 1},
     {"folders", "DeleteOrderItems", "DELETE FROM OrderItems WHERE FolderID=?", 1},
+    // A subject's home folder column has no key to the folder (a family's has): cleared here.
+    {"folders", "ClearSubjectHomes", "UPDATE Subjects SET FolderID=NULL WHERE FolderID=?", 1},
     {"folders", "Delete", "DELETE FROM Folders WHERE FolderID=?", 1},
 };
 
@@ -231,11 +234,13 @@ CObjectID CTheDocumentSQL::FindFolderByIdentifier(const QString& identifier) con
 
 void CTheDocumentSQL::SetFolderKey(const CObjectID& folder, const QString& key)
 {
-    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    QString stored = key.isEmpty() ? MakeRandomKey() : key;
     auto statement = m_statements->Prepare(sql::FindStatement("folders", "SetKey"));
-    statement->BindValue(0, sql::Value(stored));
     BindId(*statement, 1, folder);
-    statement->Execute();
+    WriteWithNewKey("Folders_Key", stored, key.isEmpty(), [&] {
+        statement->BindValue(0, sql::Value(stored));
+        statement->Execute();
+    });
     auto cached = m_folderCache->records.find(folder);
     if (cached != m_folderCache->records.end())
         cached->second.FolderKey = stored;
@@ -451,21 +456,24 @@ CObjectID CTheDocumentSQL::AddFolder(const CFolderRecord& folder, const CObjectI
 {
     CFolderRecord record(folder);
     CreationInfo stamp;
+    const bool drawnKey = record.FolderKey.isEmpty();
     const QByteArray gid = PrepareNewFolder(record, stamp);
-    const QString key = record.FolderKey;
+    QString key = record.FolderKey;
     CObjectID id;
     sql::RunTransaction(Server(), [&] {
         auto insert = Server().Prepare(sql::StatementText("folders", "Insert"), 9);
         insert->BindValue(0, sql::Value(std::int32_t(GetOpenJobID())));
         insert->BindValue(1, sql::Value(gid.constData()));
-        insert->BindValue(2, sql::Value(key));
         BindId(*insert, 3, parent);
         insert->BindValue(4, sql::Value(record.Name.isNull() ? QStringLiteral("") : record.Name));
         insert->BindValue(5, sql::Value(std::uint32_t(record.ExcludeOnline)));
         insert->BindValue(6, sql::Value(std::uint32_t(record.PresentOnline)));
         insert->BindValue(7, sql::Value(stamp.created), stamp.created.isValid());
         insert->BindValue(8, sql::Value(stamp.creator), !stamp.creator.isNull());
-        insert->Execute();
+        WriteWithNewKey("Folders_Key", key, drawnKey, [&] {
+            insert->BindValue(2, sql::Value(key));
+            insert->Execute();
+        });
         // The details rows name the new folder by its id, read before any other insert runs.
         id = CObjectID(QString::number(Server().GetLastInsertId()));
         const CDetailsSplit split = GetFolderDetailsSplit(record.details, false);
@@ -511,8 +519,16 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
     const int count = int(folders.size());
     std::vector<QByteArray> gids;
     gids.reserve(folders.size());
-    for (WrittenFolder& folder : folders)
+    std::vector<char> drawnKeys;
+    drawnKeys.reserve(folders.size());
+    // One moment for the round's new rows (the clock read once, not once a folder).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
+    for (WrittenFolder& folder : folders) {
+        drawnKeys.push_back(folder.record.FolderKey.isEmpty());
+        if (folder.record.creation.IsNull())
+            folder.record.creation = now;
         gids.push_back(PrepareNewFolder(folder.record, folder.stamp));
+    }
     const std::int32_t jobId = GetOpenJobID();
     sql::RunTransaction(Server(), [&] {
         ids.clear();
@@ -525,7 +541,6 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
             const int at = i * 9;
             insert->BindValue(at, sql::Value(jobId));
             insert->BindValue(at + 1, sql::Value(gids[size_t(i)].constData()));
-            insert->BindValue(at + 2, sql::Value(folder.record.FolderKey));
             BindId(*insert, at + 3, folder.parent);
             insert->BindValue(at + 4, sql::Value(folder.record.Name.isNull() ? QStringLiteral("") : folder.record.Name));
             insert->BindValue(at + 5, sql::Value(std::uint32_t(folder.record.ExcludeOnline)));
@@ -533,7 +548,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFolders(std::vector<WrittenFolder>&
             insert->BindValue(at + 7, sql::Value(folder.stamp.created), folder.stamp.created.isValid());
             insert->BindValue(at + 8, sql::Value(folder.stamp.creator), !folder.stamp.creator.isNull());
         }
-        insert->Execute();
+        WriteRowsWithNewKeys(
+            "Folders_Key", folders.size(),
+            [&](size_t i) { return drawnKeys[i] ? &folders[i].record.FolderKey : nullptr; },
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    insert->BindValue(i * 9 + 2, sql::Value(folders[size_t(i)].record.FolderKey));
+                insert->Execute();
+            });
         std::vector<QString> keys;
         ReadBackNewRows(Server(), "Folders", "FolderID", "FolderGID", "FolderKey", jobId, gids, ids, keys,
                         QStringLiteral("The job's new folders could not be numbered"));
@@ -564,7 +586,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     // Read before the rows go: the subfolders stay, at the top, and their views are told so.
     const CObjectIDList subfolders = GetChildFolders(folder);
     sql::RunTransaction(Server(), [&] {
-        for (const char* name : {"DeleteOrderItems", "Delete"}) {
+        for (const char* name : {"DeleteOrderItems", "ClearSubjectHomes", "Delete"}) {
             auto statement = m_statements->Prepare(sql::FindStatement("folders", name));
             BindId(*statement, 0, folder);
             statement->Execute();
@@ -603,6 +625,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     }
     families.folderFamilies.EraseKey(folder);
     families.folderMemberships.EraseValue(folder);
+    ForgetFolderInSubjectCaches(folder);
     // When they exist, these drop the folder too: the subject caches (home folder, members and
     // relationships, both ways), the image, order item and image match entries of the id, and the
     // id in the cached item sheets' object lists.
@@ -620,6 +643,28 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     RaiseEvent(removed);
     FolderEvent folders;
     RaiseEvent(folders);
+}
+
+// The subjects whose home it was have none now; memberships and relationships with it are gone.
+void CTheDocumentSQL::ForgetFolderInSubjectCaches(const CObjectID& folder)
+{
+    SubjectCache& subjects = *m_subjectCache;
+    ObjectIDSet homed = subjects.homeFolder.Children(folder);
+    if (const CLinkCache::Keys* linked = subjects.homeMembers.Find(folder))
+        homed.insert(linked->begin(), linked->end());
+    const bool homelessLoaded = subjects.homeMembers.Find(CObjectID()) != nullptr;
+    for (const CObjectID& subject : homed) {
+        subjects.homeFolder.SetParent(subject, CObjectID());
+        if (homelessLoaded)
+            subjects.homeMembers.Link(CObjectID(), subject);
+    }
+    subjects.homeMembers.EraseKey(folder);
+    subjects.memberships.EraseValue(folder);
+    subjects.folderSubjects.EraseKey(folder);
+    CRelationTexts& relations = subjects.relationships;
+    for (auto& entry : relations.bySubject)
+        entry.second.erase(folder);
+    relations.byFolder.erase(folder);
 }
 
 // The images matched to a folder, from the match operations.

@@ -13,6 +13,7 @@
 #include "document/matchevents.h"
 #include "document/sql/auxiliary.h"
 #include "document/sql/imagestopic.h"
+#include "document/sql/newkeys_p.h"
 #include "platform/com/stream.h"
 #include "document/imageimport.h"
 #include "sql/bulkrows.h"
@@ -284,7 +285,7 @@ void CTheDocumentSQL::BindNewImageRow(sql::PreparedStmt& insert, int first, int 
 
 CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource& source, bool serverKey)
 {
-    const NewImageRow row = MakeNewImageRow(type, source, serverKey);
+    NewImageRow row = MakeNewImageRow(type, source, serverKey);
     const std::int32_t jobId = GetOpenJobID();
     // A row the merge's rounds did not write: they ask the server again.
     ++m_imageRowChanges;
@@ -313,8 +314,16 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
         }
         auto insert = ImagesStatement(*this, "InsertAt");
         insert->BindValue(0, sql::Value(jobId));
-        BindNewImageRow(*insert, 1, type, row);
-        insert->Execute();
+        auto write = [&] {
+            BindNewImageRow(*insert, 1, type, row);
+            insert->Execute();
+        };
+        if (!source.key.isEmpty())
+            write();
+        else if (row.key.isEmpty())
+            WriteWithServerKey("Images_Key", write);
+        else
+            WriteWithNewKey("Images_Key", row.key, true, write);
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
         bitmaps->BindValue(0, row.thumbnailBytes, row.hasThumbnail);
         bitmaps->BindValue(1, row.originalBytes, row.hasOriginal);
@@ -370,23 +379,29 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         const qint64 last = max->Execute()->GetSingleValue().ToInt64();
         // The images take the Numbers after the last one, in their order, as one by one they would;
         // their keys are made here (none is left to the server).
-        sql::BulkRows images(Server(), QStringLiteral("Images"),
-                             {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"), QStringLiteral("Type"),
-                              QStringLiteral("Number"), QStringLiteral("CreatedAt"), QStringLiteral("CreatedBy"), QStringLiteral("Path"),
-                              QStringLiteral("Filename"), QStringLiteral("Name"), QStringLiteral("Orientation"),
-                              QStringLiteral("FlipVertical"), QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"),
-                              QStringLiteral("SharpenKernel"), QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
-        std::vector<sql::Value> values(17);
-        for (int i = 0; i < count; ++i) {
-            const NewImageRow& row = rows[size_t(i)];
-            if (row.key.isEmpty())
-                throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
-            values[0] = sql::Value(jobId);
-            values[4] = sql::Value(last + i + 1);
-            NewImageRowValues(type, row, &values[1], &values[5]);
-            images.Add(values);
-        }
-        images.Write();
+        // The load's rows are made again with the new keys when a drawn key met another image's.
+        WriteRowsWithNewKeys(
+            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+            [&] {
+                sql::BulkRows images(Server(), QStringLiteral("Images"),
+                                     {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
+                                      QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
+                                      QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
+                                      QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
+                                      QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
+                                      QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
+                std::vector<sql::Value> values(17);
+                for (int i = 0; i < count; ++i) {
+                    const NewImageRow& row = rows[size_t(i)];
+                    if (row.key.isEmpty())
+                        throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
+                    values[0] = sql::Value(jobId);
+                    values[4] = sql::Value(last + i + 1);
+                    NewImageRowValues(type, row, &values[1], &values[5]);
+                    images.Add(values);
+                }
+                images.Write();
+            });
         // The ids read back by the Numbers written, whatever steps the server's ids take.
         auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
         numbered->BindValue(0, sql::Value(jobId));
@@ -583,7 +598,7 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
             insert->BindValue(1, sql::Value(stamp.created));
             insert->BindValue(2, sql::Value(stamp.creator));
             insert->BindValue(3, sql::Value(image.Text()));
-            insert->Execute();
+            WriteWithServerKey("Images_Key", [&] { insert->Execute(); });
             copy = CObjectID(ImagesStatement(*this, "LastId")->Execute()->GetSingleValue().ToQString());
             for (const char* table : {"CopyBitmaps", "CopyAlphas", "CopyAlphaBitmaps", "CopyMasks", "CopyChromaKeys",
                                       "CopyFaceControls", "CopyFaces"}) {
@@ -829,8 +844,8 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     if (gid.isEmpty())
         gid = qwfpeople::NewRecordId().toLatin1();
     // Keys are unique in the whole database: a key another image holds already is made anew.
-    const QString key =
-        record.imageKey.isEmpty() || !FindImageByKeyInAnyJob(record.imageKey).IsEmpty() ? MakeRandomKey() : record.imageKey;
+    const bool drawnKey = record.imageKey.isEmpty() || !FindImageByKeyInAnyJob(record.imageKey).IsEmpty();
+    QString key = drawnKey ? MakeRandomKey() : record.imageKey;
     // A record that carries no Number of its own takes the one asked for, else the end.
     const int wanted = record.number > 0 ? record.number : number;
     const CreationInfo stamp = qwfpeople::StampNow();
@@ -880,7 +895,10 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
                                    record.correction.intensity, record.correction.contrast, record.correction.saturation})
             insert->BindValue(i++, sql::Value(value));
         insert->BindValue(i++, sql::Value(processing.lutBlob), !processing.lutBlob.isEmpty());
-        insert->Execute();
+        WriteWithNewKey("Images_Key", key, drawnKey, [&] {
+            insert->BindValue(2, sql::Value(key));
+            insert->Execute();
+        });
         auto bitmaps = ImagesStatement(*this, "InsertBitmaps");
         bitmaps->BindValue(0, thumbnailBytes, hasThumbnail);
         bitmaps->BindValue(1, originalBytes, hasOriginal);

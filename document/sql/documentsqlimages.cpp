@@ -8,6 +8,7 @@
 #include "document/imagesource.h"
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
+#include "document/sql/newkeys_p.h"
 #include "platform/ui/userinterface.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -99,12 +100,14 @@ QString CTheDocumentSQL::EnsureImageKey(const CObjectID& image)
 // key must be one no other image of the database holds.
 void CTheDocumentSQL::SetImageKey(const CObjectID& image, const QString&)
 {
-    const QString key = MakeRandomKey();
+    QString key = MakeRandomKey();
     ++m_imageRowChanges;
     auto statement = ImagesStatement(*this, "SetKey");
-    statement->BindValue(0, sql::Value(key));
     statement->BindValue(1, sql::Value(image.Text()));
-    statement->Execute();
+    WriteWithNewKey("Images_Key", key, true, [&] {
+        statement->BindValue(0, sql::Value(key));
+        statement->Execute();
+    });
     if (m_images->HasRecord(image))
         m_images->Record(image).imageKey = key;
 }

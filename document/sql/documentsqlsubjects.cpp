@@ -15,6 +15,7 @@
 #include "document/sql/documentsqlcaches_p.h"
 #include "document/sql/imagestopic.h"
 #include "document/sql/matchestopic.h"
+#include "document/sql/newkeys_p.h"
 #include "document/subjectselection.h"
 #include "platform/com/guid.h"
 #include "sql/server.h"
@@ -326,11 +327,13 @@ void CTheDocumentSQL::SetSubjectIdentifier(const CObjectID& subject, const QStri
 // An empty key gives the subject a new random one.
 void CTheDocumentSQL::SetSubjectKey(const CObjectID& subject, const QString& key)
 {
-    const QString stored = key.isEmpty() ? MakeRandomKey() : key;
+    QString stored = key.isEmpty() ? MakeRandomKey() : key;
     auto statement = m_statements->Prepare(sql::FindStatement("subjects", "SetKey"));
-    statement->BindValue(0, sql::Value(stored));
     BindId(*statement, 1, subject);
-    statement->Execute();
+    WriteWithNewKey("Subjects_Key", stored, key.isEmpty(), [&] {
+        statement->BindValue(0, sql::Value(stored));
+        statement->Execute();
+    });
     auto cached = m_subjectCache->records.find(subject);
     if (cached != m_subjectCache->records.end())
         cached->second.keyText = stored;
@@ -391,19 +394,22 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
 {
     CSubjectRecord record(subject);
     CreationInfo stamp;
+    const bool drawnKey = record.keyText.isEmpty();
     const QByteArray gid = PrepareNewSubject(record, stamp);
-    const QString key = record.keyText;
+    QString key = record.keyText;
     CObjectID id;
     {
         sql::RunTransaction(Server(), [&] {
             auto insert = m_statements->Prepare(sql::FindStatement("subjects", "Insert"));
             insert->BindValue(0, sql::Value::FromText(gid, sql::Value::Utf8CodePage));
-            insert->BindValue(1, sql::Value(key));
             insert->BindValue(2, sql::Value(std::int32_t(GetOpenJobID())));
             BindId(*insert, 3, homeFolder);
             insert->BindValue(4, sql::Value(stamp.created), stamp.created.isValid());
             insert->BindValue(5, sql::Value(stamp.creator), !stamp.creator.isEmpty());
-            insert->Execute();
+            WriteWithNewKey("Subjects_Key", key, drawnKey, [&] {
+                insert->BindValue(1, sql::Value(key));
+                insert->Execute();
+            });
             // The rows beside it name the new subject by its id, read before any other insert runs.
             id = CObjectID(QString::number(Server().GetLastInsertId()));
             const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
@@ -473,8 +479,17 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     const int count = int(subjects.size());
     std::vector<QByteArray> gids;
     gids.reserve(subjects.size());
-    for (WrittenSubject& subject : subjects)
+    std::vector<char> drawnKeys;
+    drawnKeys.reserve(subjects.size());
+    // One moment for the round's new rows: each reading of the clock went through the time zone
+    // files again (a fifth of an import's time).
+    const CreationInfo now(QDateTime::currentDateTime(), GetUserAtComputer());
+    for (WrittenSubject& subject : subjects) {
+        drawnKeys.push_back(subject.record.keyText.isEmpty());
+        if (subject.record.creation.IsNull())
+            subject.record.creation = now;
         gids.push_back(PrepareNewSubject(subject.record, subject.stamp));
+    }
     const std::int32_t jobId = GetOpenJobID();
     sql::RunTransaction(Server(), [&] {
         ids.clear();
@@ -484,13 +499,19 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         for (int i = 0; i < count; ++i) {
             const WrittenSubject& subject = subjects[size_t(i)];
             insert->BindValue(i * 6, sql::Value::FromText(gids[size_t(i)], sql::Value::Utf8CodePage));
-            insert->BindValue(i * 6 + 1, sql::Value(subject.record.keyText));
             insert->BindValue(i * 6 + 2, sql::Value(jobId));
             BindId(*insert, i * 6 + 3, subject.home);
             insert->BindValue(i * 6 + 4, sql::Value(subject.stamp.created), subject.stamp.created.isValid());
             insert->BindValue(i * 6 + 5, sql::Value(subject.stamp.creator), !subject.stamp.creator.isEmpty());
         }
-        insert->Execute();
+        WriteRowsWithNewKeys(
+            "Subjects_Key", subjects.size(),
+            [&](size_t i) { return drawnKeys[i] ? &subjects[i].record.keyText : nullptr; },
+            [&] {
+                for (int i = 0; i < count; ++i)
+                    insert->BindValue(i * 6 + 1, sql::Value(subjects[size_t(i)].record.keyText));
+                insert->Execute();
+            });
         std::vector<QString> keys;
         ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, ids, keys,
                         QStringLiteral("The job's new subjects could not be numbered"));

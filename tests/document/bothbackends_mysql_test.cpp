@@ -260,5 +260,40 @@ TEST_P(BothBackEnds, AppliedTweaksMoveAOneFramePlacementWithItsItem)
     EXPECT_EQ(DescriptorOf(shown.Get(), 3).frame.cx, 1) << "an item without a tweak keeps its placement";
 }
 
+// A deleted folder is nobody's home and nobody's folder any more, read from the caches filled
+// before the delete and from the rows after the job opens again.
+TEST_P(BothBackEnds, ADeletedFoldersSubjectsAndFamiliesAreLeftWithoutIt)
+{
+    const CObjectID room = m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+    const CObjectID hall = m_document->CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
+    const CObjectID ann = m_document->CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("S1"));
+    const CObjectID bob = m_document->CreateSubject(hall, QString(), CDetailsValues(), QStringLiteral("S2"));
+    m_document->AddSubjectToFolder(bob, room);
+    m_document->AddSubjectRelationship(bob, room, QStringLiteral("teacher"));
+    const CObjectID smiths = m_document->CreateFamily(CObjectID(), room, QStringLiteral("Smiths"), CDetailsValues(), QString());
+    // Every cache that names the folder is filled first.
+    EXPECT_EQ(m_document->GetSubjectHomeFolder(ann), room);
+    EXPECT_EQ(m_document->GetSubjectsInFolder(room), CObjectIDList{ann});
+    EXPECT_TRUE(m_document->GetSubjectsWithoutFolder().isEmpty());
+    EXPECT_TRUE(m_document->GetSubjectAllFolders(bob).contains(room));
+    EXPECT_EQ(m_document->GetSubjectRelationships(bob), CObjectIDList{room});
+    EXPECT_EQ(m_document->GetFolderRelationships(room), CObjectIDList{bob});
+    EXPECT_EQ(m_document->GetFamilyFolder(smiths), room);
+
+    m_document->DeleteFolder(room);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "after reopening" : "from the caches");
+        EXPECT_TRUE(m_document->GetSubjectHomeFolder(ann).IsEmpty());
+        EXPECT_FALSE(m_document->HasSubjectHomeFolder(ann));
+        EXPECT_EQ(m_document->GetSubjectsWithoutFolder(), CObjectIDList{ann});
+        EXPECT_EQ(m_document->GetSubjectHomeFolder(bob), hall);
+        EXPECT_EQ(m_document->GetSubjectAllFolders(bob), CObjectIDList{hall});
+        EXPECT_TRUE(m_document->GetSubjectRelationships(bob).isEmpty());
+        EXPECT_TRUE(m_document->GetFamilyFolder(smiths).IsEmpty());
+        if (pass == 0)
+            Reopen();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, BothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          testenv::BothBackEndsTest::Name);

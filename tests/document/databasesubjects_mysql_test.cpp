@@ -5,15 +5,20 @@
 #include "tests/support/eventlog.h"
 
 #include "core/events.h"
+#include "core/randomkey.h"
 #include "document/createdocument.h"
 #include "document/documentevents.h"
 #include "document/fieldtexts.h"
+#include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/lookupsubjectquery.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "platform/com/variant.h"
 #include "sql/mysql.h"
+
+#include <QImage>
+#include <functional>
 #include "sql/schemascript.h"
 #include "sql/server.h"
 
@@ -588,3 +593,50 @@ TEST_F(DatabaseSubjects, WithoutNameColumnsTheLookupHasTheKeyAndFolderParts)
 }
 
 } // namespace
+
+// A new random key given to a subject, folder, family or image that another job's row of its kind
+// holds is drawn again; a key the caller gives that another row holds stays the server's refusal.
+TEST_F(DatabaseSubjects, ARekeyThatDrawsAHeldKeyDrawsAgain)
+{
+    const QString held = QStringLiteral("HELD2345");
+    DocumentPtr holder = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holder of keys"), 0, {}, false));
+    holder->CreateSubject(CObjectID(), QString(), CDetailsValues(), held);
+    holder->CreateFolder(CObjectID(), QStringLiteral("Held"), CDetailsValues(), held);
+    holder->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Held"), CDetailsValues(), held);
+    CImageSource picture;
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    picture.bitmap = BitmapFromQImage(white);
+    picture.file = QStringLiteral("/photos/held.jpg");
+    picture.key = held;
+    holder->InsertImage(ImageTypeIndividual, picture, -1);
+
+    const CObjectID subject = m_document->CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("OWN1"));
+    const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Own"), CDetailsValues(), QStringLiteral("OWN2"));
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Own"), CDetailsValues(), QStringLiteral("OWN3"));
+    picture.key = QStringLiteral("OWN4");
+    picture.file = QStringLiteral("/photos/own.jpg");
+    const CObjectID image = m_document->InsertImage(ImageTypeIndividual, picture, -1);
+    ASSERT_FALSE(image.IsEmpty());
+    struct Case {
+        const char* what;
+        std::function<QString()> rekey;
+    };
+    const Case cases[] = {
+        {"subject", [&] { m_document->SetSubjectKey(subject, QString()); return m_document->GetSubjectKey(subject); }},
+        {"folder", [&] { m_document->SetFolderKey(folder, QString()); return m_document->GetFolderKey(folder); }},
+        {"family", [&] { return m_document->SetFamilyKey(family); }},
+        {"image", [&] { m_document->SetImageKey(image, QString()); return m_document->GetImageKey(image); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fresh = QStringLiteral("FRESH%1").arg(++n);
+        SetNextRandomKeysForTests({held, held, fresh});
+        EXPECT_EQ(c.rekey(), fresh);
+        SetNextRandomKeysForTests({});
+    }
+    EXPECT_THROW(m_document->SetSubjectKey(subject, held), std::exception);
+    holder->CloseDocument();
+}

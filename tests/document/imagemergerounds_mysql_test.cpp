@@ -16,6 +16,7 @@
 #include "core/archivememory.h"
 #include "model/imagesrecord.h"
 #include "sql/mysql.h"
+#include "core/randomkey.h"
 
 #include <QImage>
 #include <QProcess>
@@ -176,6 +177,59 @@ TEST_F(ImageMergeRounds, RoundsWriteTheRowsOfTheOneByOneMerge)
     const QStringList rounds = Merged("SQL:In rounds", true, Path("Older.qwf"), Path("School.qwf"));
     ASSERT_GE(single.size(), 19) << single.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rounds.join(QLatin1Char('\n')).toStdString(), single.join(QLatin1Char('\n')).toStdString());
+}
+
+// An image key is random and unique over the whole server: a drawn key another job's image holds
+// already is drawn again, one by one and in a round of the merge's writer, and the transaction goes on.
+TEST_F(ImageMergeRounds, ADrawnImageKeyThatAnotherImageHoldsIsDrawnAgain)
+{
+    const QString taken = QStringLiteral("TAKEN567");
+    DocumentPtr holder = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holds the key"), 0, {}, false));
+    CImageSource held;
+    held.bitmap = RoundsPicture(20, 20, qRgb(1, 1, 1));
+    held.file = QStringLiteral("/photos/held.jpg");
+    held.key = taken;
+    holder->InsertImage(ImageTypeIndividual, held, -1);
+    ASSERT_EQ(holder->GetImageKey(holder->GetImages(ImageTypeIndividual).at(0)), taken);
+
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the key"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    // One by one: the first draw and the one after it meet the held key.
+    SetNextRandomKeysForTests({taken, taken});
+    CImageSource one;
+    one.bitmap = RoundsPicture(20, 20, qRgb(2, 2, 2));
+    one.file = QStringLiteral("/photos/one.jpg");
+    EXPECT_NO_THROW(job->InsertImage(ImageTypeIndividual, one, -1));
+    // A round: two of its rows draw the held key, and two rows draw one key between them.
+    std::vector<CImageSource> round(5);
+    for (size_t i = 0; i < round.size(); ++i) {
+        round[i].bitmap = RoundsPicture(20, 20, qRgb(3, 3, int(i)));
+        round[i].file = QStringLiteral("/photos/round%1.jpg").arg(i);
+    }
+    SetNextRandomKeysForTests({QStringLiteral("ROUND234"), taken, QStringLiteral("ROUND234"), taken});
+    EXPECT_NO_THROW(database->WriteImagesAtEnd(ImageTypeIndividual, round));
+    SetNextRandomKeysForTests({});
+    job->Impl()->RefreshDocument();
+    QStringList keys;
+    for (const CObjectID& image : job->GetImages(ImageTypeIndividual))
+        keys.append(job->GetImageKey(image));
+    EXPECT_EQ(keys.size(), 6);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(keys.contains(taken));
+    EXPECT_FALSE(keys.contains(QString()));
+    // Of two rows of a round that drew one key, either may be given another, or both.
+    EXPECT_LE(keys.count(QStringLiteral("ROUND234")), 1);
+    // A key the caller gives is not drawn again: the clash is the caller's error.
+    CImageSource given;
+    given.bitmap = RoundsPicture(20, 20, qRgb(4, 4, 4));
+    given.file = QStringLiteral("/photos/given.jpg");
+    given.key = taken;
+    EXPECT_THROW(database->WriteImagesAtEnd(ImageTypeIndividual, {given}), std::exception);
+    job->CloseDocument();
+    holder->CloseDocument();
 }
 
 // A photograph-like picture: gradients under noise, so that its JPEG depends on every pixel.

@@ -1,6 +1,7 @@
 // What a job file tells its listeners when a subject's key or the height indicators change, and
 // the flag a default subject is made with.
 #include "document/documentevents.h"
+#include "core/randomkey.h"
 #include "document/thedocument.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/support/eventlog.h"
@@ -80,4 +81,40 @@ TEST_F(JobFileSubjectEvents, ADefaultSubjectTakesTheFlagGivenAndARandomKey)
     ASSERT_TRUE(m_doc.CloseDocument());
     ASSERT_TRUE(m_doc.OpenDocument(path, OpenToWork));
     EXPECT_TRUE(m_doc.GetSubjectFlag(flagged));
+}
+
+// A job file holds each drawn subject and family key once: a drawn key another subject or family
+// of the job holds is drawn again (given keys are stored as they are).
+TEST_F(JobFileSubjectEvents, ADrawnKeyThatTheJobHoldsAlreadyIsDrawnAgain)
+{
+    const QString held = QStringLiteral("K-ANN");
+    const CObjectID family = m_doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Held"), CDetailsValues(), held);
+    ASSERT_EQ(m_doc.GetFamilyKey(family), held);
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+    };
+    const Case cases[] = {
+        {"CreateSubject", [this] { return m_doc.GetSubjectKey(m_doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QString())); }},
+        {"CreateSubjectDefault", [this] { return m_doc.GetSubjectKey(m_doc.CreateSubjectDefault(CObjectID(), false)); }},
+        {"SetSubjectKey", [this] {
+             const CObjectID subject = m_doc.CreateSubject(CObjectID(), QString(), CDetailsValues(), QStringLiteral("K-OWN"));
+             m_doc.SetSubjectKey(subject, QString());
+             return m_doc.GetSubjectKey(subject);
+         }},
+        {"CreateFamily", [this] { return m_doc.GetFamilyKey(m_doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("F"), CDetailsValues(), QString())); }},
+        {"SetFamilyKey", [this] {
+             return m_doc.SetFamilyKey(m_doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("G"), CDetailsValues(), QStringLiteral("K-G")));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fresh = QStringLiteral("FRESH%1").arg(++n);
+        SetNextRandomKeysForTests({held, held, fresh});
+        EXPECT_EQ(c.make(), fresh);
+        SetNextRandomKeysForTests({});
+    }
+    EXPECT_EQ(m_doc.GetSubjectKey(m_subject), held);
+    EXPECT_EQ(m_doc.GetFamilyKey(family), held);
 }

@@ -4,6 +4,7 @@
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/qx/lazysettings.h"
+#include "core/randomkey.h"
 #include "document/createdocument.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
@@ -246,4 +247,78 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
         }
     }
     oneByOne->CloseDocument();
+}
+
+// Keys are random and unique over the whole server: a key drawn for a new subject, family or folder
+// that another job's row holds already is drawn again, in rounds and one by one, and the import
+// goes on in its transaction. The generator is made to hand out that key first (twice, so that
+// two rows of a round and a second draw one by one meet it too).
+TEST_F(DatabaseImport, ADrawnKeyThatAnotherRowHoldsIsDrawnAgainAndTheImportGoesOn)
+{
+    const QString taken = QStringLiteral("TAKEN234");
+    const CObjectID folder = m_document->CreateFolder(CObjectID(), QStringLiteral("Held"), CDetailsValues(), taken);
+    const CObjectID family = m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Held"), CDetailsValues(), taken);
+    const CObjectID subject = m_document->CreateSubject(CObjectID(), QString(), CDetailsValues(), taken);
+    ASSERT_EQ(m_document->GetFolderKey(folder), taken);
+    ASSERT_EQ(m_document->GetFamilyKey(family), taken);
+    ASSERT_EQ(m_document->GetSubjectKey(subject), taken);
+
+    struct Case {
+        const char* what; // the kind whose key is drawn first
+        bool folders;
+        bool families;
+    };
+    const Case cases[] = {{"subjects", false, false}, {"families", false, true}, {"folders", true, false}};
+    constexpr int kRows = 1200; // past two rounds
+    int job = 0;
+    for (const Case& c : cases) {
+        for (bool rounds : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (rounds ? " in rounds" : " one by one"));
+            QString text = QStringLiteral("ID,Class,Family\n");
+            for (int i = 0; i < kRows; ++i)
+                text += QStringLiteral("S%1,%2,%3\n")
+                            .arg(i)
+                            .arg(c.folders ? QStringLiteral("C%1").arg(i % 3) : QString())
+                            .arg(c.families ? QStringLiteral("F%1").arg(i / 2) : QString());
+            DocumentPtr document = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:ImportKeys%1").arg(++job), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(document->Impl())->SetMergeInRounds(rounds);
+            DatabaseManager manager(document);
+            const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+            LazySettings settings;
+            ImportFile import(&settings, &manager);
+            auto model = importtest::ModelOf(text);
+            importtest::ToField(*model, 0, M::AsSubjectData, id);
+            importtest::ToName(*model, 1, M::AsFolderData);
+            importtest::ToName(*model, 2, M::AsFamilyData);
+            model->setUniqueColumn(EntitySubject, 0);
+            SetNextRandomKeysForTests({taken, taken});
+            try {
+                import.import(QString(), model, 1);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+            SetNextRandomKeysForTests({});
+
+            auto distinct = [&taken](const QStringList& keys, int count) {
+                EXPECT_EQ(keys.size(), count);
+                EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "keys repeat";
+                EXPECT_FALSE(keys.contains(taken));
+                EXPECT_FALSE(keys.contains(QString()));
+            };
+            QStringList keys;
+            for (const CObjectID& s : document->GetSubjects())
+                keys.append(document->GetSubjectKey(s));
+            distinct(keys, kRows);
+            keys.clear();
+            for (const CObjectID& f : document->GetFamilies())
+                keys.append(document->GetFamilyKey(f));
+            distinct(keys, c.families ? kRows / 2 : 0);
+            keys.clear();
+            for (const CObjectID& f : document->GetFolders())
+                keys.append(document->GetFolderKey(f));
+            distinct(keys, c.folders ? 3 : 0);
+            document->CloseDocument();
+        }
+    }
 }

@@ -267,3 +267,33 @@ TEST(FaceLandmarksModel, AMissingOrForeignModelFileNamesThePackage)
 }
 
 } // namespace
+
+// The jittered copies a template may be averaged over (bench/faces_bench measures them): each the
+// chip's size, slightly moved (never the chip itself), about half mirrored, and the same copies
+// every time.
+TEST(FaceLandmarksJitter, CopiesAreSmallMovesOfTheChipTheSameEveryTime)
+{
+    cv::Mat chip(FaceLandmarks68::kChipSide, FaceLandmarks68::kChipSide, CV_8UC3);
+    for (int y = 0; y < chip.rows; ++y)
+        for (int x = 0; x < chip.cols; ++x)
+            chip.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x * 255 / chip.cols), uchar(y * 255 / chip.rows), uchar((x + y) % 256));
+    const std::vector<cv::Mat> copies = FaceLandmarks68::Jittered(chip, 40);
+    ASSERT_EQ(copies.size(), 40u);
+    const std::vector<cv::Mat> again = FaceLandmarks68::Jittered(chip, 40);
+    int mirrored = 0;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        ASSERT_EQ(copies[i].size(), chip.size());
+        ASSERT_EQ(copies[i].type(), CV_8UC3);
+        EXPECT_EQ(cv::norm(copies[i], again[i], cv::NORM_INF), 0.0) << i;
+        EXPECT_GT(cv::norm(copies[i], chip, cv::NORM_L1), 0.0) << i;
+        // The red channel rises left to right on the chip and falls on a mirrored copy; at the
+        // middle row, away from the edges a move uncovers.
+        const int left = copies[i].at<cv::Vec3b>(75, 20)[0], right = copies[i].at<cv::Vec3b>(75, 130)[0];
+        mirrored += left > right;
+        // Moved by at most 2 % of the side, cut at most 3 % closer, turned by at most 3 degrees.
+        EXPECT_NEAR(std::abs(right - left), 110 * 255 / 150, 12) << i;
+    }
+    EXPECT_GT(mirrored, 10);
+    EXPECT_LT(mirrored, 30);
+    EXPECT_THROW(FaceLandmarks68::Jittered(cv::Mat(10, 12, CV_8UC3), 2), std::invalid_argument);
+}

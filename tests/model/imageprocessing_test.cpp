@@ -9,6 +9,7 @@
 #include "model/imagesrecord.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
+#include "platform/com/errorinfo.h"
 #include "platform/com/safearray.h"
 #include "tests/model/recordbytes.h"
 #include "zorimage/engine.h"

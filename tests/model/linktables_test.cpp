@@ -119,6 +119,21 @@ TEST(ObjectLinksOneMany, NewChildrenLandInKeyOrderAmongOthers)
     EXPECT_EQ(t.GetChildren(K("p")), Keys({"m", "7", "07", "", "z"}));
 }
 
+// The top of a tree is the empty parent, whether its key was made empty or from an empty text.
+TEST(ObjectLinksOneMany, ChildrenMovedToTheEmptyParentAreItsChildren)
+{
+    CObjectLinksOneMany t;
+    t.Link(K("top"), CObjectID());
+    t.Link(K("child"), K("top"));
+    t.UnlinkChild(K("top"));
+    for (const CObjectID& child : t.GetChildren(K("top")))
+        t.Link(child, CObjectID());
+    EXPECT_EQ(t.GetChildren(CObjectID()), Keys({"child"}));
+    EXPECT_EQ(t.GetChildren(K("")), Keys({"child"}));
+    EXPECT_EQ(t.GetParents(), Keys({""}));
+    EXPECT_FALSE(t.HasParent(K("top")));
+}
+
 TEST(ObjectLinksOneMany, SecondLinkMovesTheChild)
 {
     CObjectLinksOneMany t;

@@ -1,5 +1,6 @@
 // Driver error kinds and the rule each kind follows, without a server.
 #include "sql/errors.h"
+#include "sql/duplicatekey.h"
 #include "sql/mysql.h"
 #include "sql/sqlite.h"
 
@@ -16,6 +17,42 @@ namespace {
 using sql::ErrorAction;
 using sql::ErrorKind;
 using sql::TransactionState;
+
+// The index and value a duplicate-key refusal names, as the server words it (the statement after it
+// may hold the same words); anything else names none.
+TEST(ErrorKinds, ADuplicateKeyRefusalNamesItsIndexAndValue)
+{
+    struct Case {
+        int number;
+        const char* message;
+        bool duplicate;
+        const char* index;
+        const char* value;
+    };
+    const Case cases[] = {
+        {1062, "MySQL Error (1062): Duplicate entry 'AB23CD45' for key 'Subjects_Key'", true, "Subjects_Key", "AB23CD45"},
+        {1062, "MySQL Error (1062): Duplicate entry 'AB23CD45' for key 'Subjects.Subjects_Key'", true, "Subjects_Key", "AB23CD45"},
+        {1062, "MySQL Error (1062): Duplicate entry '7-x' for key 'AsTags_JobType'; Cause: Statement \"INSERT ... "
+               "Duplicate entry 'no' for key 'Other'\" ", true, "AsTags_JobType", "7-x"},
+        {1062, "MySQL Error (1062): Duplicate entry '' for key 'Folders_Key'", true, "Folders_Key", ""},
+        {1452, "MySQL Error (1452): Duplicate entry 'a' for key 'Subjects_Key'", false, "", ""},
+        {1062, "MySQL Error (1062): something else", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const sql::MySql::Error error(c.number, c.message);
+        sql::DuplicateKey found;
+        ASSERT_EQ(sql::DuplicateKeyOf(error, &found), c.duplicate);
+        if (c.duplicate) {
+            EXPECT_EQ(found.index, QByteArray(c.index));
+            EXPECT_EQ(found.value, QString::fromLatin1(c.value));
+            EXPECT_TRUE(sql::IsDuplicateIn(error, c.index));
+            EXPECT_FALSE(sql::IsDuplicateIn(error, "Images_Key"));
+        }
+    }
+    EXPECT_FALSE(sql::DuplicateKeyOf(sql::Sqlite::Error(19, "UNIQUE constraint failed: Subjects.SubjectKey"), nullptr));
+    EXPECT_FALSE(sql::DuplicateKeyOf(std::runtime_error("Duplicate entry 'a' for key 'b'"), nullptr));
+}
 
 TEST(ErrorKinds, ServerNumbersSortIntoTheirKinds)
 {

@@ -530,3 +530,29 @@ TEST(DatabaseSetUpNames, OnlyPlainNamesThatLeaveRoomForTheAuxiliaryDatabase)
 }
 
 } // namespace
+
+// A subject whose home folder an earlier build deleted keeps that folder's id; the step clears it
+// and nothing else.
+TEST_F(Schema, SubjectsLeftWithADeletedFoldersIdAsHomeHaveNone)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QDir all(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    const QStringList files = all.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QString homes = QStringLiteral("035-subject-home-folders.sql");
+    ASSERT_TRUE(files.contains(homes));
+    for (const QString& name : files) {
+        if (name < homes) {
+            ASSERT_TRUE(QFile::copy(all.filePath(name), m_folder.filePath(name))) << name.toStdString();
+        }
+    }
+    sql::UpgradeSchema(*m_db, m_folder.path());
+    ASSERT_EQ(sql::SchemaStep(*m_db), 34);
+    m_db->Query("SET SESSION foreign_key_checks=0");
+    m_db->Query("INSERT INTO Folders (FolderID,JobID,FolderKey) VALUES (101,1,'F1')");
+    m_db->Query("INSERT INTO Subjects (SubjectID,JobID,SubjectKey,FolderID) VALUES (1,1,'A',101),(2,1,'B',102),(3,1,'C',NULL)");
+    m_db->Query("SET SESSION foreign_key_checks=1");
+    ASSERT_TRUE(QFile::copy(all.filePath(homes), m_folder.filePath(homes)));
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, m_folder.path()), 1);
+    EXPECT_EQ(Column(*m_db, "SELECT CONCAT(SubjectKey,':',IFNULL(FolderID,'-')) FROM Subjects ORDER BY SubjectID"),
+              (QStringList{QStringLiteral("A:101"), QStringLiteral("B:-"), QStringLiteral("C:-")}));
+}

@@ -70,9 +70,11 @@ CObjectIDList CDetailsDataFamiliesPage::AllObjectsSorted() const
     return Doc()->SortFamilies(ObjectIDSet(all.begin(), all.end()), CFamiliesSort(), nullptr);
 }
 
+CObjectID CDetailsDataFamiliesPage::ShownFolder(const CObjectID& id) const { return Doc()->GetFamilyFolder(id); }
+
 std::pair<QString, int> CDetailsDataFamiliesPage::FolderCell(const CObjectID& id) const
 {
-    const CObjectID home = Doc()->GetFamilyFolder(id);
+    const CObjectID home = ShownFolder(id);
     const QString text = home.IsEmpty() ? QString() : Doc()->GetFolderName(home);
     int image = -1;
     if (GetListMode() == InFolder) {

@@ -94,9 +94,11 @@ CObjectIDList CDetailsDataFoldersPage::AllObjectsSorted() const
     return Doc()->SortFolders(ObjectIDSet(all.begin(), all.end()));
 }
 
+CObjectID CDetailsDataFoldersPage::ShownFolder(const CObjectID& id) const { return Doc()->GetFolderParent(id); }
+
 std::pair<QString, int> CDetailsDataFoldersPage::FolderCell(const CObjectID& id) const
 {
-    const CObjectID parent = Doc()->GetFolderParent(id);
+    const CObjectID parent = ShownFolder(id);
     const CObjectID listed = GetListMode() == InFolder ? GetCurrentFolder() : CObjectID();
     return {parent.IsEmpty() ? QString() : Doc()->GetFolderName(parent), parent == listed ? 0 : 7};
 }

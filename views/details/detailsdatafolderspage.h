@@ -20,6 +20,7 @@ protected:
     bool BelongsToList(const CObjectID& id) const override;
     CObjectIDList AllObjectsSorted() const override;
     std::pair<QString, int> FolderCell(const CObjectID& id) const override;
+    CObjectID ShownFolder(const CObjectID& id) const override;
     CObjectID CreateObject(const QString& name) override;
     UINT DeleteQuestion() const override;
     void DeleteObjects(const CObjectIDList& ids) override;

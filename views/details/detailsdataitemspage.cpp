@@ -123,9 +123,11 @@ CObjectIDList CDetailsDataItemsPage::AllObjectsSorted() const
     return Doc()->SortItems(ObjectIDSet(all.begin(), all.end()), CItemsSort(), nullptr);
 }
 
+CObjectID CDetailsDataItemsPage::ShownFolder(const CObjectID& id) const { return Doc()->GetSubjectHomeFolder(id); }
+
 std::pair<QString, int> CDetailsDataItemsPage::FolderCell(const CObjectID& id) const
 {
-    const CObjectID home = Doc()->GetSubjectHomeFolder(id);
+    const CObjectID home = ShownFolder(id);
     const QString text = home.IsEmpty() ? QString() : Doc()->GetFolderName(home);
     switch (MembershipOf(id)) {
     case Membership::Home: return {text, 0};

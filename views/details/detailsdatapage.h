@@ -199,6 +199,8 @@ protected:
     virtual CObjectIDList AllObjectsSorted() const = 0;
     // The folder cell's text and image (-1 none).
     virtual std::pair<QString, int> FolderCell(const CObjectID& id) const = 0;
+    // The folder whose name that cell shows: the home folder, or a folder's parent; empty when none.
+    virtual CObjectID ShownFolder(const CObjectID& id) const = 0;
     virtual CObjectID CreateObject(const QString& name) = 0;
     // Delete's question (0: none, only the rows go) and the document work for the ids.
     virtual UINT DeleteQuestion() const = 0;
@@ -294,6 +296,8 @@ private:
     void TakeOutRowsOf(const CObjectIDList& ids);
     void OnBeginLabelEdit(GridNotify& notify);
     void OnScannedCode(Event* event);
+    // A folder's new name reaches the folder cells that show it, and no other cell.
+    void OnFolderRenamed(const CObjectID& folder);
     bool OnOrderEvent(Event* event);
 
     CDetailsDataView* m_view;

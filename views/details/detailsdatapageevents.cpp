@@ -296,6 +296,15 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
             ShowNothing();
         // The folders page also takes the row out.
         OnKindEvent(event);
+        // The objects that named it lost it without an event of their own.
+        if (ColumnOf(QStringLiteral("\tfolder")) >= 0)
+            FillAllRows([this](int row, const CObjectID& id) { FillFolderCell(row, id); });
+        return;
+    }
+    if (auto* e = dynamic_cast<RenameFolderEvent*>(event)) {
+        OnFolderRenamed(e->GetID());
+        // The folders page also fills the folder's name cell.
+        OnKindEvent(event);
         return;
     }
     if (dynamic_cast<ScannedCodeEvent*>(event)) {
@@ -339,6 +348,16 @@ void CDetailsDataPage::OnEvent(EventSource* source, Event* event)
         return;
     }
     OnKindEvent(event);
+}
+
+void CDetailsDataPage::OnFolderRenamed(const CObjectID& folder)
+{
+    if (ColumnOf(QStringLiteral("\tfolder")) < 0)
+        return;
+    FillAllRows([this, &folder](int row, const CObjectID& id) {
+        if (ShownFolder(id) == folder)
+            FillFolderCell(row, id);
+    });
 }
 
 bool CDetailsDataPage::OnOrderEvent(Event* event)

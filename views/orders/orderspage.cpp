@@ -332,6 +332,35 @@ void COrdersPage::RefreshIdentifiedItem(const QString& orderKey, const QString& 
         }
 }
 
+void COrdersPage::RefreshObjectTexts()
+{
+    if (!m_bJobOpen || !m_grid)
+        return;
+    if (m_bMerging) {
+        m_bTextsStale = true;
+        return;
+    }
+    m_bTextsStale = false;
+    std::map<QString, COrderRecord> orders;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        const RowTag tag = GetRowTag(row);
+        // The entry in progress names its object itself.
+        if (tag.orderKey.isEmpty())
+            continue;
+        auto found = orders.find(tag.orderKey);
+        if (found == orders.end()) {
+            found = orders.emplace(tag.orderKey, COrderRecord()).first;
+            m_document->GetOrder(CObjectID(tag.orderKey), found->second);
+        }
+        const COrderRecord& order = found->second;
+        if (tag.item < 0)
+            m_grid->SetItemText(row, 2, GetCustomerText(order));
+        else if (tag.item < order.Items.size())
+            m_grid->SetItemText(row, 2, GetItemObjectText(order, order.Items[tag.item]));
+    }
+    m_grid->viewport()->update();
+}
+
 void COrdersPage::ShowFoundRow(int row)
 {
     m_grid->SetSelectedRows(row, row);
@@ -409,8 +438,12 @@ void COrdersPage::OnEvent(EventSource*, Event* event)
     } else if (dynamic_cast<MergeEndEvent*>(event)) {
         m_bMerging = false;
         RefreshOrders();
+        if (m_bTextsStale)
+            RefreshObjectTexts();
     } else if (auto* customer = dynamic_cast<CustomerChangeEvent*>(event)) {
         RefreshCustomerOrders(customer->GetID());
+    } else if (dynamic_cast<RenameFolderEvent*>(event)) {
+        RefreshObjectTexts();
     }
 }
 

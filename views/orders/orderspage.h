@@ -37,6 +37,8 @@ public:
     std::set<int> GetOrderRowsByKey(const QString& text);
     void RefreshCustomerOrders(const CObjectID& customer);
     void RefreshIdentifiedItem(const QString& order, const QString& item);
+    // The customer and object texts of every row read anew, for a folder that they may name renamed.
+    void RefreshObjectTexts();
 
     void OnEvent(EventSource* source, Event* event) override;
     void OnActiveChanged(bool active) override;
@@ -87,6 +89,8 @@ private:
     bool CanReprocess() const;
 
     bool m_bSortSuspended = false;
+    // A folder renamed during a merge: the texts are read once, when it ends.
+    bool m_bTextsStale = false;
     CTypedObjectID m_entryObject;
     int m_entryRow = -1;
     CPreOrderItems m_entryItems;

@@ -320,6 +320,25 @@ QString CPreOrdersPage::NameText(const CTypedObjectID& object)
     return name;
 }
 
+void CPreOrdersPage::RefreshName(const CTypedObjectID& object)
+{
+    const int row = FindRow(object);
+    if (row >= 0)
+        m_grid->SetItemText(row, NameColumn, NameText(object));
+}
+
+void CPreOrdersPage::RefreshNamesOfFolder(const CObjectID& folder)
+{
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        const CTypedObjectID object = RowObject(row);
+        if (object.key.IsEmpty())
+            continue;
+        const bool names = object.type == OT_FOLDER ? object.key == folder : m_document->GetObjectFolder(object) == folder;
+        if (names)
+            m_grid->SetItemText(row, NameColumn, NameText(object));
+    }
+}
+
 int CPreOrdersPage::AddRow(const CTypedObjectID& object)
 {
     const int row = m_grid->InsertRow(QString());
@@ -647,13 +666,15 @@ void CPreOrdersPage::OnEvent(EventSource*, Event* event)
             }
         }
     } else if (auto* item = dynamic_cast<ChangeItemEvent*>(event)) {
-        const int row = FindRow(CTypedObjectID(OT_SUBJECT, item->GetID()));
-        if (row >= 0)
-            m_grid->SetItemText(row, NameColumn, NameText(CTypedObjectID(OT_SUBJECT, item->GetID())));
+        RefreshName(CTypedObjectID(OT_SUBJECT, item->GetID()));
     } else if (auto* family = dynamic_cast<ChangeFamilyEvent*>(event)) {
-        const int row = FindRow(CTypedObjectID(OT_FAMILY, family->GetID()));
-        if (row >= 0)
-            m_grid->SetItemText(row, NameColumn, NameText(CTypedObjectID(OT_FAMILY, family->GetID())));
+        RefreshName(CTypedObjectID(OT_FAMILY, family->GetID()));
+    } else if (auto* folderRenamed = dynamic_cast<RenameFolderEvent*>(event)) {
+        RefreshNamesOfFolder(folderRenamed->GetID());
+    } else if (auto* home = dynamic_cast<ItemFolderEvent*>(event)) {
+        RefreshName(CTypedObjectID(OT_SUBJECT, home->GetFirst()));
+    } else if (auto* familyHome = dynamic_cast<FamilyFolderEvent*>(event)) {
+        RefreshName(CTypedObjectID(OT_FAMILY, familyHome->GetFirst()));
     } else if (dynamic_cast<RemoveItemEvent*>(event) || dynamic_cast<RemoveFamilyEvent*>(event)) {
         const bool subject = dynamic_cast<RemoveItemEvent*>(event) != nullptr;
         const CObjectID id = static_cast<ObjectEvent*>(event)->GetID();

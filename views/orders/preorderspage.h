@@ -68,6 +68,9 @@ private:
     void OnGridSelectionChanged();
     void Clear();
     QString NameText(const CTypedObjectID& object);
+    // The name cells that name a folder (its own row's, its subjects' and families' homes) anew.
+    void RefreshNamesOfFolder(const CObjectID& folder);
+    void RefreshName(const CTypedObjectID& object);
     std::vector<int> SelectedDataRows() const;
     void Beep(bool later);
     QTreeWidgetItem* InsertSetItem(const CObjectID& set);

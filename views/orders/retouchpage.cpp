@@ -286,6 +286,28 @@ void CRetouchPage::SetRetouchRowTexts(int row, const CRetouchRecord& record)
     m_grid->SetItemText(row, 2, m_document->GetObjectDisplayName(record.Object));
 }
 
+void CRetouchPage::RefreshObjectTexts()
+{
+    if (!m_grid || !m_document->IsOpen())
+        return;
+    for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
+        QString order, id;
+        SplitRowKey(RowKey(row), order, id);
+        if (id.isEmpty()) {
+            if (!order.isEmpty())
+                m_grid->SetItemText(row, 2, OrderTarget(ReadOrder(order)));
+            continue;
+        }
+        const auto group = m_groups.find(order);
+        if (group == m_groups.end())
+            continue;
+        const auto record = group->second.records.find(id);
+        if (record != group->second.records.end())
+            m_grid->SetItemText(row, 2, m_document->GetObjectDisplayName(record->second.Object));
+    }
+    m_grid->viewport()->update();
+}
+
 void CRetouchPage::Refresh()
 {
     if (!m_grid || !m_document->IsOpen())
@@ -1061,6 +1083,8 @@ void CRetouchPage::OnEvent(EventSource*, Event* event)
         Refresh();
     } else if (dynamic_cast<OrdersSortEvent*>(event)) {
         SortRows();
+    } else if (dynamic_cast<RenameFolderEvent*>(event)) {
+        RefreshObjectTexts();
     } else if (auto* retouched = dynamic_cast<ImageRetouchedEvent*>(event)) {
         OnImageRetouched(retouched->GetImage().Text());
     } else if (auto* key = dynamic_cast<BCKeyEvent*>(event)) {

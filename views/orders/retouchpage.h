@@ -40,6 +40,8 @@ public:
     const Groups& GetGroups() const { return m_groups; }
 
     void Refresh();
+    // The order and object texts of every row read anew, for a folder that they may name renamed.
+    void RefreshObjectTexts();
     void SortRows();
     int CompareRows(int row1, int row2);
     std::set<int> FindRowsByText(const QString& text);

@@ -640,5 +640,13 @@ void CPosesItemsView::OnEvent(EventSource*, Event* event)
     } else if (auto* folder = dynamic_cast<RemoveFolderEvent*>(event)) {
         if (m_scope == 2 && m_folders->count(folder->GetID()) != 0)
             Reload();
+    } else if (auto* renamed = dynamic_cast<RenameFolderEvent*>(event)) {
+        // The folders table takes its texts again and sorts by them, as for changed fields.
+        if (m_rowIndex[OT_FOLDER].count(CTypedObjectID(OT_FOLDER, renamed->GetID())) != 0) {
+            if (m_active)
+                RefreshTable(OT_FOLDER);
+            else
+                m_changesPending = true;
+        }
     }
 }

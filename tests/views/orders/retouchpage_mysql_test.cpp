@@ -252,6 +252,37 @@ TEST_F(RetouchPageOnADatabaseJob, OrdersAreListedOnceEveryRetouchNamesAnObjectAn
     EXPECT_EQ(page->RowKey(*grid->GetSelectedRows().begin()), key("O2"));
 }
 
+TEST_F(RetouchPageOnADatabaseJob, ARetouchOfAFolderShowsTheFoldersNewNameOnceItIsRenamed)
+{
+    const QByteArray product =
+        Insert("INSERT INTO Products (ProductKey,Code,Description,SubType,Type) VALUES ('PRT','RT1','Skin','soft',5)");
+    const CObjectID room = document->CreateFolder(CObjectID(), QStringLiteral("Class 9"), CDetailsValues(), QString());
+    const CObjectID hall = document->CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QString());
+    std::map<CObjectID, QString> rowOf;
+    for (const CObjectID& folder : {room, hall}) {
+        const QByteArray orderKey = "F" + folder.Text().toLatin1();
+        const QByteArray order = Insert("INSERT INTO Orders (JobID,OrderKey,Source,OrderCreated) VALUES (" + job + ",'" +
+                                        orderKey + "',1,'2026-03-04 10:00:00')");
+        const QByteArray retouch = Insert("INSERT INTO Retouches (OrderID,ProductID,FolderID,RetouchDate) VALUES (" + order + "," +
+                                          product + "," + folder.Text().toLatin1() + ",'2026-03-04 10:00:00')");
+        rowOf[folder] = QString::fromLatin1(orderKey + ":" + retouch);
+    }
+    page->Refresh();
+    const auto textOf = [&](const CObjectID& folder) {
+        for (int row = 1; row < page->Grid()->GetRowCount(); ++row) {
+            if (page->RowKey(row) == rowOf[folder])
+                return page->Grid()->GetItemText(row, 2).toStdString();
+        }
+        return std::string("(no row)");
+    };
+    ASSERT_EQ(textOf(room), "Class 9");
+    const QStringList rowsBefore = Rows();
+    document->SetFolderName(room, QStringLiteral("Class 10"));
+    EXPECT_EQ(textOf(room), "Class 10");
+    EXPECT_EQ(textOf(hall), "Hall");
+    EXPECT_EQ(Rows(), rowsBefore) << "the rows stay as they were";
+}
+
 TEST_F(RetouchPageOnADatabaseJob, ExportingAnImageRecordsItAsRetouchedAndItsCellShowsTheBlueTriangle)
 {
     zorImage::RegisterEngineClasses();

@@ -874,6 +874,46 @@ TEST_P(PosesOfEitherJob, TheTablesFollowSubjectsAddedChangedRemovedAndFiledInAFo
     EXPECT_EQ(table->GetRowCount(), rows);
 }
 
+TEST_P(PosesOfEitherJob, TheFoldersTableFollowsARenamedFolder)
+{
+    if (IsSkipped())
+        return;
+    CGridCtrl* table = m_items->Table(OT_FOLDER);
+    const CObjectID other = m_document->CreateFolder(CObjectID(), QStringLiteral("Room 2"), CDetailsValues(), QString());
+    m_items->ShowAll();
+    const auto texts = [&] {
+        QStringList shown;
+        for (int row = 0; row < table->GetRowCount(); ++row)
+            shown << table->GetItemText(row, 0);
+        return shown;
+    };
+    ASSERT_EQ(texts(), (QStringList{QStringLiteral("Room 1"), QStringLiteral("Room 2")}));
+    const struct {
+        const char* name;
+        bool active;
+        const char* newName;
+        QStringList rows;
+    } cases[] = {
+        {"renamed while shown: at once, sorted", true, "Zoo", {QStringLiteral("Room 2"), QStringLiteral("Zoo")}},
+        {"renamed while hidden: on activation", false, "Attic", {QStringLiteral("Attic"), QStringLiteral("Room 2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_items->SetActive(c.active);
+        m_document->SetFolderName(m_folder, QString::fromLatin1(c.newName));
+        EXPECT_EQ(m_items->IsChangesPending(), !c.active);
+        m_items->SetActive(true);
+        EXPECT_EQ(texts(), c.rows);
+    }
+    // Another folder's rename leaves nothing pending for a hidden table that does not list it.
+    m_items->ShowFolders(CObjectIDList{m_folder});
+    m_items->SetActive(false);
+    const CObjectID unlisted = m_document->CreateFolder(other, QStringLiteral("Corner"), CDetailsValues(), QString());
+    m_document->SetFolderName(unlisted, QStringLiteral("Nook"));
+    EXPECT_FALSE(m_items->IsChangesPending());
+    m_items->SetActive(true);
+}
+
 TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAreKept)
 {
     if (IsSkipped())

@@ -1,0 +1,120 @@
+// The flat hash index of records by key text against a multimap of the same entries.
+#include "model/keyhashindex.h"
+#include "model/textlessnocase.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <list>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Records = std::list<QString>;
+using Node = Records::iterator;
+struct TextOf {
+    const QString& operator()(const Node& node) const { return *node; }
+};
+
+// Several records of one key, removals of the first, of a later and of a lone one, through many
+// growths (so that runs wrap the table's end and are moved back over holes): every key answers
+// the record the multimap answers, the first entered of those left.
+TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
+{
+    std::mt19937 random(5);
+    Records records;
+    CKeyHashIndex<Node, TextOf> index;
+    std::multimap<QString, Node> reference;
+    std::vector<QString> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back(i % 3 == 0 ? QString::number(i) : QStringLiteral("k") + QString::number(random() % 100000, 16));
+    for (int step = 0; step < 40000; ++step) {
+        const QString& key = keys[random() % keys.size()];
+        if (random() % 3 != 0) {
+            const Node node = records.insert(records.end(), key);
+            index.insert(node);
+            reference.emplace(key, node);
+        } else {
+            auto range = reference.equal_range(key);
+            if (range.first == range.second) {
+                EXPECT_FALSE(index.erase(key, records.end()));
+                continue;
+            }
+            // The first, or the last, of the key's records.
+            auto victim = random() % 2 ? range.first : std::prev(range.second);
+            EXPECT_TRUE(index.erase(key, victim->second));
+            records.erase(victim->second);
+            reference.erase(victim);
+        }
+        if (step % 4000 == 3999) {
+            ASSERT_EQ(index.size(), reference.size());
+            for (const QString& k : keys) {
+                SCOPED_TRACE(k.toStdString());
+                const auto found = reference.equal_range(k).first;
+                const Node* node = index.find(k);
+                ASSERT_EQ(node != nullptr, found != reference.end() && found->first == k);
+                if (node) {
+                    ASSERT_EQ(*node, found->second);
+                }
+            }
+        }
+    }
+    EXPECT_GT(index.size(), 5000u);
+    index.clear();
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_EQ(index.find(keys.front()), nullptr);
+}
+
+// Folded: every spelling of a text in any case is one key, its records in the order entered.
+TEST(KeyHashIndex, FoldedTextsAreOneKeyInAnyCase)
+{
+    Records records;
+    CKeyHashIndex<Node, TextOf, CFoldedText> index;
+    std::vector<Node> nodes;
+    for (const char* text : {"Key", "other", "KEY", "\xc3\x84rger", "kEy", "\xc3\xa4RGER"}) {
+        nodes.push_back(records.insert(records.end(), QString::fromUtf8(text)));
+        index.insert(nodes.back());
+    }
+    auto spellings = [&](const QString& key) {
+        QStringList out;
+        index.forEach(key, [&out](const Node& node) { out << *node; });
+        return out;
+    };
+    EXPECT_EQ(spellings(QStringLiteral("key")), QStringList({"Key", "KEY", "kEy"}));
+    EXPECT_EQ(spellings(QString::fromUtf8("\xc3\xa4rger")), QStringList({QString::fromUtf8("\xc3\x84rger"), QString::fromUtf8("\xc3\xa4RGER")}));
+    EXPECT_TRUE(index.erase(QStringLiteral("KEY"), nodes[2]));
+    EXPECT_FALSE(index.erase(QStringLiteral("KEY"), nodes[2]));
+    EXPECT_EQ(spellings(QStringLiteral("KEY")), QStringList({"Key", "kEy"}));
+    EXPECT_EQ(*index.find(QStringLiteral("kEY")), nodes[0]);
+    EXPECT_EQ(index.find(QStringLiteral("keys")), nullptr);
+}
+
+// Without case: texts are one key exactly when the case-insensitive order finds them equal, and
+// one key's texts hash alike (letters that fold into ASCII, title case, letters past the first plane).
+TEST(KeyHashIndex, NoCaseKeysAreTheTextsTheCaseInsensitiveOrderFindsEqual)
+{
+    QStringList texts;
+    for (const char* text : {"abc", "ABC", "aBc", "abd", "", "k", "K", "\xe2\x84\xaa", "\xe2\x84\xaa" "elvin", "kelvin", "s", "S",
+                             "\xc5\xbf", "Stra\xc3\x9f" "e", "STRASSE", "\xc7\x84", "\xc7\x85", "\xc7\x86", "\xf0\x90\x90\x80",
+                             "\xf0\x90\x90\xa8", "x\xf0\x90\x90\x80", "X\xf0\x90\x90\xa8", "i", "I", "\xc4\xb0", "\xc4\xb1", "\xc3\x84",
+                             "\xc3\xa4"})
+        texts << QString::fromUtf8(text);
+    const TextLessNoCase less;
+    int equalPairs = 0;
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            SCOPED_TRACE((a + QStringLiteral(" / ") + b).toStdString());
+            const bool equivalent = !less(a, b) && !less(b, a);
+            EXPECT_EQ(CNoCaseText::Equal(a, b), equivalent);
+            if (equivalent) {
+                ++equalPairs;
+                EXPECT_EQ(CNoCaseText::Hash(a), CNoCaseText::Hash(b));
+            }
+        }
+    EXPECT_GT(equalPairs, texts.size() + 10);
+}
+
+} // namespace
