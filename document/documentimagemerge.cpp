@@ -20,6 +20,7 @@
 #include "platform/ui/stringtable.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 namespace {
@@ -46,9 +47,13 @@ Direction DirectionOf(const CTheDocument& target, const CTheDocument& source)
 }
 
 // Pending window messages dispatched, then the idle passes the program has work for, so that a
-// long merge keeps the windows alive.
+// long merge keeps the windows alive: every 20 ms at most (once an image cost as much as copying it).
 void KeepResponsive()
 {
+    thread_local QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < 20)
+        return;
+    since.start();
     QCoreApplication::processEvents();
     EventSource* program = GetProgramEventSource();
     for (int pass = 0; program && pass < 64; ++pass) {
@@ -241,6 +246,8 @@ void CTheDocument::MergeImages(const DocumentPtr& source, MergeContext& context)
         const CObjectID set = found != own.end() ? found->second : AddImageViewSet(entry.first);
         context.viewSetMap.emplace(entry.first, set);
     }
+    if (CTheDocumentSQL* database = MergeRoundsTarget(*this, source))
+        database->BeginImageRounds();
     MergeImagesOfType(source, context, ImageTypeIndividual);
     MergeImagesOfType(source, context, ImageTypeGroup);
 }
@@ -457,7 +464,10 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
 void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image,
                                   const CObjectID& copy, int number, int primaryMode)
 {
-    const CObjectID entry = source->IsInMatchTable(image) ? source->GetMatchTableKey(image) : CObjectID();
+    // A job file's image is in its match table exactly when it has a key there: found once.
+    const CObjectID entry = source->GetBackEndType() == BackEndJobFile ? source->GetMatchTableKey(image)
+                            : source->IsInMatchTable(image)             ? source->GetMatchTableKey(image)
+                                                                        : CObjectID();
     if (entry.IsEmpty()) {
         MatchImageToNone(number);
         return;

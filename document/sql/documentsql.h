@@ -21,8 +21,9 @@
 
 #include <QList>
 #include <QPair>
-#include <QVector>
+#include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -349,6 +350,9 @@ public:
     // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
+    // A merge's rounds of images begin: what the rounds learnt of the job's image rows is
+    // forgotten. Called inside the merge's transaction, before its first round.
+    void BeginImageRounds();
     // What a merge looks up for an incoming subject, folder or family (by GID when gid is not empty, then
     // by key when key is not empty) and the GID and key its new row would hold (none where the row
     // takes a random GID, as a new family does: a later candidate can meet it only by key).
@@ -801,6 +805,17 @@ private:
     bool m_flushingEdits = false;
     std::map<CObjectID, PendingImageEdit> m_pendingEdits;
     bool m_mergeInRounds = true;
+    // What a merge's image rounds know of the job's image rows: where the job had none when the
+    // first round looked (inside the merge's transaction, whose reads see its own rows only), its
+    // rows are those the rounds wrote, each GID and key kept folded as FoldedAsciiText makes it,
+    // as long as no other change of image rows comes between (m_imageRowChanges counts them).
+    struct ImageRoundsKnowledge {
+        enum State { Unchecked, Known, Unknown } state = Unknown;
+        quint64 changes = 0;
+        QSet<QString> written;
+    };
+    ImageRoundsKnowledge m_imageRounds;
+    quint64 m_imageRowChanges = 0;
 
     mutable std::map<int, ColorProfileRecord> m_colorProfiles;
     mutable std::map<int, AspectRatios> m_aspectRatios;

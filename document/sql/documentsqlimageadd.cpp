@@ -20,6 +20,8 @@
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
+#include <QSet>
+
 #include <stdexcept>
 
 namespace {
@@ -84,6 +86,83 @@ void LockImageNumbers(CTheDocumentSQL& backEnd, std::int32_t jobId, int type)
     max->BindValue(0, sql::Value(jobId));
     max->BindValue(1, sql::Value(std::int16_t(type)));
     max->Execute();
+}
+
+// A text as the columns' collations compare it where that is sure without them: printable ASCII
+// with its letters in lower case and its trailing spaces dropped (the PAD SPACE collations
+// compare so, and none of them tells apart two printable ASCII texts that are equal so). False
+// for any other text, which only the server compares.
+bool FoldedAsciiText(const QString& text, QString* folded)
+{
+    folded->resize(text.size());
+    int end = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort unit = text.at(i).unicode();
+        if (unit < 0x20 || unit > 0x7E)
+            return false;
+        (*folded)[i] = QChar(unit >= 'A' && unit <= 'Z' ? ushort(unit + ('a' - 'A')) : unit);
+        if (unit != ' ')
+            end = i + 1;
+    }
+    folded->truncate(end);
+    return true;
+}
+
+// Whether the round's candidates are surely all new: none of them meets an earlier one of the
+// round (compared here, every text printable ASCII) and the job holds none of the texts looked
+// for: compared here with the folded texts of written where the job's rows are known to be those,
+// else asked in one statement on the two indexes. False sends the round to the full
+// classification.
+bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQL::ImageCandidate>& candidates,
+                      const QSet<QString>* written)
+{
+    QSet<QString> made;
+    made.reserve(int(candidates.size()) * 2);
+    QString folded;
+    std::vector<QString> gids, keys;
+    const auto probe = [&](const QString& text) {
+        return FoldedAsciiText(text, &folded) && !made.contains(folded) && !(written && written->contains(folded));
+    };
+    for (const CTheDocumentSQL::ImageCandidate& c : candidates) {
+        if (!c.gid.isEmpty()) {
+            const QString gid = QString::fromLatin1(c.gid);
+            if (!probe(gid) || !probe(c.idText))
+                return false;
+            gids.push_back(gid);
+            keys.push_back(c.idText);
+        }
+        if (!probe(c.key))
+            return false;
+        keys.push_back(c.key);
+        for (const QString* value : {&c.newGid, &c.newKey}) {
+            if (value->isEmpty())
+                continue;
+            if (!FoldedAsciiText(*value, &folded))
+                return false;
+            made.insert(folded);
+        }
+    }
+    if (written)
+        return true;
+    const auto marks = [](size_t n) {
+        QByteArray text = "(";
+        for (size_t i = 0; i < n; ++i)
+            text += i ? ",?" : "?";
+        return text + ")";
+    };
+    const QByteArray job = QByteArray::number(backEnd.GetOpenJobID());
+    QByteArray text;
+    if (!gids.empty())
+        text = "(SELECT 1 FROM Images FORCE INDEX (Images_GID) WHERE JobID=" + job + " AND ImageGID IN " + marks(gids.size())
+               + " LIMIT 1) UNION ALL ";
+    text += "(SELECT 1 FROM Images FORCE INDEX (Images_Key) WHERE JobID=" + job + " AND ImageKey IN " + marks(keys.size()) + " LIMIT 1)";
+    auto found = backEnd.Statements().Prepare(text, int(gids.size() + keys.size()));
+    int at = 0;
+    for (const QString& gid : gids)
+        found->BindValue(at++, sql::Value(gid));
+    for (const QString& key : keys)
+        found->BindValue(at++, sql::Value(key));
+    return !found->Execute()->Next();
 }
 
 } // namespace
@@ -208,6 +287,8 @@ CObjectID CTheDocumentSQL::AddImageAt(int type, int position, const CImageSource
 {
     NewImageRow row = MakeNewImageRow(type, source, serverKey);
     const std::int32_t jobId = GetOpenJobID();
+    // A row the merge's rounds did not write: they ask the server again.
+    ++m_imageRowChanges;
 
     ImageTypeList& typeList = GetTypeImageList(type);
     CObjectID added;
@@ -367,6 +448,22 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             mask->Execute();
         }
     });
+    // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
+    const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
+    ++m_imageRowChanges;
+    if (known) {
+        QString folded;
+        for (const NewImageRow& row : rows) {
+            for (const QString* text : {&row.gid, &row.key}) {
+                if (!FoldedAsciiText(*text, &folded)) {
+                    m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+                    break;
+                }
+                m_imageRounds.written.insert(folded);
+            }
+        }
+        m_imageRounds.changes = m_imageRowChanges;
+    }
     std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
     std::vector<QString> fileNames;
     for (int i = 0; i < count; ++i) {
@@ -375,7 +472,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         bitmaps.push_back(rows[size_t(i)].bitmap);
         fileNames.push_back(rows[size_t(i)].fileName);
     }
-    m_images->LoadRecords(ids);
+    // Nothing but the rows just written names the new images yet.
+    m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
     WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
     return ids;
 }
@@ -389,6 +487,20 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
 {
     std::vector<CandidateState> states(candidates.size(), CandidateNew);
     if (candidates.empty())
+        return states;
+    if (m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes != m_imageRowChanges)
+        m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+    // Outside a transaction another workstation's rows would show between two rounds.
+    if (m_imageRounds.state == ImageRoundsKnowledge::Unchecked && Server().TransactionDepth() == 0)
+        m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+    if (m_imageRounds.state == ImageRoundsKnowledge::Unchecked) {
+        std::unique_ptr<sql::Result> any = Server().Query("SELECT 1 FROM Images WHERE JobID=" + QByteArray::number(GetOpenJobID()) + " LIMIT 1");
+        const bool none = !any->Next();
+        m_imageRounds.state = none ? ImageRoundsKnowledge::Known : ImageRoundsKnowledge::Unknown;
+        m_imageRounds.changes = m_imageRowChanges;
+    }
+    const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known;
+    if (AllCandidatesNew(*this, candidates, known ? &m_imageRounds.written : nullptr))
         return states;
     // Indexed by what an earlier candidate's new row would hold: finding one a candidate meets is
     // a lookup, not a pass over the round.
@@ -443,6 +555,12 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     return states;
 }
 
+void CTheDocumentSQL::BeginImageRounds()
+{
+    m_imageRounds = ImageRoundsKnowledge();
+    m_imageRounds.state = ImageRoundsKnowledge::Unchecked;
+}
+
 void CTheDocumentSQL::EnterWrittenImage(const CObjectID& image, int type)
 {
     ImageTypeList& typeList = GetTypeImageList(type);
@@ -461,6 +579,7 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
         return CObjectID();
     const std::int32_t jobId = GetOpenJobID();
     const CreationInfo stamp = qwfpeople::StampNow();
+    ++m_imageRowChanges;
     ImageImportStartEvent start;
     RaiseEvent(start);
     CObjectID copy;
@@ -734,6 +853,7 @@ CObjectID CTheDocumentSQL::InsertImageFrom(CTheDocumentImpl* source, const CObje
     const SharpenValues sharpen = ReadSharpenBlob(processing.sharpenBlob);
     const ImageOrientation& orientation = processing.orientation;
     CObjectID added;
+    ++m_imageRowChanges;
     sql::RunTransaction(Server(), [&] {
         LockJobNumbering(*this, jobId);
         std::int32_t at = wanted;

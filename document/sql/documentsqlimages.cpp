@@ -101,6 +101,7 @@ QString CTheDocumentSQL::EnsureImageKey(const CObjectID& image)
 void CTheDocumentSQL::SetImageKey(const CObjectID& image, const QString&)
 {
     QString key = MakeRandomKey();
+    ++m_imageRowChanges;
     auto statement = ImagesStatement(*this, "SetKey");
     statement->BindValue(1, sql::Value(image.Text()));
     WriteWithNewKey("Images_Key", key, true, [&] {

@@ -430,6 +430,7 @@ void CImageRowsTopic::Clear()
     subjectPoses = familyPoses = folderPoses = PoseList();
     m_loader.reset();
     m_loaderText.clear();
+    m_newLoaderText.clear();
     // Keyed renditions of this job's images are no other job's.
     ForgetAllKeyed();
 }
@@ -447,7 +448,7 @@ CImageRecord& CImageRowsTopic::Record(const CObjectID& id)
     return m_records.emplace(id, std::move(record)).first->second;
 }
 
-const QByteArray& CImageRowsTopic::LoaderText()
+const QByteArray& CImageRowsTopic::LoaderText(RecordRows which)
 {
     const bool alphas = Document().GetSchemaVersion() >= kAlphaSchemaVersion;
     const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
@@ -459,28 +460,34 @@ const QByteArray& CImageRowsTopic::LoaderText()
             if (fields.GetAt(i).special == DSR_NONE)
                 plain.Add(fields.GetAt(i));
         const CDetailsSplit split(plain, CDetailsValues(), true);
-        QByteArray text = "SELECT " + DetailsColumnsText(split, "details", Server(), m_detailColumns);
-        text += "Images.CreatedAt,Images.CreatedBy,Images.Type,Images.ImageGID,Images.ImageKey,Images.Path,Images.Filename,"
-                "Images.Orientation,Images.FlipVertical,Images.FlipHorizontal,Images.Rotate,Images.TrimX,Images.TrimY,"
-                "Images.Scale,Images.CropX,Images.CropY,Images.SharpenOn,Images.SharpenKernel,Images.SharpenStrength,"
-                "Images.CcRed,Images.CcGreen,Images.CcBlue,Images.CcIntensity,Images.CcContrast,Images.CcSaturation,";
-        text += alphas ? "Images.DefaultKind" : "NULL";
-        text += ",ck.IsOn,ck.Profile,ck.Opaque,ck.Garbage,ik.Status,ik.Message,!ISNULL(ik.KnockoutKey),Images.IsOff,"
-                "Images.IsTagged,Images.IsDuplicate,Images.IsInLab,Images.Preference,Images.MaskOn,Images.MaskID,"
-                "Images.BackgroundOn,Images.BackgroundID,ISNULL(ib.Thumbnail),MID(ib.Thumbnail,1,26),";
-        text += alphas ? "ia.ImageID,ia.Path,ia.Filename,ia.AppliedExifOrientation" : "NULL,NULL,NULL,NULL";
-        text += ",";
-        text += alphas ? "ISNULL(iab.Thumbnail),MID(iab.Thumbnail,1,26)" : "NULL,NULL";
-        text += ",ImageMasks.Filename,Images.LutBlob,Images.ImageID FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) LEFT JOIN "
-                "ImageChromaKeys AS ck USING (ImageID) LEFT JOIN ImageKnockouts AS ik USING (ImageID) LEFT JOIN "
-                "ImageBitmaps AS ib USING (ImageID) ";
-        text += alphas ? "LEFT JOIN ImageAlphas AS ia USING (ImageID)" : "";
-        text += " ";
-        text += alphas ? "LEFT JOIN ImageAlphaBitmaps AS iab USING (ImageID)" : "";
-        text += " LEFT JOIN ImageMasks USING (ImageID) WHERE Images.ImageID";
-        m_loaderText = text;
+        // Both texts at once, so that they read the same detail columns. The rows just written
+        // have no chroma key, knockout or alpha rows to join: their values are those of no row.
+        for (const bool all : {true, false}) {
+            const bool joined = alphas && all;
+            QByteArray text = "SELECT " + DetailsColumnsText(split, "details", Server(), m_detailColumns);
+            text += "Images.CreatedAt,Images.CreatedBy,Images.Type,Images.ImageGID,Images.ImageKey,Images.Path,Images.Filename,"
+                    "Images.Orientation,Images.FlipVertical,Images.FlipHorizontal,Images.Rotate,Images.TrimX,Images.TrimY,"
+                    "Images.Scale,Images.CropX,Images.CropY,Images.SharpenOn,Images.SharpenKernel,Images.SharpenStrength,"
+                    "Images.CcRed,Images.CcGreen,Images.CcBlue,Images.CcIntensity,Images.CcContrast,Images.CcSaturation,";
+            text += alphas ? "Images.DefaultKind" : "NULL";
+            text += all ? ",ck.IsOn,ck.Profile,ck.Opaque,ck.Garbage,ik.Status,ik.Message,!ISNULL(ik.KnockoutKey),"
+                        : ",NULL,NULL,NULL,NULL,NULL,NULL,0,";
+            text += "Images.IsOff,Images.IsTagged,Images.IsDuplicate,Images.IsInLab,Images.Preference,Images.MaskOn,Images.MaskID,"
+                    "Images.BackgroundOn,Images.BackgroundID,ISNULL(ib.Thumbnail),MID(ib.Thumbnail,1,26),";
+            text += joined ? "ia.ImageID,ia.Path,ia.Filename,ia.AppliedExifOrientation" : "NULL,NULL,NULL,NULL";
+            text += ",";
+            text += joined ? "ISNULL(iab.Thumbnail),MID(iab.Thumbnail,1,26)" : "NULL,NULL";
+            text += ",ImageMasks.Filename,Images.LutBlob,Images.ImageID FROM Images LEFT JOIN ImageDetails AS details USING (ImageID) ";
+            text += all ? "LEFT JOIN ImageChromaKeys AS ck USING (ImageID) LEFT JOIN ImageKnockouts AS ik USING (ImageID) " : "";
+            text += "LEFT JOIN ImageBitmaps AS ib USING (ImageID) ";
+            text += joined ? "LEFT JOIN ImageAlphas AS ia USING (ImageID)" : "";
+            text += " ";
+            text += joined ? "LEFT JOIN ImageAlphaBitmaps AS iab USING (ImageID)" : "";
+            text += " LEFT JOIN ImageMasks USING (ImageID) WHERE Images.ImageID";
+            (all ? m_loaderText : m_newLoaderText) = text;
+        }
     }
-    return m_loaderText;
+    return which == RecordRows::All ? m_loaderText : m_newLoaderText;
 }
 
 void CImageRowsTopic::ReadRecordRow(sql::Result& row, CImageRecord& record)
@@ -680,7 +687,7 @@ void CImageRowsTopic::LoadRecord(CImageRecord& record)
 
 // The same reads as LoadRecord, one statement each for all the ids: the rows of each image
 // arrive in the order the single reads give them.
-void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
+void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids, RecordRows which)
 {
     std::map<QString, CImageRecord*> wanted;
     std::vector<CImageRecord> loaded;
@@ -704,7 +711,7 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         list += i ? ",?" : "?";
     list += ")";
     const int count = int(loaded.size());
-    auto run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
+    const RowsReader run = [&](const QByteArray& text, int idColumn, const std::function<void(sql::Result&, CImageRecord&)>& read) {
         // From the back end's cache: the rounds of a merge read the same number of records.
         auto statement = Document().Statements().Prepare(text, count);
         for (int i = 0; i < count; ++i)
@@ -720,11 +727,21 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         }
     };
     std::set<QString> seen;
-    run(LoaderText() + " IN " + list + " ORDER BY Number", -1, [&](sql::Result& row, CImageRecord& record) {
+    run(LoaderText(which) + " IN " + list + " ORDER BY Number", -1, [&](sql::Result& row, CImageRecord& record) {
         // The single read takes the first row of an image only.
         if (seen.insert(record.id).second)
             ReadRecordRow(row, record);
     });
+    if (which == RecordRows::All)
+        ReadSideRows(list, run);
+    for (CImageRecord& record : loaded) {
+        const CObjectID id(record.id);
+        m_records.emplace(id, std::move(record));
+    }
+}
+
+void CImageRowsTopic::ReadSideRows(const QByteArray& list, const RowsReader& run)
+{
     run("SELECT FieldID,FieldName,TextValue,IntegerValue,FloatValue,DateValue,BlobValue,ImageID FROM ImageExtras WHERE "
         "ImageID IN " + list + " ORDER BY ImageID,ImageExtraID",
         -1, [&](sql::Result& rows, CImageRecord& record) { ReadExtrasRow(rows, record); });
@@ -739,10 +756,6 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids)
         if (marked.insert(record.id).second)
             ReadMarksRow(rows, record);
     });
-    for (CImageRecord& record : loaded) {
-        const CObjectID id(record.id);
-        m_records.emplace(id, std::move(record));
-    }
 }
 
 ImageTypeList& CImageRowsTopic::TypeList(int type)

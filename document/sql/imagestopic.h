@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -135,8 +136,11 @@ public:
     // The cached record of the id, loaded on a miss; an id without a row gets a default record.
     // The reference stays valid until the record is erased or the caches are reset.
     CImageRecord& Record(const CObjectID& id);
+    // Which rows LoadRecords reads: all of an image's, or, for images this connection has just
+    // written in its open transaction, only their Images rows (no other row can name them yet).
+    enum class RecordRows { All, JustWritten };
     // The records of the ids not cached yet, read together (a few statements for all of them).
-    void LoadRecords(const std::vector<CObjectID>& ids);
+    void LoadRecords(const std::vector<CObjectID>& ids, RecordRows which = RecordRows::All);
     bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
     void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }
     void EraseRecord(const CObjectID& id) { m_records.erase(id); }
@@ -184,8 +188,14 @@ public:
 private:
     void LoadRecord(CImageRecord& record);
     // The loader's text up to the id condition ("... WHERE Images.ImageID"); its last column is the id.
-    const QByteArray& LoaderText();
+    // The record loader's text up to the id's condition; JustWritten joins no row that cannot exist yet.
+    const QByteArray& LoaderText(RecordRows which = RecordRows::All);
     void ReadRecordRow(sql::Result& row, CImageRecord& record);
+    // A statement over a list of image ids, each row handed to the reader with its image's record.
+    using RowsReader = std::function<void(const QByteArray& text, int idColumn,
+                                          const std::function<void(sql::Result&, CImageRecord&)>& read)>;
+    // The extras, views, faces and marks of the images in list.
+    void ReadSideRows(const QByteArray& list, const RowsReader& run);
     void ReadExtrasRow(sql::Result& rows, CImageRecord& record);
     void ReadViewsRow(sql::Result& rows, CImageRecord& record);
     void ReadFacesRow(sql::Result& rows, CImageRecord& record);
@@ -196,7 +206,7 @@ private:
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::shared_ptr<sql::PreparedStmt> m_loader;
-    QByteArray m_loaderText;
+    QByteArray m_loaderText, m_newLoaderText;
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;

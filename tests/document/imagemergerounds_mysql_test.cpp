@@ -13,6 +13,8 @@
 #include "document/mergecontext.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
+#include "core/archivememory.h"
+#include "model/imagesrecord.h"
 #include "sql/mysql.h"
 #include "core/randomkey.h"
 
@@ -490,6 +492,195 @@ TEST_F(ImageMergeRounds, PhotographsReadBackAsTheSourceHoldsThem)
         for (const auto& column : keys)
             m_db->Query(QByteArray("UPDATE ") + column.first + " SET " + column.second + "=CONCAT('was" + jobId + "-',"
                         + column.second + ") WHERE JobID=" + jobId);
+    }
+}
+
+// Keys the server's collation takes as equal where the texts differ (case, an accent, trailing
+// spaces): in rounds the merge finds the same images in the job and the same ones meeting an
+// earlier one of the round as one by one, and writes the same rows.
+TEST_F(ImageMergeRounds, KeysEqualOnlyUnderTheCollationMeetAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> older, school;
+    };
+    const Case cases[] = {
+        {"case within the round", {}, {"Xy-Key-1", "xY-kEY-1", "other-1"}},
+        {"accent within the round", {}, {"Caf\u00e9-2", "CAFE-2", "other-2"}},
+        {"trailing spaces within the round", {}, {"pad-3", "PAD-3  ", "other-3"}},
+        {"case in the job", {"ab-key-4"}, {"AB-KEY-4", "other-4"}},
+        {"accent in the job", {"\u00c9t\u00e9-5"}, {"ete-5", "other-5"}},
+        {"nothing alike", {"first-6"}, {"second-6", "third-6"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++run;
+        const auto build = [&](const QString& path, const std::vector<const char*>& keys, int shade) {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(path, 0, JobAttributes(), false));
+            int i = 0;
+            for (const char* key : keys) {
+                CImageSource data;
+                data.bitmap = RoundsPicture(20 + i, 20, qRgb(shade, 10 * i, 9));
+                data.file = QStringLiteral("/photos/%1/%2.JPG").arg(shade).arg(i++);
+                const CObjectID image = file.InsertImage(ImageTypeIndividual, data, -1);
+                file.SetImageKey(image, QString::fromUtf8(key));
+            }
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        };
+        const QString older = m_dir.filePath(QStringLiteral("Older%1.qwf").arg(run));
+        const QString school = m_dir.filePath(QStringLiteral("School%1.qwf").arg(run));
+        build(older, c.older, 1);
+        build(school, c.school, 2);
+        {
+            // Each key as the file keeps it: a key the file itself refused leaves nothing to compare.
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.OpenDocument(school, OpenReadOnly));
+            const CObjectIDList images = file.GetImages(ImageTypeIndividual);
+            ASSERT_EQ(images.size(), int(c.school.size()));
+            for (int i = 0; i < images.size(); ++i)
+                EXPECT_EQ(file.GetImageKey(images[i]), QString::fromUtf8(c.school[size_t(i)]));
+        }
+        std::vector<QStringList> rows;
+        std::vector<int> counts;
+        for (const bool rounds : {false, true}) {
+            DocumentPtr job = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Collation %1 %2").arg(run).arg(rounds), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+            if (!c.older.empty()) {
+                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
+            }
+            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
+            counts.push_back(job->GetImages(ImageTypeIndividual).size());
+            job->Impl()->RefreshDocument();
+            rows.push_back(Rows(*job));
+            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+        }
+        const int expected = int(c.older.size() + c.school.size()) - (std::string(c.name) == "nothing alike" ? 0 : 1);
+        EXPECT_EQ(counts[0], expected) << "one by one, the server's collation finds the one alike";
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// Into a job without images the later rounds look for an image among the rows the earlier rounds
+// wrote: a key equal to an earlier round's only under the collation (case, an accent) is found as
+// one by one finds it, and a job that had an image already is asked each round.
+TEST_F(ImageMergeRounds, ALaterRoundFindsAnEarlierRoundsImageAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        const char* early;
+        const char* late;
+        bool jobHasImage;
+    };
+    const Case cases[] = {
+        {"case, into an empty job", "Early-Key", "eARLY-kEY", false},
+        {"accent, into an empty job", "Caf\u00e9-Early", "CAFE-EARLY", false},
+        {"case, into a job with an image", "Early-Key", "EARLY-KEY", true},
+        {"nothing alike, into an empty job", "Early-Key", "Late-Key", false},
+    };
+    constexpr int kImages = 262;
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++run;
+        const QString school = m_dir.filePath(QStringLiteral("Rounds%1.qwf").arg(run));
+        {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(school, 0, JobAttributes(), false));
+            for (int i = 0; i < kImages; ++i) {
+                CImageSource data;
+                data.bitmap = RoundsPicture(8 + i % 5, 8, qRgb(i % 256, 7, 9));
+                data.file = QStringLiteral("/photos/rounds/%1.JPG").arg(i);
+                const CObjectID image = file.InsertImage(ImageTypeIndividual, data, -1);
+                // The fourth image in the first round, the one before the last in the second.
+                const QString key = i == 3 ? QString::fromUtf8(c.early)
+                                  : i == kImages - 2 ? QString::fromUtf8(c.late)
+                                                     : QStringLiteral("r%1-%2").arg(run).arg(i);
+                file.SetImageKey(image, key);
+            }
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        }
+        const QString older = m_dir.filePath(QStringLiteral("RoundsOlder%1.qwf").arg(run));
+        if (c.jobHasImage) {
+            CTheDocument file(BackEndJobFile);
+            ASSERT_TRUE(file.NewDocument(older, 0, JobAttributes(), false));
+            CImageSource data;
+            data.bitmap = RoundsPicture(9, 9, qRgb(1, 1, 1));
+            data.file = QStringLiteral("/photos/older/one.JPG");
+            file.SetImageKey(file.InsertImage(ImageTypeIndividual, data, -1), QStringLiteral("older-%1").arg(run));
+            ASSERT_TRUE(file.SaveDocument());
+            ASSERT_TRUE(file.CloseDocument());
+        }
+        std::vector<QStringList> rows;
+        std::vector<int> counts;
+        for (const bool rounds : {false, true}) {
+            DocumentPtr job = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Later round %1 %2").arg(run).arg(rounds), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+            if (c.jobHasImage) {
+                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
+            }
+            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
+            counts.push_back(job->GetImages(ImageTypeIndividual).size());
+            job->Impl()->RefreshDocument();
+            rows.push_back(Rows(*job));
+            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+        }
+        const bool alike = std::string(c.name).rfind("nothing", 0) != 0;
+        EXPECT_EQ(counts[0], kImages - (alike ? 1 : 0) + (c.jobHasImage ? 1 : 0));
+        EXPECT_EQ(counts[1], counts[0]);
+        EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// Every field of a record, as text: the job-file record's bytes and what only a database job keeps.
+QString RecordText(CImageRecord record)
+{
+    ArchiveMemory out(1 << 16);
+    record.number = -1;
+    WriteArchiveImageRecord(out, record, record.type == ImageTypeGroup);
+    QStringList parts{QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out.Buffer()), int(out.Length())).toHex())};
+    parts << QString::number(record.flags) << QString::number(record.knockoutStatus) << QString::number(record.knockoutKeyPresent)
+          << record.knockoutMessage << QString::number(record.alphaPresent) << record.alphaFile
+          << QString::number(record.alphaExifOrientation) << QString::number(record.defaultKind)
+          << QString::number(record.chromaKey.on) << QString::number(record.chromaKey.mode) << record.chromaKey.profile
+          << QString::number(record.views.size()) << QString::number(record.faces.size()) << QString::number(record.facesPending)
+          << QString::number(record.details.GetCount()) << QString::number(record.extras.fields.GetCount())
+          << record.creation.creator << record.creation.created.toString(Qt::ISODateWithMs) << record.maskFile
+          << QString::fromLatin1(record.lutBlob.toHex()) << QString::fromLatin1(record.sharpenBlob.toHex());
+    return parts.join(QLatin1Char('|'));
+}
+
+// The records a merge in rounds leaves in the back end's cache (read back from the rows it wrote
+// with only the rows that can be there) are those the job reads again from all of its rows.
+TEST_F(ImageMergeRounds, RecordsAfterTheMergeAreThoseReadAgain)
+{
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.NewDocument(Path("Records.qwf"), 0, JobAttributes(), false));
+        BuildSchool(school);
+        ASSERT_TRUE(school.SaveDocument());
+        ASSERT_TRUE(school.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Records"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(Path("Records.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+    std::vector<std::pair<CObjectID, QString>> kept;
+    for (const int type : {ImageTypeIndividual, ImageTypeGroup})
+        for (const CObjectID& image : job->GetImages(type))
+            kept.emplace_back(image, RecordText(job->GetImageRecord(image)));
+    ASSERT_EQ(kept.size(), 7u) << "six individual images (one meets the first) and the group image";
+    job->Impl()->RefreshDocument();
+    for (const auto& entry : kept) {
+        SCOPED_TRACE(entry.first.Text().toStdString());
+        EXPECT_EQ(RecordText(job->GetImageRecord(entry.first)).toStdString(), entry.second.toStdString());
     }
 }
 
