@@ -14,11 +14,10 @@
 // at a million stored keys).
 constexpr int kNewKeyAttempts = 16;
 
-// Runs write, which stores key (drawn by MakeRandomKey, or given when made is false) in the unique
-// index named index; while the server refuses it there as a duplicate, key is drawn again and write
-// runs again. The server undid the refused statement alone, so the transaction goes on. Any other
-// refusal, and one of a key the caller gave, is thrown as it is.
-template <class Write> void WriteWithNewKey(const char* index, QString& key, bool made, Write&& write)
+// Runs write; while the server refuses it as a duplicate in the unique index named index, and
+// redraw(value) gives new keys for the refused value (and says so), write runs again. The server
+// undid the refused statement alone, so the transaction goes on. Any other refusal is thrown as it is.
+template <class Write, class Redraw> void WriteRedrawingDuplicates(const char* index, Write&& write, Redraw&& redraw)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -26,12 +25,22 @@ template <class Write> void WriteWithNewKey(const char* index, QString& key, boo
             return;
         } catch (const std::exception& error) {
             QString value;
-            if (!made || attempt >= kNewKeyAttempts || !sql::IsDuplicateIn(error, index, &value)
-                || value.compare(key, Qt::CaseInsensitive) != 0)
+            if (attempt >= kNewKeyAttempts || !sql::IsDuplicateIn(error, index, &value) || !redraw(value))
                 throw;
-            key = MakeRandomKey();
         }
     }
+}
+
+// Runs write, which stores key (drawn by MakeRandomKey, or given when made is false) in index; a
+// refused drawn key is drawn again. A refusal of a key the caller gave is thrown as it is.
+template <class Write> void WriteWithNewKey(const char* index, QString& key, bool made, Write&& write)
+{
+    WriteRedrawingDuplicates(index, write, [&](const QString& value) {
+        if (!made || value.compare(key, Qt::CaseInsensitive) != 0)
+            return false;
+        key = MakeRandomKey();
+        return true;
+    });
 }
 
 // The same for a statement of count rows: keyAt(i) is the key of row i when it was drawn here, else
@@ -39,39 +48,22 @@ template <class Write> void WriteWithNewKey(const char* index, QString& key, boo
 template <class KeyAt, class Write> void WriteRowsWithNewKeys(const char* index, std::size_t count, KeyAt&& keyAt,
                                                              Write&& write)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            write();
-            return;
-        } catch (const std::exception& error) {
-            QString value;
-            if (attempt >= kNewKeyAttempts || !sql::IsDuplicateIn(error, index, &value))
-                throw;
-            bool drawn = false;
-            for (std::size_t i = 0; i < count; ++i) {
-                QString* key = keyAt(i);
-                if (key && key->compare(value, Qt::CaseInsensitive) == 0) {
-                    *key = MakeRandomKey();
-                    drawn = true;
-                }
+    WriteRedrawingDuplicates(index, write, [&](const QString& value) {
+        bool drawn = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            QString* key = keyAt(i);
+            if (key && key->compare(value, Qt::CaseInsensitive) == 0) {
+                *key = MakeRandomKey();
+                drawn = true;
             }
-            if (!drawn)
-                throw;
         }
-    }
+        return drawn;
+    });
 }
 
 // The same for a statement whose key the server draws (RandomUserKey()): run again as it is, the
 // server drawing again, while it refuses its own draw in index.
 template <class Write> void WriteWithServerKey(const char* index, Write&& write)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            write();
-            return;
-        } catch (const std::exception& error) {
-            if (attempt >= kNewKeyAttempts || !sql::IsDuplicateIn(error, index))
-                throw;
-        }
-    }
+    WriteRedrawingDuplicates(index, write, [](const QString&) { return true; });
 }
