@@ -581,6 +581,22 @@ void CTheDocumentSQL::EnterWrittenFolder(const WrittenFolder& folder)
     EnterNewFolder(folder.record.id, folder.record, folder.record.FolderGID, folder.stamp, folder.parent);
 }
 
+// The objects whose home a deleted folder was have none now: each says so, the list of the
+// homeless (when loaded) holds them, and the folder's own list goes.
+static void LeaveHomeFolder(CParentCache& homes, CLinkCache& members, const CObjectID& folder)
+{
+    ObjectIDSet homed = homes.Children(folder);
+    if (const CLinkCache::Keys* linked = members.Find(folder))
+        homed.insert(linked->begin(), linked->end());
+    const bool homelessLoaded = members.Find(CObjectID()) != nullptr;
+    for (const CObjectID& object : homed) {
+        homes.SetParent(object, CObjectID());
+        if (homelessLoaded)
+            members.Link(CObjectID(), object);
+    }
+    members.EraseKey(folder);
+}
+
 void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
 {
     // Read before the rows go: the subfolders stay, at the top, and their views are told so.
@@ -614,16 +630,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
     cache.tags.EraseKey(folder);
     // Families whose home it was have none now; memberships in it are gone.
     FamilyCache& families = *m_familyCache;
-    ObjectIDSet homed = families.homeFolder.Children(folder);
-    if (const CLinkCache::Keys* linked = families.folderFamilies.Find(folder))
-        homed.insert(linked->begin(), linked->end());
-    const bool homelessLoaded = families.folderFamilies.Find(CObjectID()) != nullptr;
-    for (const CObjectID& family : homed) {
-        families.homeFolder.SetParent(family, CObjectID());
-        if (homelessLoaded)
-            families.folderFamilies.Link(CObjectID(), family);
-    }
-    families.folderFamilies.EraseKey(folder);
+    LeaveHomeFolder(families.homeFolder, families.folderFamilies, folder);
     families.folderMemberships.EraseValue(folder);
     ForgetFolderInSubjectCaches(folder);
     // When they exist, these drop the folder too: the subject caches (home folder, members and
@@ -649,16 +656,7 @@ void CTheDocumentSQL::DeleteFolder(const CObjectID& folder)
 void CTheDocumentSQL::ForgetFolderInSubjectCaches(const CObjectID& folder)
 {
     SubjectCache& subjects = *m_subjectCache;
-    ObjectIDSet homed = subjects.homeFolder.Children(folder);
-    if (const CLinkCache::Keys* linked = subjects.homeMembers.Find(folder))
-        homed.insert(linked->begin(), linked->end());
-    const bool homelessLoaded = subjects.homeMembers.Find(CObjectID()) != nullptr;
-    for (const CObjectID& subject : homed) {
-        subjects.homeFolder.SetParent(subject, CObjectID());
-        if (homelessLoaded)
-            subjects.homeMembers.Link(CObjectID(), subject);
-    }
-    subjects.homeMembers.EraseKey(folder);
+    LeaveHomeFolder(subjects.homeFolder, subjects.homeMembers, folder);
     subjects.memberships.EraseValue(folder);
     subjects.folderSubjects.EraseKey(folder);
     CRelationTexts& relations = subjects.relationships;
