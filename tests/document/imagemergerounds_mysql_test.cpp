@@ -91,6 +91,29 @@ protected:
         a.SetImageKey(images[0], images[6].Text());
     }
 
+    // The job files merged into a new database job one by one, then into another in rounds: the
+    // images each has and its rows. The jobs' keys are renamed after, so the next job meets none.
+    struct BothWays {
+        std::vector<int> counts;
+        std::vector<QStringList> rows;
+    };
+    void MergeBothWays(const QString& name, const QStringList& sources, BothWays& result)
+    {
+        for (const bool rounds : {false, true}) {
+            DocumentPtr job = MakeDocument(BackEndDatabase);
+            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:%1 %2").arg(name).arg(rounds), 0, {}, false));
+            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+            for (const QString& source : sources) {
+                ASSERT_TRUE(job->MergeJob(source, MergeMode::Merge, 0, 1, MergeImports()));
+            }
+            result.counts.push_back(job->GetImages(ImageTypeIndividual).size());
+            job->Impl()->RefreshDocument();
+            result.rows.push_back(Rows(*job));
+            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+        }
+    }
+
     // Every row of the tables that hold images' data for the job's images, one text a row, the
     // columns by name; the values of id columns read as their rank among the job's values of
     // that column name, and the moments of writing left out.
@@ -543,22 +566,12 @@ TEST_F(ImageMergeRounds, KeysEqualOnlyUnderTheCollationMeetAsOneByOne)
             for (int i = 0; i < images.size(); ++i)
                 EXPECT_EQ(file.GetImageKey(images[i]), QString::fromUtf8(c.school[size_t(i)]));
         }
-        std::vector<QStringList> rows;
-        std::vector<int> counts;
-        for (const bool rounds : {false, true}) {
-            DocumentPtr job = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Collation %1 %2").arg(run).arg(rounds), 0, {}, false));
-            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
-            if (!c.older.empty()) {
-                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
-            }
-            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
-            counts.push_back(job->GetImages(ImageTypeIndividual).size());
-            job->Impl()->RefreshDocument();
-            rows.push_back(Rows(*job));
-            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
-            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
-        }
+        BothWays merged;
+        MergeBothWays(QStringLiteral("Collation %1").arg(run), c.older.empty() ? QStringList{school} : QStringList{older, school},
+                      merged);
+        ASSERT_EQ(merged.counts.size(), 2u);
+        const std::vector<int>& counts = merged.counts;
+        const std::vector<QStringList>& rows = merged.rows;
         const int expected = int(c.older.size() + c.school.size()) - (std::string(c.name) == "nothing alike" ? 0 : 1);
         EXPECT_EQ(counts[0], expected) << "one by one, the server's collation finds the one alike";
         EXPECT_EQ(counts[1], counts[0]);
@@ -617,22 +630,12 @@ TEST_F(ImageMergeRounds, ALaterRoundFindsAnEarlierRoundsImageAsOneByOne)
             ASSERT_TRUE(file.SaveDocument());
             ASSERT_TRUE(file.CloseDocument());
         }
-        std::vector<QStringList> rows;
-        std::vector<int> counts;
-        for (const bool rounds : {false, true}) {
-            DocumentPtr job = MakeDocument(BackEndDatabase);
-            ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Later round %1 %2").arg(run).arg(rounds), 0, {}, false));
-            dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
-            if (c.jobHasImage) {
-                ASSERT_TRUE(job->MergeJob(older, MergeMode::Merge, 0, 1, MergeImports()));
-            }
-            ASSERT_TRUE(job->MergeJob(school, MergeMode::Merge, 0, 1, MergeImports()));
-            counts.push_back(job->GetImages(ImageTypeIndividual).size());
-            job->Impl()->RefreshDocument();
-            rows.push_back(Rows(*job));
-            const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
-            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
-        }
+        BothWays merged;
+        MergeBothWays(QStringLiteral("Later round %1").arg(run), c.jobHasImage ? QStringList{older, school} : QStringList{school},
+                      merged);
+        ASSERT_EQ(merged.counts.size(), 2u);
+        const std::vector<int>& counts = merged.counts;
+        const std::vector<QStringList>& rows = merged.rows;
         const bool alike = std::string(c.name).rfind("nothing", 0) != 0;
         EXPECT_EQ(counts[0], kImages - (alike ? 1 : 0) + (c.jobHasImage ? 1 : 0));
         EXPECT_EQ(counts[1], counts[0]);
