@@ -46,6 +46,21 @@ QPointF Mean(const FaceLandmarks68::Points& points, const int* numbers, int coun
     return sum / count;
 }
 
+// A chip as an 8-bit RGB matrix, rows in order.
+cv::Mat RgbMatOf(const dlib::matrix<dlib::rgb_pixel>& chip)
+{
+    cv::Mat out(int(chip.nr()), int(chip.nc()), CV_8UC3);
+    for (long y = 0; y < chip.nr(); ++y) {
+        auto* row = out.ptr<unsigned char>(int(y));
+        for (long x = 0; x < chip.nc(); ++x) {
+            row[3 * x] = chip(y, x).red;
+            row[3 * x + 1] = chip(y, x).green;
+            row[3 * x + 2] = chip(y, x).blue;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 struct FaceLandmarks68::Private {
@@ -156,16 +171,7 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
     const dlib::cv_image<dlib::rgb_pixel> picture(source);
     dlib::matrix<dlib::rgb_pixel> chip;
     dlib::extract_image_chip(picture, details, chip);
-    cv::Mat out(int(chip.nr()), int(chip.nc()), CV_8UC3);
-    for (long y = 0; y < chip.nr(); ++y) {
-        auto* row = out.ptr<unsigned char>(int(y));
-        for (long x = 0; x < chip.nc(); ++x) {
-            row[3 * x] = chip(y, x).red;
-            row[3 * x + 1] = chip(y, x).green;
-            row[3 * x + 2] = chip(y, x).blue;
-        }
-    }
-    return out;
+    return RgbMatOf(chip);
 }
 
 std::vector<cv::Mat> FaceLandmarks68::Jittered(const cv::Mat& rgbChip, int copies)
@@ -182,17 +188,7 @@ std::vector<cv::Mat> FaceLandmarks68::Jittered(const cv::Mat& rgbChip, int copie
     std::vector<cv::Mat> out;
     out.reserve(size_t(std::max(0, copies)));
     for (int i = 0; i < copies; ++i) {
-        const dlib::matrix<dlib::rgb_pixel> moved = dlib::jitter_image(chip, draws);
-        cv::Mat copy(int(moved.nr()), int(moved.nc()), CV_8UC3);
-        for (long y = 0; y < moved.nr(); ++y) {
-            auto* row = copy.ptr<unsigned char>(int(y));
-            for (long x = 0; x < moved.nc(); ++x) {
-                row[3 * x] = moved(y, x).red;
-                row[3 * x + 1] = moved(y, x).green;
-                row[3 * x + 2] = moved(y, x).blue;
-            }
-        }
-        out.push_back(std::move(copy));
+        out.push_back(RgbMatOf(dlib::jitter_image(chip, draws)));
     }
     return out;
 }
