@@ -73,6 +73,9 @@ public:
     bool MarkCommitted(const QByteArray& mark);
     // host:port of the server the session uses.
     QString CurrentServer() const;
+    // On a server list: the session is given up, and the next statement opens one on the next
+    // server that answers and is synced (this one last).
+    void LeaveServer();
 
 private:
     std::unique_ptr<Result> QueryOnce(const QByteArray& sql);
