@@ -8,12 +8,14 @@
 
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
+#include "model/detailsfields.h"
 #include "model/offer.h"
 #include "model/objectid.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -118,6 +120,80 @@ TEST_F(DatabaseLostAnswer, AnOfferWhoseCommitAnswerWasLostIsTheJobsOfferAfterwar
         EXPECT_EQ(Text("SELECT IFNULL(OfferID,'none') FROM Jobs WHERE JobID=" + m_job),
                   Text("SELECT OfferID FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"));
         EXPECT_EQ(m_station->GetOfferDescription(), QStringLiteral("Offer %1").arg(n));
+    }
+}
+
+struct SaveLoss {
+    const char* at; // the statement whose session is lost
+    Loss loss;
+};
+
+// The detail writers run whole again wherever their session is lost, and are done once: lost
+// before or at the begin, with the work's mark, or at the COMMIT whether or not it committed.
+TEST_F(DatabaseLostAnswer, DetailFieldsAndJobTagsLostAnywhereInTheirSaveAreSavedOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    const qint32 job = m_station->GetOpenJobID();
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        // One new job field each time: the save removes the one before.
+        CDetailsFields fields;
+        CDetailsField field;
+        field.scope = DSC_JOB;
+        field.name = QStringLiteral("Field %1").arg(n);
+        field.type = DFT_TEXT;
+        fields.Add(field);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SaveDetailFields(fields, DFS_FOLDERS, 0, 0, 0, job));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Text("SELECT GROUP_CONCAT(CONCAT(Name,':',Sequence)) FROM Fields WHERE FieldSet=2 AND JobID=" + m_job),
+                  QStringLiteral("Field %1:1").arg(n));
+
+        const QString tag = QStringLiteral("tag %1").arg(n);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetJobTags(TextSet{tag, QStringLiteral("kept")}));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Text("SELECT GROUP_CONCAT(Tag ORDER BY Tag) FROM JobTags WHERE JobID=" + m_job),
+                  QStringLiteral("kept,%1").arg(tag));
+        EXPECT_TRUE(m_station->GetJobTags() == (TextSet{tag, QStringLiteral("kept")}));
+    }
+}
+
+// The pre-order writers outside a batch run whole again wherever their session is lost, and are
+// done once; the first comment makes the subject's row, the later ones change it.
+TEST_F(DatabaseLostAnswer, PreOrderCommentsAndPaymentsLostAnywhereInTheirWriteAreWrittenOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    const CTypedObjectID subject(OT_SUBJECT, m_subject);
+    const QByteArray rows = "SELECT COUNT(*) FROM PreOrders WHERE SubjectID=" + m_subject.Text().toUtf8();
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString comment = QStringLiteral("comment %1").arg(n);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetPreOrderComment(subject, comment, CObjectID()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count(rows), 1);
+        EXPECT_EQ(Text("SELECT Comment FROM PreOrders WHERE SubjectID=" + m_subject.Text().toUtf8()), comment);
+
+        const bool paid = n % 2 == 1;
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetPreOrderPaid(subject, paid, CObjectID()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count(rows), 1);
+        m_back->ResetCaches();
+        EXPECT_EQ(m_back->HasPreOrderPaid(subject, CObjectID()), paid);
     }
 }
 
