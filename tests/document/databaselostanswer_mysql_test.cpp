@@ -6,11 +6,13 @@
 #include "tests/document/databasebackendtest.h"
 #include "tests/sql/lossyproxy.h"
 
+#include "document/createdocument.h"
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
 #include "model/detailsfields.h"
 #include "model/offer.h"
 #include "model/objectid.h"
+#include "sql/connection.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
 
@@ -194,6 +196,78 @@ TEST_F(DatabaseLostAnswer, PreOrderCommentsAndPaymentsLostAnywhereInTheirWriteAr
         EXPECT_EQ(Count(rows), 1);
         m_back->ResetCaches();
         EXPECT_EQ(m_back->HasPreOrderPaid(subject, CObjectID()), paid);
+    }
+}
+
+// A merge into a database job whose program-wide session goes through the proxy first: lost at
+// its begin, with its mark or at its COMMIT, it runs again whole or is found done by its mark, and
+// the job file's folder and subject are in the job once either way.
+class DatabaseMergeLostAnswer : public testenv::DatabaseJobTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseJobTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        m_shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+        ASSERT_TRUE(m_shared);
+        const QString proxyHost = QStringLiteral("127.0.0.1");
+        m_shared->SetServers({{proxyHost, m_proxy->Port()}, {m_settings.host, m_settings.port}});
+        ASSERT_TRUE(m_shared->Connect(proxyHost, m_proxy->Port(), m_settings.user, m_settings.password, m_database))
+            << m_shared->LastConnectError().toStdString();
+    }
+    void TearDown() override
+    {
+        m_target = DocumentPtr();
+        if (m_shared) {
+            m_shared->SetServers({});
+            EXPECT_TRUE(m_shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        }
+        m_proxy.reset();
+        DatabaseJobTest::TearDown();
+    }
+
+    std::unique_ptr<sqltest::LossyProxy> m_proxy;
+    sql::MySql* m_shared = nullptr;
+    DocumentPtr m_target;
+};
+
+TEST_F(DatabaseMergeLostAnswer, AMergeLostAnywhereIsMergedOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    m_target = NewJob(BackEndDatabase, QStringLiteral("Merged"));
+    ASSERT_TRUE(m_target);
+    auto* back = dynamic_cast<CTheDocumentSQL*>(m_target->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString source = m_dir.filePath(QStringLiteral("Source%1.qwf").arg(n));
+        {
+            DocumentPtr file = NewJob(BackEndJobFile, QStringLiteral("Source%1").arg(n));
+            ASSERT_TRUE(file);
+            const CObjectID room =
+                file->CreateFolder(CObjectID(), QStringLiteral("Room %1").arg(n), CDetailsValues(), QStringLiteral("R%1").arg(n));
+            file->CreateSubject(room, QStringLiteral("S%1").arg(n), CDetailsValues(), QStringLiteral("K-S%1").arg(n));
+            ASSERT_TRUE(file->SaveDocument());
+            ASSERT_TRUE(file->CloseDocument());
+        }
+        m_proxy->LoseAt(c.at, c.loss);
+        bool merged = false;
+        EXPECT_NO_THROW(merged = m_target->MergeJob(source, MergeMode::Merge, 0, 0, MergeImports()));
+        EXPECT_TRUE(merged);
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Folders WHERE JobID=" + job), n);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job), n);
+        EXPECT_EQ(m_target->GetFolders().size(), n);
+        EXPECT_EQ(m_target->GetSubjects().size(), n);
     }
 }
 
