@@ -199,10 +199,10 @@ TEST_F(DatabaseLostAnswer, PreOrderCommentsAndPaymentsLostAnywhereInTheirWriteAr
     }
 }
 
-// A merge into a database job whose program-wide session goes through the proxy first: lost at
-// its begin, with its mark or at its COMMIT, it runs again whole or is found done by its mark, and
-// the job file's folder and subject are in the job once either way.
-class DatabaseMergeLostAnswer : public testenv::DatabaseJobTest {
+// The program-wide session on a list whose first server is the proxy: a new job or a merge into a
+// database job lost at its begin, with its mark or at its COMMIT runs again whole or is found done
+// by its mark, and is done once either way.
+class SharedSessionLostAnswer : public testenv::DatabaseJobTest {
 protected:
     void SetUp() override
     {
@@ -233,7 +233,7 @@ protected:
     DocumentPtr m_target;
 };
 
-TEST_F(DatabaseMergeLostAnswer, AMergeLostAnywhereIsMergedOnce)
+TEST_F(SharedSessionLostAnswer, AMergeLostAnywhereIsMergedOnce)
 {
     const SaveLoss cases[] = {
         {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
@@ -268,6 +268,37 @@ TEST_F(DatabaseMergeLostAnswer, AMergeLostAnywhereIsMergedOnce)
         EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job), n);
         EXPECT_EQ(m_target->GetFolders().size(), n);
         EXPECT_EQ(m_target->GetSubjects().size(), n);
+    }
+}
+
+TEST_F(SharedSessionLostAnswer, ANewJobLostAnywhereInItsCreationIsMadeOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString name = QStringLiteral("Lost %1").arg(n);
+        m_target = MakeDocument(BackEndDatabase);
+        m_proxy->LoseAt(c.at, c.loss);
+        bool made = false;
+        EXPECT_NO_THROW(made = m_target->NewDocument(QStringLiteral("SQL:") + name, 0, JobAttributes(), false));
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(m_proxy->Lost());
+        const QByteArray quoted = "'" + name.toUtf8() + "'";
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE Name=" + quoted), 1);
+        auto* back = dynamic_cast<CTheDocumentSQL*>(m_target->Impl());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Text("SELECT JobID FROM Jobs WHERE Name=" + quoted), QString::number(back->GetOpenJobID()));
+        // The job is usable at once: a folder made in it is its own.
+        const CObjectID folder = m_target->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        EXPECT_FALSE(folder.IsEmpty());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Folders WHERE JobID=" + QByteArray::number(back->GetOpenJobID())), 1);
+        m_target->CloseDocument();
     }
 }
 
