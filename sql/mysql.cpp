@@ -425,7 +425,6 @@ struct MySql::Connection {
         static const char off[] = "SET SESSION wsrep_sync_wait=0";
         static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
         static const char on[] = "SET SESSION wsrep_sync_wait=3";
-        static const char onInside[] = "SET SESSION wsrep_sync_wait=4";
         if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
             return false;
         bool lostIt = false;
@@ -436,10 +435,7 @@ struct MySql::Connection {
                 mysql_free_result(res);
             }
         }
-        if (guarded)
-            mysql_real_query(mysql, onInside, sizeof onInside - 1);
-        else
-            mysql_real_query(mysql, on, sizeof on - 1);
+        mysql_real_query(mysql, on, sizeof on - 1);
         return lostIt;
     }
 
@@ -718,11 +714,7 @@ void MySql::Begin()
         return;
     }
     try {
-        // The cluster's causality wait is made once, by the mark's insert, before the transaction
-        // holds a lock: a wait inside it, for the node to apply what the cluster committed, could
-        // wait for a replicated change that waits for this transaction's lock (a node so stalled
-        // until the wait's time-out; seen after a node's loss under 32 workstations).
-        d->exec("SET autocommit=0, wsrep_sync_wait=4");
+        d->exec("SET autocommit=0");
         d->guarded = true;
         d->exec("START TRANSACTION");
         const QByteArray mark = NewTransactionMark();
@@ -775,7 +767,7 @@ void MySql::EndGuard()
     d->guarded = false;
     // A session that is lost now starts again with autocommit on.
     try {
-        d->exec("SET autocommit=1, wsrep_sync_wait=3");
+        d->exec("SET autocommit=1");
     } catch (const MySql::Error&) {
     }
 }

@@ -210,10 +210,9 @@ TEST_F(Cluster, AConditionalUpdateOnAnotherServerSeesTheCommitJustMade)
     EXPECT_EQ(missed, 0);
 }
 
-// A transaction on another node sees the commit just made there as it begins, and waits for the
-// cluster only then: its later statements make no causality wait (a wait while it holds a lock
-// could wait for a replicated change that waits for that lock). Autocommit work waits as before.
-TEST_F(Cluster, ATransactionOnAnotherServerSeesTheCommitJustMadeAndWaitsForTheClusterOnlyAsItBegins)
+// A transaction on another node sees the commit just made there, in its first read as in its
+// conditional update.
+TEST_F(Cluster, ATransactionOnAnotherServerSeesTheCommitJustMade)
 {
     auto other = On(1);
     ASSERT_TRUE(other);
@@ -222,10 +221,8 @@ TEST_F(Cluster, ATransactionOnAnotherServerSeesTheCommitJustMadeAndWaitsForTheCl
         m_db->Query("UPDATE t SET n=" + QByteArray::number(round + 1) + " WHERE id=1");
         sql::RunTransaction(*other, [&] {
             missed += other->Query("SELECT n FROM t WHERE id=1")->GetSingleValue().ToInt() == round + 1 ? 0 : 1;
-            EXPECT_EQ(other->Query("SELECT @@wsrep_sync_wait")->GetSingleValue().ToInt(), 4);
             other->Query("UPDATE t SET n=n+1 WHERE id=2");
         });
-        EXPECT_EQ(other->Query("SELECT @@wsrep_sync_wait")->GetSingleValue().ToInt(), 3);
     }
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(N(*other, 2), 30);
