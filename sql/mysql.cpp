@@ -931,6 +931,8 @@ int MySql::ClusterSizeSeen() const { return d->clusterSize; }
 
 QString MySql::CurrentServer() const { return QString::fromUtf8(d->host) + QLatin1Char(':') + QString::number(d->port); }
 
+bool MySql::Replicates() const { return d->replicated; }
+
 void MySql::LeaveServer()
 {
     if (d->servers.size() <= 1)
