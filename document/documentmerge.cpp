@@ -119,13 +119,24 @@ bool CTheDocument::MergeJob(const QString& path, MergeMode mode, int reallocateK
     FreezeGuard freeze(*Impl(), 0);
     CWaitCursor wait;
     CBusyApp busy(ProgressText(LoadString(902) + QLatin1Char(' ') + GetFileTitlePart(path)));
-    MergeTransaction transaction(*this);
-    if (mode == MergeMode::Transfer)
-        TransferFrom(source, reallocateKeys, matchImageKeys, imports, MergeContext::TopicsAll);
-    else
-        MergeFrom(source, reallocateKeys, matchImageKeys, imports);
-    transaction.Commit();
-    return true;
+    // A database job's merge runs whole again after a conflict or a lost session; each failed run
+    // is rolled back and the job read again first.
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
+        try {
+            MergeTransaction transaction(*this);
+            if (mode == MergeMode::Transfer)
+                TransferFrom(source, reallocateKeys, matchImageKeys, imports, MergeContext::TopicsAll);
+            else
+                MergeFrom(source, reallocateKeys, matchImageKeys, imports);
+            transaction.Commit(&mark);
+            return true;
+        } catch (const std::exception& e) {
+            if (!MergeTransaction::RunAgain(*this, e, mark, attempt, moves))
+                return true;
+        }
+    }
 }
 
 void CTheDocument::MergeFrom(const DocumentPtr& source, int reallocateKeys, int matchImageKeys, MergeImports imports)

@@ -33,7 +33,7 @@ bool MergeTransaction::CanUndo() const
     return m_transaction || !m_jobFileWasModified;
 }
 
-void MergeTransaction::Commit()
+void MergeTransaction::Commit(QByteArray* mark)
 {
     if (auto* database = dynamic_cast<CTheDocumentSQL*>(m_target.Impl())) {
         database->FlushPendingWrites();
@@ -41,9 +41,38 @@ void MergeTransaction::Commit()
         if (database->HoldsPreOrders())
             throw CMyException(E_FAIL, QStringLiteral("The merge ended with pre-orders not written"));
     }
-    if (m_transaction)
+    if (m_transaction) {
+        if (mark)
+            *mark = sql::WriteTransactionMark(dynamic_cast<CTheDocumentSQL*>(m_target.Impl())->Server());
         m_transaction->Commit();
+    }
     m_done = true;
+}
+
+bool MergeTransaction::RunAgain(CTheDocument& target, const std::exception& error, const QByteArray& mark,
+                                int attempt, int& moves)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(target.Impl());
+    if (!database)
+        throw;
+    sql::Server& server = database->Server();
+    switch (sql::AfterLostSession(server, error, mark, moves)) {
+    case sql::AfterLoss::Committed:
+        // Read again now: the reading after the failure may have come before the commit reached
+        // the next server.
+        database->ReloadJob();
+        target.ResetCaches();
+        target.ClearFamilyCaches();
+        target.ClearFolderCaches();
+        return false;
+    case sql::AfterLoss::RunAgain:
+        return true;
+    case sql::AfterLoss::NotLost:
+        break;
+    }
+    if (!sql::RetryAfterConflict(server, error, attempt))
+        throw;
+    return true;
 }
 
 void MergeTransaction::Undo()

@@ -2,6 +2,9 @@
 // a job file is not committed, and is read back from its file when the merge fails.
 #pragma once
 
+#include <QByteArray>
+
+#include <exception>
 #include <memory>
 
 class CTheDocument;
@@ -20,9 +23,19 @@ public:
     MergeTransaction(const MergeTransaction&) = delete;
     MergeTransaction& operator=(const MergeTransaction&) = delete;
 
-    void Commit();
+    // With mark: the merge's transaction mark is written just before the COMMIT (on a server list),
+    // so that after a lost answer the mark tells whether the merge committed.
+    void Commit(QByteArray* mark = nullptr);
     // True when a failed merge left the target exactly as it was.
     bool CanUndo() const;
+
+    // After a failed run of a merge into a database job (its MergeTransaction gone, the job read
+    // again): true when the merge runs again whole (a conflict, within the bound and after its
+    // pause; a lost session whose COMMIT did not go through), false when it committed after all
+    // (its mark is there; the job is read again). Anything else, a job file's failure included,
+    // is thrown on.
+    static bool RunAgain(CTheDocument& target, const std::exception& error, const QByteArray& mark, int attempt,
+                         int& moves);
 
 private:
     void Undo();

@@ -388,14 +388,17 @@ bool HasAnyColumn(const SubjectImportOptions& options)
     return any;
 }
 
-RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o, const QString& path,
-                                const CObjectID& preOrderSet, std::unique_ptr<CBusyApp>* busy)
+namespace {
+
+// One run of the import, what it found in result; mark is the transaction's mark (on a server list)
+// once the COMMIT is sent.
+void ImportDetailsTextFileOnce(RunResult& result, QByteArray& mark, CTheDocument& doc, const SubjectImportOptions& o,
+                               const QString& path, const CObjectID& preOrderSet, std::unique_ptr<CBusyApp>* busy)
 {
-    RunResult result;
     QFile file(path);
     // A pipe would hold the open until some writer came; a folder or device is no details file.
     if (FAILED(CheckFileType(path)) || !file.open(QIODevice::ReadOnly))
-        return result;
+        return;
     result.opened = true;
     const QString text = DecodeFile(file.readAll());
     file.close();
@@ -760,8 +763,29 @@ RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o
     doc.FireEvent(itemEnd);
     if (o.ImportOrder != 0)
         doc.ProcessPreOrders(false);
-    transaction.Commit();
-    return result;
+    transaction.Commit(&mark);
+}
+
+} // namespace
+
+RunResult ImportDetailsTextFile(CTheDocument& doc, const SubjectImportOptions& o, const QString& path,
+                                const CObjectID& preOrderSet, std::unique_ptr<CBusyApp>* busy)
+{
+    // A database job's import runs whole again after a conflict or a lost session, the failed run
+    // rolled back and the job read again first; a COMMIT whose answer was lost is answered by the
+    // import's mark, and what that run found is the answer.
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        RunResult result;
+        QByteArray mark;
+        try {
+            ImportDetailsTextFileOnce(result, mark, doc, o, path, preOrderSet, busy);
+            return result;
+        } catch (const std::exception& e) {
+            if (!MergeTransaction::RunAgain(doc, e, mark, attempt, moves))
+                return result;
+        }
+    }
 }
 
 void OnDetailsItemsImport(CTheDocument& doc, QWidget* parent)

@@ -491,17 +491,26 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
     const int foldersBefore = m_manager->document()->GetFolders().size();
     m_loading = false;
     m_picturesLoaded = 0;
-    {
-        // The file's rows (and the fields they add) go in whole or not at all: a database job
-        // takes them in one transaction, so an import killed or failing in flight leaves the job
-        // as it was. The pictures load afterwards, each on its own.
-        MergeTransaction transaction(*m_manager->document());
-        context = buildContext(*model);
-        context->skippedRows = skippedRows;
-        importJob(*model, *context, policy, m_progress.data());
-        importFamiliesAndFolders(*model, *context, policy, m_progress.data());
-        importSubjects(*model, *context, policy, m_progress.data());
-        transaction.Commit();
+    // The file's rows (and the fields they add) go in whole or not at all: a database job takes
+    // them in one transaction, so an import killed or failing in flight leaves the job as it was;
+    // after a conflict or a lost session the rows go in again whole, the failed run rolled back
+    // and the job read again first. The pictures load afterwards, each on its own.
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
+        try {
+            MergeTransaction transaction(*m_manager->document());
+            context = buildContext(*model);
+            context->skippedRows = skippedRows;
+            importJob(*model, *context, policy, m_progress.data());
+            importFamiliesAndFolders(*model, *context, policy, m_progress.data());
+            importSubjects(*model, *context, policy, m_progress.data());
+            transaction.Commit(&mark);
+            break;
+        } catch (const std::exception& e) {
+            if (!MergeTransaction::RunAgain(*m_manager->document(), e, mark, attempt, moves))
+                break;
+        }
     }
     if (m_summaryWanted) {
         m_rowsSummary = RowsSummary(*context, m_manager->document()->GetSubjects().size() - subjectsBefore,

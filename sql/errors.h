@@ -47,6 +47,11 @@ constexpr int kTransactionAttempts = 3;
 // in all at worst: 32 workstations numbering images of one job over three servers of a busy
 // machine met 40 conflicts in a row within 15 s).
 constexpr int kConflictAttempts = 100;
+// How often a transaction on a server list whose session is lost while it begins is begun again,
+// each time on the next server that answers and is synced, after the growing pause of a conflict
+// (three rounds of a three-server list): a server stalled while its cluster changes members
+// answers new sessions but not their statements.
+constexpr int kLostBeginAttempts = 9;
 // Whether the kind is a conflict the server undid whole (a deadlock, a cluster's certification
 // conflict, a node not ready).
 bool IsConflict(ErrorKind kind);

@@ -931,6 +931,16 @@ int MySql::ClusterSizeSeen() const { return d->clusterSize; }
 
 QString MySql::CurrentServer() const { return QString::fromUtf8(d->host) + QLatin1Char(':') + QString::number(d->port); }
 
+bool MySql::Replicates() const { return d->replicated; }
+
+void MySql::LeaveServer()
+{
+    if (d->servers.size() <= 1)
+        return;
+    d->lost = true;
+    d->current = (d->current + 1) % d->servers.size();
+}
+
 void MySql::SetConnectErrorsShown(bool shown) { d->showConnectErrors = shown; }
 
 void MySql::Close() { d->close(); }

@@ -73,6 +73,11 @@ public:
     bool MarkCommitted(const QByteArray& mark);
     // host:port of the server the session uses.
     QString CurrentServer() const;
+    // Whether the session's server replicates to a cluster (wsrep_on).
+    bool Replicates() const;
+    // On a server list: the session is given up, and the next statement opens one on the next
+    // server that answers and is synced (this one last).
+    void LeaveServer();
 
 private:
     std::unique_ptr<Result> QueryOnce(const QByteArray& sql);

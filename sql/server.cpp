@@ -203,6 +203,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
 {
     int conflicts = 0;
     int moves = 0;
+    int lostBegins = 0;
     const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
@@ -226,10 +227,14 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
-            // Lost while beginning on a server list (nothing of work ran): the next try opens a
-            // session on the next server, within the bound of moves rather than of lock waits.
-            if (marked && !begun && kind == ErrorKind::LostConnection && ++moves <= 3)
+            // Lost while beginning on a server list (nothing of work ran): the next try begins
+            // on the next server, after a growing pause, within a bound of its own.
+            if (marked && !begun && kind == ErrorKind::LostConnection && ++lostBegins < kLostBeginAttempts) {
+                if (auto* mysql = dynamic_cast<MySql*>(&server))
+                    mysql->LeaveServer();
+                PauseAfterConflict(lostBegins);
                 continue;
+            }
             if (marked && begun && kind == ErrorKind::LostConnection && ++moves <= 3) {
                 // The session moves to the next server with the next statement. A COMMIT whose
                 // answer was lost may have committed: its mark says.

@@ -643,9 +643,10 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
     UnprocessOrdersBeginEvent begin;
     RaiseEvent(begin);
     std::vector<std::pair<QString, QString>> removed;
-    {
-        CNestedTransaction transaction(Server(), caches.transactionDepth);
-        try {
+    try {
+        // Run whole again after a lost session or a conflict (as a savepoint inside a batch).
+        RunPreOrderWrite([&] {
+            removed.clear();
             const sql::Value job(std::int32_t(m_job->Row().jobId));
             const char kJoins[] =
                 " LEFT JOIN PreOrders po USING (PreOrderID)  LEFT JOIN Subjects s ON s.SubjectID=po.SubjectID LEFT "
@@ -698,13 +699,11 @@ void CTheDocumentSQL::UnprocessPreOrders(const CObjectID& set)
                 caches.productOptions.clear();
                 caches.prices.clear();
             }
-            transaction.Commit();
-        } catch (...) {
-            transaction.Rollback();
-            UnprocessOrdersEndEvent end;
-            RaiseEvent(end);
-            throw;
-        }
+        }, nullptr);
+    } catch (...) {
+        UnprocessOrdersEndEvent end;
+        RaiseEvent(end);
+        throw;
     }
     m_orderCaches->Clear();
     for (const auto& page : removed) {
@@ -737,8 +736,7 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
     collect->BindValue(0, sql::Value(orderId.Text()));
     for (auto rows = collect->Execute(); rows->Next();)
         pages.emplace_back(Column(*rows, 0).ToQString(), Column(*rows, 1).ToQString());
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
         if (!pages.empty()) {
             std::vector<QString> pageIds;
             for (const auto& page : pages)
@@ -755,8 +753,7 @@ void CTheDocumentSQL::DeleteOrder(const CObjectID& order)
         statement->BindValue(1, sql::Value(std::int32_t(m_job->Row().jobId)));
         if (statement->Execute()->GetAffectedRows() == 0)
             throw std::invalid_argument("DeleteOrder: the job has no order " + order.Text().toStdString());
-        transaction.Commit();
-    }
+    }, nullptr);
     for (const auto& page : pages) {
         m_queueCaches->ForgetPage(CObjectID(page.first));
         QueueRemoveEvent event(CObjectID(page.second), CObjectID(page.first));

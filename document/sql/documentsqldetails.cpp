@@ -371,61 +371,62 @@ void CTheDocumentSQL::SaveDetailFields(const CDetailsFields& fields, int fieldSe
     const QByteArray condition = BuildScopeMatch(0, 0, 0, job);
     const sql::Value jobValue{std::uint32_t(job)};
     const sql::Value setValue{std::int16_t(fieldSet)};
-    sql::Transaction transaction(Server());
-    auto unsequence = m_statements->Prepare("UPDATE Fields SET Sequence=NULL WHERE (" + condition + ") AND FieldSet=?", 2);
-    unsequence->BindValue(0, jobValue);
-    unsequence->BindValue(1, setValue);
-    unsequence->Execute();
-    auto insert = m_statements->Prepare(sql::FindStatement("details", "InsertField"));
-    auto update = m_statements->Prepare(sql::FindStatement("details", "UpdateField"));
-    auto exists = m_statements->Prepare(sql::FindStatement("details", "FieldExists"));
-    auto roleValue = [](const CDetailsField& field) {
-        return field.special == DSR_NONE ? sql::Value() : sql::Value(std::int16_t(field.special));
-    };
-    std::int16_t sequence = 0;
-    for (int i = 0; i < fields.GetCount(); ++i) {
-        const CDetailsField& field = fields.GetAt(i);
-        // Global and season, workspace or account definitions serve other jobs too: a job's save
-        // writes only its own.
-        if (field.scope != DSC_JOB)
-            continue;
-        ++sequence;
-        // The rows are numbered by the server: an id that is no number (a field a job file or an
-        // import made) is a new definition.
-        std::uint32_t rowId = 0;
-        if (ObjectIDNumericValue(field.id.Text(), &rowId)) {
-            update->BindValue(0, sql::Value(sequence));
-            update->BindValue(1, sql::Value(field.name));
-            update->BindValue(2, sql::Value(std::int16_t(field.type)));
-            update->BindValue(3, roleValue(field), field.special != DSR_NONE);
-            update->BindValue(4, sql::Value(rowId));
-            update->BindValue(5, jobValue);
-            // A definition another workstation deleted meanwhile is written again as new. The server
-            // counts changed rows, not matched ones: an unchanged row is asked for.
-            if (update->Execute()->GetAffectedRows() > 0)
+    // Run whole again after a conflict: every run starts from the rows as they are.
+    sql::RunTransaction(Server(), [&] {
+        auto unsequence = m_statements->Prepare("UPDATE Fields SET Sequence=NULL WHERE (" + condition + ") AND FieldSet=?", 2);
+        unsequence->BindValue(0, jobValue);
+        unsequence->BindValue(1, setValue);
+        unsequence->Execute();
+        auto insert = m_statements->Prepare(sql::FindStatement("details", "InsertField"));
+        auto update = m_statements->Prepare(sql::FindStatement("details", "UpdateField"));
+        auto exists = m_statements->Prepare(sql::FindStatement("details", "FieldExists"));
+        auto roleValue = [](const CDetailsField& field) {
+            return field.special == DSR_NONE ? sql::Value() : sql::Value(std::int16_t(field.special));
+        };
+        std::int16_t sequence = 0;
+        for (int i = 0; i < fields.GetCount(); ++i) {
+            const CDetailsField& field = fields.GetAt(i);
+            // Global and season, workspace or account definitions serve other jobs too: a job's save
+            // writes only its own.
+            if (field.scope != DSC_JOB)
                 continue;
-            exists->BindValue(0, sql::Value(rowId));
-            exists->BindValue(1, jobValue);
-            if (exists->Execute()->GetSingleValue().ToInt64() > 0)
-                continue;
+            ++sequence;
+            // The rows are numbered by the server: an id that is no number (a field a job file or an
+            // import made) is a new definition.
+            std::uint32_t rowId = 0;
+            if (ObjectIDNumericValue(field.id.Text(), &rowId)) {
+                update->BindValue(0, sql::Value(sequence));
+                update->BindValue(1, sql::Value(field.name));
+                update->BindValue(2, sql::Value(std::int16_t(field.type)));
+                update->BindValue(3, roleValue(field), field.special != DSR_NONE);
+                update->BindValue(4, sql::Value(rowId));
+                update->BindValue(5, jobValue);
+                // A definition another workstation deleted meanwhile is written again as new. The server
+                // counts changed rows, not matched ones: an unchanged row is asked for.
+                if (update->Execute()->GetAffectedRows() > 0)
+                    continue;
+                exists->BindValue(0, sql::Value(rowId));
+                exists->BindValue(1, jobValue);
+                if (exists->Execute()->GetSingleValue().ToInt64() > 0)
+                    continue;
+            }
+            insert->BindValue(0, sql::Value(), false);
+            insert->BindValue(1, sql::Value(), false);
+            insert->BindValue(2, sql::Value(), false);
+            insert->BindValue(3, jobValue);
+            insert->BindValue(4, setValue);
+            insert->BindValue(5, sql::Value(sequence));
+            insert->BindValue(6, sql::Value(field.name));
+            insert->BindValue(7, sql::Value(std::int16_t(field.type)));
+            insert->BindValue(8, roleValue(field), field.special != DSR_NONE);
+            insert->Execute();
         }
-        insert->BindValue(0, sql::Value(), false);
-        insert->BindValue(1, sql::Value(), false);
-        insert->BindValue(2, sql::Value(), false);
-        insert->BindValue(3, jobValue);
-        insert->BindValue(4, setValue);
-        insert->BindValue(5, sql::Value(sequence));
-        insert->BindValue(6, sql::Value(field.name));
-        insert->BindValue(7, sql::Value(std::int16_t(field.type)));
-        insert->BindValue(8, roleValue(field), field.special != DSR_NONE);
-        insert->Execute();
-    }
-    auto remove =
-        m_statements->Prepare("DELETE FROM Fields WHERE " + condition + " AND FieldSet=? AND Sequence IS NULL", 2);
-    remove->BindValue(0, jobValue);
-    remove->BindValue(1, setValue);
-    remove->Execute();
-    transaction.Commit();
+        auto remove =
+            m_statements->Prepare("DELETE FROM Fields WHERE " + condition + " AND FieldSet=? AND Sequence IS NULL", 2);
+        remove->BindValue(0, jobValue);
+        remove->BindValue(1, setValue);
+        remove->Execute();
+    });
 }
 
 void CTheDocumentSQL::SaveAsTags(const CDetailsTags& tags, int kind, qint32, qint32, qint32, qint32 job)
@@ -766,28 +767,28 @@ void CTheDocumentSQL::SetJobTags(const TextSet& tags)
 {
     CJobDetailsRecord& record = const_cast<CJobDetailsRecord&>(EnsureJobDetails());
     const sql::Value job{std::int32_t(GetOpenJobID())};
-    sql::Transaction transaction(Server());
-    if (tags.empty()) {
-        auto remove = m_statements->Prepare(sql::FindStatement("details", "DeleteJobTags"));
-        remove->BindValue(0, job);
-        remove->Execute();
-    } else {
-        auto insert = m_statements->Prepare(sql::FindStatement("details", "InsertJobTag"));
-        insert->BindValue(0, job);
-        for (const QString& tag : tags) {
-            insert->BindValue(1, sql::Value(tag));
-            insert->Execute();
+    sql::RunTransaction(Server(), [&] {
+        if (tags.empty()) {
+            auto remove = m_statements->Prepare(sql::FindStatement("details", "DeleteJobTags"));
+            remove->BindValue(0, job);
+            remove->Execute();
+        } else {
+            auto insert = m_statements->Prepare(sql::FindStatement("details", "InsertJobTag"));
+            insert->BindValue(0, job);
+            for (const QString& tag : tags) {
+                insert->BindValue(1, sql::Value(tag));
+                insert->Execute();
+            }
+            auto others = m_statements->Prepare(
+                "DELETE FROM JobTags WHERE JobID=? AND Tag NOT IN (?:" + QByteArray::number(qulonglong(tags.size())) + ")",
+                int(tags.size()) + 1);
+            others->BindValue(0, job);
+            int index = 1;
+            for (const QString& tag : tags)
+                others->BindValue(index++, sql::Value(tag));
+            others->Execute();
         }
-        auto others = m_statements->Prepare(
-            "DELETE FROM JobTags WHERE JobID=? AND Tag NOT IN (?:" + QByteArray::number(qulonglong(tags.size())) + ")",
-            int(tags.size()) + 1);
-        others->BindValue(0, job);
-        int index = 1;
-        for (const QString& tag : tags)
-            others->BindValue(index++, sql::Value(tag));
-        others->Execute();
-    }
-    transaction.Commit();
+    });
     record.tags = tags;
 }
 

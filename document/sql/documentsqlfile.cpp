@@ -175,58 +175,11 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
             throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
     }
     m_replacedAuxiliary.clear();
-    try {
-        sql::Transaction transaction(server);
-        row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
-        auto insert = m_statements->Prepare(sql::FindStatement("job", "Insert"));
-        insert->BindValue(0, sql::Value(row.key));
-        insert->BindValue(1, sql::Value(gid.constData()));
-        insert->BindValue(2, sql::Value(name));
-        BindId(*insert, 3, row.season);
-        BindId(*insert, 4, row.workspace);
-        BindId(*insert, 5, row.account);
-        BindId(*insert, 6, row.offer);
-        insert->BindValue(7, sql::Value(auxiliaryName), !auxiliaryName.isEmpty());
-        insert->BindValue(8, sql::Value(std::int16_t(1)));
-        insert->BindValue(9, sql::Value(std::int16_t(row.primaryImageFirst ? 1 : 0)));
-        insert->BindValue(10, sql::Value(std::int16_t(active ? 1 : 0)));
-        insert->Execute();
-        row.jobId = m_statements->GetLastInsertIdText().toInt();
-        row.schemaVersion = m_statements->Prepare(sql::FindStatement("job", "SchemaVersion"))->Execute()->GetSingleValue().ToInt();
-        m_statements->Prepare(sql::FindStatement("job", "RememberId"))->Execute();
-        m_job->Take(row);
-
-        const QByteArray condition = BuildScopeFilter(qint32(row.season), qint32(row.workspace), 0, 0);
-        for (std::int32_t type : {std::int32_t(-2), std::int32_t(-1)}) {
-            for (const char* head : {kTemplateTrims, kTemplateGuides}) {
-                auto copy = m_statements->Prepare(QByteArray(head) + condition + kTemplateTail, 1);
-                copy->BindValue(0, sql::Value(type));
-                copy->Execute();
-            }
-        }
-        m_statements
-            ->Prepare("INSERT IGNORE INTO AsTags (JobID,Type,Code,CodeMatching,CodeSorting,CodeFriendly) SELECT "
-                      "@job_id,Type,Code,CodeMatching,CodeSorting,CodeFriendly FROM AsTags WHERE ("
-                          + condition + ") ORDER BY SeasonID DESC,WorkspaceID DESC")
-            ->Execute();
-        if (row.monitorMismatched)
-            m_statements->Prepare(sql::FindStatement("job", "MonitorMismatchedRow"))->Execute();
-
-        if (auxiliaryName.isEmpty()) {
-            if (!InitAuxiliary(QString(), QString(), subSample))
-                throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ")
-                                                   + AuxiliaryDatabaseName(DatabaseName()));
-        } else {
-            const std::pair<bool, QString> folder = ExpandPathTemplate(auxiliaryPath);
-            const QString file = AddTrailingBackslash(folder.second) + auxiliaryName + AuxiliaryFileExtension;
-            if (!InitAuxiliary(auxiliaryName, file, subSample))
-                throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
-            createdFile = m_auxiliaryPath;
-        }
-        transaction.Commit();
-    } catch (...) {
+    // What a failed run made goes: its store file, and a store it replaced comes back.
+    auto undo = [&] {
         if (!createdFile.isEmpty())
             DeleteFilePath(ToLocalPath(createdFile));
+        createdFile.clear();
         // The replaced store comes back: the job that was to take its place is not there.
         if (!m_replacedAuxiliary.isEmpty()) {
             DeleteFilePath(m_replacedAuxiliaryFrom);
@@ -236,7 +189,83 @@ bool CTheDocumentSQL::NewDocument(const QString& path, NewFlags, const JobAttrib
         m_agreedReplacement.clear();
         ResetCaches();
         ClearJobState();
-        throw;
+    };
+    // A conflict, or a session lost before the COMMIT went through, runs the creation again whole
+    // once the failed run is undone (the replacement the user agreed to still agreed); a COMMIT
+    // whose answer was lost but whose mark is there made the job.
+    const QString agreed = m_agreedReplacement;
+    int moves = 0;
+    for (int attempt = 1;; ++attempt) {
+        QByteArray mark;
+        try {
+            sql::Transaction transaction(server);
+            row.openedAt = m_statements->Prepare(sql::FindStatement("job", "Now"))->Execute()->GetSingleValue();
+            auto insert = m_statements->Prepare(sql::FindStatement("job", "Insert"));
+            insert->BindValue(0, sql::Value(row.key));
+            insert->BindValue(1, sql::Value(gid.constData()));
+            insert->BindValue(2, sql::Value(name));
+            BindId(*insert, 3, row.season);
+            BindId(*insert, 4, row.workspace);
+            BindId(*insert, 5, row.account);
+            BindId(*insert, 6, row.offer);
+            insert->BindValue(7, sql::Value(auxiliaryName), !auxiliaryName.isEmpty());
+            insert->BindValue(8, sql::Value(std::int16_t(1)));
+            insert->BindValue(9, sql::Value(std::int16_t(row.primaryImageFirst ? 1 : 0)));
+            insert->BindValue(10, sql::Value(std::int16_t(active ? 1 : 0)));
+            insert->Execute();
+            row.jobId = m_statements->GetLastInsertIdText().toInt();
+            row.schemaVersion = m_statements->Prepare(sql::FindStatement("job", "SchemaVersion"))->Execute()->GetSingleValue().ToInt();
+            m_statements->Prepare(sql::FindStatement("job", "RememberId"))->Execute();
+            m_job->Take(row);
+
+            const QByteArray condition = BuildScopeFilter(qint32(row.season), qint32(row.workspace), 0, 0);
+            for (std::int32_t type : {std::int32_t(-2), std::int32_t(-1)}) {
+                for (const char* head : {kTemplateTrims, kTemplateGuides}) {
+                    auto copy = m_statements->Prepare(QByteArray(head) + condition + kTemplateTail, 1);
+                    copy->BindValue(0, sql::Value(type));
+                    copy->Execute();
+                }
+            }
+            m_statements
+                ->Prepare("INSERT IGNORE INTO AsTags (JobID,Type,Code,CodeMatching,CodeSorting,CodeFriendly) SELECT "
+                          "@job_id,Type,Code,CodeMatching,CodeSorting,CodeFriendly FROM AsTags WHERE ("
+                              + condition + ") ORDER BY SeasonID DESC,WorkspaceID DESC")
+                ->Execute();
+            if (row.monitorMismatched)
+                m_statements->Prepare(sql::FindStatement("job", "MonitorMismatchedRow"))->Execute();
+
+            if (auxiliaryName.isEmpty()) {
+                if (!InitAuxiliary(QString(), QString(), subSample))
+                    throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ")
+                                                       + AuxiliaryDatabaseName(DatabaseName()));
+            } else {
+                const std::pair<bool, QString> folder = ExpandPathTemplate(auxiliaryPath);
+                const QString file = AddTrailingBackslash(folder.second) + auxiliaryName + AuxiliaryFileExtension;
+                if (!InitAuxiliary(auxiliaryName, file, subSample))
+                    throw CMyException(0x8004020E, QStringLiteral("Cannot create auxiliary file: ") + file);
+                createdFile = m_auxiliaryPath;
+            }
+            mark = sql::WriteTransactionMark(server);
+            transaction.Commit();
+            break;
+        } catch (const std::exception& e) {
+            sql::AfterLoss loss = sql::AfterLoss::NotLost;
+            try {
+                loss = sql::AfterLostSession(server, e, mark, moves);
+            } catch (...) {
+                undo();
+                throw;
+            }
+            if (loss == sql::AfterLoss::Committed)
+                break;
+            undo();
+            if (loss != sql::AfterLoss::RunAgain && !sql::RetryAfterConflict(server, e, attempt))
+                throw;
+            m_agreedReplacement = agreed;
+        } catch (...) {
+            undo();
+            throw;
+        }
     }
     m_agreedReplacement.clear();
     // Only a committed job takes the replaced store's place for good.

@@ -17,6 +17,7 @@
 #include "platform/com/stream.h"
 #include "document/imageimport.h"
 #include "sql/bulkrows.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -66,12 +67,18 @@ void RequireRow(sql::PreparedStmt& statement, const CObjectID& image)
 
 // Locks the job row and writes the job's numbering stamp, which keep the numbering of two
 // workstations apart: on one server by the lock (as workstations of earlier builds take it), on a
-// cluster by the conflict of the two writes, which a retry answers.
+// cluster by the conflict of the two writes, which a retry answers, and on one node by the stamp's
+// row lock. A cluster's node takes no lock on the job row: every replicated change of a row that
+// refers to the job waits for it, and a node's applier waited so for a transaction it could not
+// abort ("BF lock wait long") until that workstation gave up, which stalled the cluster.
 void LockJobNumbering(CTheDocumentSQL& backEnd, std::int32_t jobId)
 {
-    auto lock = ImagesStatement(backEnd, "LockJob");
-    lock->BindValue(0, sql::Value(jobId));
-    RequireRow(*lock, CObjectID(QString::number(jobId)));
+    const auto* mysql = dynamic_cast<const sql::MySql*>(&backEnd.Server());
+    if (!mysql || !mysql->Replicates()) {
+        auto lock = ImagesStatement(backEnd, "LockJob");
+        lock->BindValue(0, sql::Value(jobId));
+        RequireRow(*lock, CObjectID(QString::number(jobId)));
+    }
     auto stamp = ImagesStatement(backEnd, "StampNumbering");
     stamp->BindValue(0, sql::Value(jobId));
     stamp->Execute();

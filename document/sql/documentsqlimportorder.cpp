@@ -94,168 +94,167 @@ void CTheDocumentSQL::ImportOnlineOrder(const COrderRecord& order)
     const ProcessOrdersScope processing([this](Event& event) { RaiseEvent(event); });
 
     QString orderId;
-    try {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
-        // Asked again under a lock on the key: another workstation may have imported it for its
-        // job since, and the upsert below would move that order into this one.
-        auto locked = m_statements->Prepare("SELECT JobID FROM Orders WHERE OrderKey=? FOR UPDATE");
-        locked->BindValue(0, sql::Value(order.OrderKey));
-        const sql::Value lockedOwner = locked->Execute()->GetSingleValue();
-        if (!lockedOwner.IsNull() && lockedOwner.ToInt64() != jobId)
-            throw std::invalid_argument("ImportOnlineOrder: the order key " + order.OrderKey.toStdString()
-                                        + " belongs to another job");
-        // The order it replaces goes in the same transaction: a failed import keeps it.
-        if (!lockedOwner.IsNull())
-            DeleteOrder(CObjectID(order.OrderKey));
+    // Run whole again after a lost session or a conflict; the deletion of the replaced order is
+    // undone with the rest of a failed run, and what it dropped loads again.
+    RunPreOrderWrite(
+        [&] {
+            // Asked again under a lock on the key: another workstation may have imported it for its
+            // job since, and the upsert below would move that order into this one.
+            auto locked = m_statements->Prepare("SELECT JobID FROM Orders WHERE OrderKey=? FOR UPDATE");
+            locked->BindValue(0, sql::Value(order.OrderKey));
+            const sql::Value lockedOwner = locked->Execute()->GetSingleValue();
+            if (!lockedOwner.IsNull() && lockedOwner.ToInt64() != jobId)
+                throw std::invalid_argument("ImportOnlineOrder: the order key " + order.OrderKey.toStdString()
+                                            + " belongs to another job");
+            // The order it replaces goes in the same transaction: a failed import keeps it.
+            if (!lockedOwner.IsNull())
+                DeleteOrder(CObjectID(order.OrderKey));
 
-        CObjectIDList preOrders;
-        for (const COrderItemRecord& item : order.Items) {
-            if (!item.PreOrderID.IsEmpty())
-                preOrders.append(item.PreOrderID);
-        }
-        if (!preOrders.isEmpty()) {
-            // Only a pre-order of this job's objects: an id copied from another database names
-            // somebody else's there.
-            auto processed = m_statements->Prepare(
-                "UPDATE PreOrders SET Processed=1 WHERE PreOrderID=? AND (SubjectID IN (SELECT SubjectID FROM Subjects "
-                "WHERE JobID=?) OR FamilyID IN (SELECT FamilyID FROM Families WHERE JobID=?) OR FolderID IN (SELECT "
-                "FolderID FROM Folders WHERE JobID=?))");
-            for (const CObjectID& preOrder : preOrders) {
-                processed->BindValue(0, sql::Value(preOrder.Text()));
-                for (int i = 1; i <= 3; ++i)
-                    processed->BindValue(i, sql::Value(jobId));
-                processed->Execute();
+            CObjectIDList preOrders;
+            for (const COrderItemRecord& item : order.Items) {
+                if (!item.PreOrderID.IsEmpty())
+                    preOrders.append(item.PreOrderID);
             }
-        }
-
-        auto row = m_statements->Prepare(kOrder);
-        int index = 0;
-        row->BindValue(index++, sql::Value(order.OrderKey));
-        row->BindValue(index++, sql::Value(order.OrderCreated));
-        row->BindValue(index++, sql::Value(order.OrderDate));
-        row->BindValue(index++, sql::Value(std::int32_t(order.Source)));
-        row->BindValue(index++, sql::Value(jobId));
-        row->BindValue(index++, TextOrNull(order.CustomerKey));
-        row->BindValue(index++, sql::Value(jobId));
-        row->BindValue(index++, TextOrNull(order.Language));
-        for (double amount : {order.ProductsCost, order.OptionsCost, order.Discount, order.Deductions,
-                              order.PostageCost, order.Surcharge, order.Tax, order.TaxIncluded})
-            row->BindValue(index++, sql::Value(amount));
-        row->BindValue(index++, DoubleOrNull(order.CcSurcharge));
-        for (const QString* text : {&order.Currency, &order.Lastname, &order.Firstname, &order.Address, &order.City,
-                                    &order.State, &order.Postal, &order.Country, &order.CountryCode,
-                                    &order.DeliveryOptionCode, &order.Email, &order.CouponCode, &order.Notes})
-            row->BindValue(index++, TextOrNull(*text));
-        row->BindValue(index++, sql::Value(std::int16_t(order.Paid)));
-        for (const QString* text : {&order.PmtMethod, &order.PmtReference, &order.PmtCcType, &order.PmtCcNumber})
-            row->BindValue(index++, TextOrNull(*text));
-        row->BindValue(index++, DoubleOrNull(order.PmtAmount));
-        row->BindValue(index++, TextOrNull(order.PmtCurrency));
-        row->BindValue(index++, TextOrNull(order.PmtFailureReason));
-        row->Execute();
-        Server().Query("SET @order_id:=LAST_INSERT_ID()");
-
-        if (!order.Notes.isEmpty())
-            m_statements->Prepare(kNoteRead)->Execute();
-        const std::pair<const char*, const QVector<COrderCharge>*> charges[] = {{kCost, &order.Costs},
-                                                                              {kSurcharge, &order.Surcharges}};
-        for (const auto& charge : charges) {
-            if (charge.second->isEmpty())
-                continue;
-            auto statement = m_statements->Prepare(charge.first);
-            for (const COrderCharge& entry : *charge.second) {
-                statement->BindValue(0, sql::Value(entry.Code));
-                statement->BindValue(1, sql::Value(entry.Amount));
-                statement->Execute();
-            }
-        }
-        if (!order.Taxes.isEmpty()) {
-            auto statement = m_statements->Prepare(kTax);
-            for (const COrderTax& tax : order.Taxes) {
-                statement->BindValue(0, sql::Value(tax.Type));
-                statement->BindValue(1, sql::Value(tax.TaxRate));
-                statement->BindValue(2, sql::Value(tax.ExTaxAmount));
-                statement->BindValue(3, sql::Value(tax.TaxAmount));
-                statement->Execute();
-            }
-        }
-
-        auto item = m_statements->Prepare(kItem);
-        auto component = m_statements->Prepare(kComponent);
-        auto image = m_statements->Prepare(kImage);
-        auto text = m_statements->Prepare(kText);
-        for (const COrderItemRecord& entry : order.Items) {
-            item->BindValue(0, TextOrNull(entry.OrderItemKey));
-            item->BindValue(1, TextOrNull(entry.PreOrderID.Text()));
-            // The owner's key in its kind's lookup; the others look up an empty key and find none.
-            const std::int32_t kinds[] = {OrderItemSubject, OrderItemFamily, OrderItemFolder, OrderItemTicket,
-                                          OrderItemJob};
-            for (int k = 0; k < 5; ++k) {
-                item->BindValue(2 + 2 * k, sql::Value(entry.ObjectKind == kinds[k] ? entry.ObjectKey : QString()));
-                item->BindValue(3 + 2 * k, sql::Value(jobId));
-            }
-            item->BindValue(12, sql::Value(entry.PackageKey));
-            item->BindValue(13, TextOrNull(entry.PackageQualifier));
-            item->BindValue(14, sql::Value(std::int32_t(entry.Copies)));
-            item->BindValue(15, sql::Value(entry.Cost));
-            // The order's own package texts answer where no price list holds its package.
-            item->BindValue(16, TextOrNull(entry.PackageCode));
-            item->BindValue(17, TextOrNull(entry.PackageName));
-            item->Execute();
-            Server().Query("SET @order_item_id:=LAST_INSERT_ID()");
-
-            if (!entry.ContactName.isEmpty() || !entry.ContactPhone.isEmpty() || !entry.ContactEmail.isEmpty()) {
-                auto contact = m_statements->Prepare(kContact);
-                contact->BindValue(0, TextOrNull(entry.ContactName));
-                contact->BindValue(1, TextOrNull(entry.ContactPhone));
-                contact->BindValue(2, TextOrNull(entry.ContactEmail));
-                contact->BindValue(3, TextOrNull(entry.ContactNotes));
-                contact->Execute();
-            }
-            const std::int32_t identifyKind = entry.Identify ? entry.Identify->GetType() : 0;
-            const char* identify = identifyKind == 2   ? kIdentifySubject
-                                   : identifyKind == 4 ? kIdentifyFamily
-                                   : identifyKind == 1 ? kIdentifyFolder
-                                                       : nullptr;
-            if (identify) {
-                auto statement = m_statements->Prepare(identify);
-                const QStringList& texts = entry.Identify->Texts();
-                for (int t = 0; t < texts.size(); ++t)
-                    statement->BindValue(t, TextOrNull(texts.at(t)));
-                statement->Execute();
-            }
-
-            for (const COrderComponentRecord& part : entry.Components) {
-                component->BindValue(0, sql::Value(part.ProductKey));
-                component->BindValue(1, TextOrNull(part.ProductOptions));
-                component->BindValue(2, TextOrNull(part.TemplateCode));
-                component->BindValue(3, sql::Value(std::int32_t(part.Copies)));
-                component->BindValue(4, sql::Value(std::int32_t(part.DigitalDPI)), part.DigitalDPI != 0);
-                component->Execute();
-                Server().Query("SET @order_component_id:=LAST_INSERT_ID()");
-                for (const COrderComponentImage& picture : part.Images) {
-                    image->BindValue(0, sql::Value(std::int32_t(picture.Sequence)));
-                    image->BindValue(1, sql::Value(picture.ImageKey));
-                    image->BindValue(2, sql::Value(jobId));
-                    image->BindValue(3, sql::Value(picture.BackgroundKey));
-                    image->BindValue(4, sql::Value(jobId));
-                    image->Execute();
+            if (!preOrders.isEmpty()) {
+                // Only a pre-order of this job's objects: an id copied from another database names
+                // somebody else's there.
+                auto processed = m_statements->Prepare(
+                    "UPDATE PreOrders SET Processed=1 WHERE PreOrderID=? AND (SubjectID IN (SELECT SubjectID FROM Subjects "
+                    "WHERE JobID=?) OR FamilyID IN (SELECT FamilyID FROM Families WHERE JobID=?) OR FolderID IN (SELECT "
+                    "FolderID FROM Folders WHERE JobID=?))");
+                for (const CObjectID& preOrder : preOrders) {
+                    processed->BindValue(0, sql::Value(preOrder.Text()));
+                    for (int i = 1; i <= 3; ++i)
+                        processed->BindValue(i, sql::Value(jobId));
+                    processed->Execute();
                 }
             }
-            for (const auto& pair : entry.Texts) {
-                text->BindValue(0, sql::Value(pair.first));
-                text->BindValue(1, sql::Value(pair.second));
-                text->Execute();
+
+            auto row = m_statements->Prepare(kOrder);
+            int index = 0;
+            row->BindValue(index++, sql::Value(order.OrderKey));
+            row->BindValue(index++, sql::Value(order.OrderCreated));
+            row->BindValue(index++, sql::Value(order.OrderDate));
+            row->BindValue(index++, sql::Value(std::int32_t(order.Source)));
+            row->BindValue(index++, sql::Value(jobId));
+            row->BindValue(index++, TextOrNull(order.CustomerKey));
+            row->BindValue(index++, sql::Value(jobId));
+            row->BindValue(index++, TextOrNull(order.Language));
+            for (double amount : {order.ProductsCost, order.OptionsCost, order.Discount, order.Deductions,
+                                  order.PostageCost, order.Surcharge, order.Tax, order.TaxIncluded})
+                row->BindValue(index++, sql::Value(amount));
+            row->BindValue(index++, DoubleOrNull(order.CcSurcharge));
+            for (const QString* text : {&order.Currency, &order.Lastname, &order.Firstname, &order.Address, &order.City,
+                                        &order.State, &order.Postal, &order.Country, &order.CountryCode,
+                                        &order.DeliveryOptionCode, &order.Email, &order.CouponCode, &order.Notes})
+                row->BindValue(index++, TextOrNull(*text));
+            row->BindValue(index++, sql::Value(std::int16_t(order.Paid)));
+            for (const QString* text : {&order.PmtMethod, &order.PmtReference, &order.PmtCcType, &order.PmtCcNumber})
+                row->BindValue(index++, TextOrNull(*text));
+            row->BindValue(index++, DoubleOrNull(order.PmtAmount));
+            row->BindValue(index++, TextOrNull(order.PmtCurrency));
+            row->BindValue(index++, TextOrNull(order.PmtFailureReason));
+            row->Execute();
+            Server().Query("SET @order_id:=LAST_INSERT_ID()");
+
+            if (!order.Notes.isEmpty())
+                m_statements->Prepare(kNoteRead)->Execute();
+            const std::pair<const char*, const QVector<COrderCharge>*> charges[] = {{kCost, &order.Costs},
+                                                                                  {kSurcharge, &order.Surcharges}};
+            for (const auto& charge : charges) {
+                if (charge.second->isEmpty())
+                    continue;
+                auto statement = m_statements->Prepare(charge.first);
+                for (const COrderCharge& entry : *charge.second) {
+                    statement->BindValue(0, sql::Value(entry.Code));
+                    statement->BindValue(1, sql::Value(entry.Amount));
+                    statement->Execute();
+                }
             }
-        }
-        Server().Query(kRetouches);
-        transaction.Commit();
-        orderId = Server().Query("SELECT @order_id")->GetSingleValue().ToQString();
-    } catch (...) {
-        // The deletion of the replaced order was undone with the rest: what it dropped loads again.
-        DropUndoneCaches();
-        throw;
-    }
+            if (!order.Taxes.isEmpty()) {
+                auto statement = m_statements->Prepare(kTax);
+                for (const COrderTax& tax : order.Taxes) {
+                    statement->BindValue(0, sql::Value(tax.Type));
+                    statement->BindValue(1, sql::Value(tax.TaxRate));
+                    statement->BindValue(2, sql::Value(tax.ExTaxAmount));
+                    statement->BindValue(3, sql::Value(tax.TaxAmount));
+                    statement->Execute();
+                }
+            }
+
+            auto item = m_statements->Prepare(kItem);
+            auto component = m_statements->Prepare(kComponent);
+            auto image = m_statements->Prepare(kImage);
+            auto text = m_statements->Prepare(kText);
+            for (const COrderItemRecord& entry : order.Items) {
+                item->BindValue(0, TextOrNull(entry.OrderItemKey));
+                item->BindValue(1, TextOrNull(entry.PreOrderID.Text()));
+                // The owner's key in its kind's lookup; the others look up an empty key and find none.
+                const std::int32_t kinds[] = {OrderItemSubject, OrderItemFamily, OrderItemFolder, OrderItemTicket,
+                                              OrderItemJob};
+                for (int k = 0; k < 5; ++k) {
+                    item->BindValue(2 + 2 * k, sql::Value(entry.ObjectKind == kinds[k] ? entry.ObjectKey : QString()));
+                    item->BindValue(3 + 2 * k, sql::Value(jobId));
+                }
+                item->BindValue(12, sql::Value(entry.PackageKey));
+                item->BindValue(13, TextOrNull(entry.PackageQualifier));
+                item->BindValue(14, sql::Value(std::int32_t(entry.Copies)));
+                item->BindValue(15, sql::Value(entry.Cost));
+                // The order's own package texts answer where no price list holds its package.
+                item->BindValue(16, TextOrNull(entry.PackageCode));
+                item->BindValue(17, TextOrNull(entry.PackageName));
+                item->Execute();
+                Server().Query("SET @order_item_id:=LAST_INSERT_ID()");
+
+                if (!entry.ContactName.isEmpty() || !entry.ContactPhone.isEmpty() || !entry.ContactEmail.isEmpty()) {
+                    auto contact = m_statements->Prepare(kContact);
+                    contact->BindValue(0, TextOrNull(entry.ContactName));
+                    contact->BindValue(1, TextOrNull(entry.ContactPhone));
+                    contact->BindValue(2, TextOrNull(entry.ContactEmail));
+                    contact->BindValue(3, TextOrNull(entry.ContactNotes));
+                    contact->Execute();
+                }
+                const std::int32_t identifyKind = entry.Identify ? entry.Identify->GetType() : 0;
+                const char* identify = identifyKind == 2   ? kIdentifySubject
+                                       : identifyKind == 4 ? kIdentifyFamily
+                                       : identifyKind == 1 ? kIdentifyFolder
+                                                           : nullptr;
+                if (identify) {
+                    auto statement = m_statements->Prepare(identify);
+                    const QStringList& texts = entry.Identify->Texts();
+                    for (int t = 0; t < texts.size(); ++t)
+                        statement->BindValue(t, TextOrNull(texts.at(t)));
+                    statement->Execute();
+                }
+
+                for (const COrderComponentRecord& part : entry.Components) {
+                    component->BindValue(0, sql::Value(part.ProductKey));
+                    component->BindValue(1, TextOrNull(part.ProductOptions));
+                    component->BindValue(2, TextOrNull(part.TemplateCode));
+                    component->BindValue(3, sql::Value(std::int32_t(part.Copies)));
+                    component->BindValue(4, sql::Value(std::int32_t(part.DigitalDPI)), part.DigitalDPI != 0);
+                    component->Execute();
+                    Server().Query("SET @order_component_id:=LAST_INSERT_ID()");
+                    for (const COrderComponentImage& picture : part.Images) {
+                        image->BindValue(0, sql::Value(std::int32_t(picture.Sequence)));
+                        image->BindValue(1, sql::Value(picture.ImageKey));
+                        image->BindValue(2, sql::Value(jobId));
+                        image->BindValue(3, sql::Value(picture.BackgroundKey));
+                        image->BindValue(4, sql::Value(jobId));
+                        image->Execute();
+                    }
+                }
+                for (const auto& pair : entry.Texts) {
+                    text->BindValue(0, sql::Value(pair.first));
+                    text->BindValue(1, sql::Value(pair.second));
+                    text->Execute();
+                }
+            }
+            Server().Query(kRetouches);
+            // Read inside: a run found committed by its mark returns on a new session without it.
+            orderId = Server().Query("SELECT @order_id")->GetSingleValue().ToQString();
+        },
+        [&] { DropUndoneCaches(); });
 
     OrderCaches& caches = *m_orderCaches;
     if (!caches.orders.mustLoad)

@@ -101,8 +101,7 @@ sql::Value Column(sql::Result& rows, int column)
 void CTheDocumentSQL::SetOrderItemIdentifyStatus(const CObjectID& item, int status, const CTypedObjectID& object)
 {
     const sql::Value key(item.Text());
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
         auto setStatus = m_statements->Prepare(sql::FindStatement("orderitems", "SetStatus"));
         setStatus->BindValue(0, key);
         setStatus->BindValue(1, sql::Value(std::int32_t(status)));
@@ -118,8 +117,7 @@ void CTheDocumentSQL::SetOrderItemIdentifyStatus(const CObjectID& item, int stat
             retouches->BindValue(0, key);
             retouches->Execute();
         }
-        transaction.Commit();
-    }
+    }, nullptr);
 
     auto owner = m_statements->Prepare(sql::FindStatement("orderitems", "Owner"));
     owner->BindValue(0, key);
@@ -230,8 +228,8 @@ void CTheDocumentSQL::SetObjectOrderItems(const CTypedObjectID& object, const CO
     const ProcessOrdersScope processing([this](Event& event) { RaiseEvent(event); });
     const sql::Value job(std::int32_t(m_job->Row().jobId));
     std::vector<CObjectID> pageIds;
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
+        pageIds.clear();
         auto setOwner = m_statements->Prepare(sql::FindStatement("orderitems", "SetOwner"));
         auto pages = m_statements->Prepare(sql::FindStatement("orderitems", "ItemPages"));
         const std::int32_t kinds[] = {OT_SUBJECT, OT_FAMILY, OT_FOLDER};
@@ -249,8 +247,7 @@ void CTheDocumentSQL::SetObjectOrderItems(const CTypedObjectID& object, const CO
             write(item, true);
         for (const QString& item : dropped)
             write(item, false);
-        transaction.Commit();
-    }
+    }, nullptr);
     // The orders are read again with their items' new owners.
     m_orderCaches->Clear();
     // The pages made for the old owner are made again for the new one.
@@ -275,8 +272,7 @@ void CTheDocumentSQL::SetOrderItemText(const CObjectID& item, const QString& nam
         return;
     target->Texts.erase(name);
     target->Texts.emplace(name, text);
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
         auto drop = m_statements->Prepare(sql::FindStatement("orderitems", "DropText"));
         drop->BindValue(0, sql::Value(item.Text()));
         drop->BindValue(1, sql::Value(name));
@@ -287,8 +283,7 @@ void CTheDocumentSQL::SetOrderItemText(const CObjectID& item, const QString& nam
         set->BindValue(1, sql::Value(name));
         set->BindValue(2, sql::Value(text.isNull() ? QStringLiteral("") : text));
         set->Execute();
-        transaction.Commit();
-    }
+    }, nullptr);
     COrderCache& cache = m_orderCaches->orders;
     if (!cache.mustLoad) {
         cache.erase(orderKey);

@@ -119,8 +119,7 @@ QString CTheDocumentSQL::GetPreOrderComment(const CTypedObjectID& object, const 
 void CTheDocumentSQL::SetPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set)
 {
     const bool own = paid != m_job->Row().prePaid;
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
         auto update = m_statements->Prepare(WithSetCondition(kSetPaid, set));
         update->BindValue(0, sql::Value(std::int16_t(paid ? 1 : 0)), own);
         BindObject(*update, 1, object);
@@ -144,8 +143,7 @@ void CTheDocumentSQL::SetPreOrderPaid(const CTypedObjectID& object, bool paid, c
             if (exists->Execute()->GetSingleValue().ToInt64() == 0)
                 insert->Execute();
         }
-        transaction.Commit();
-    }
+    }, nullptr);
     EnterPreOrderPaid(object, paid, set);
 }
 
@@ -160,8 +158,7 @@ void CTheDocumentSQL::EnterPreOrderPaid(const CTypedObjectID& object, bool paid,
 
 void CTheDocumentSQL::SetPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set)
 {
-    {
-        CNestedTransaction transaction(Server(), PreOrders().transactionDepth);
+    RunPreOrderWrite([&] {
         auto update = m_statements->Prepare(WithSetCondition(kSetComment, set));
         update->BindValue(0, sql::Value(comment), !comment.isEmpty());
         BindObject(*update, 1, object);
@@ -185,8 +182,7 @@ void CTheDocumentSQL::SetPreOrderComment(const CTypedObjectID& object, const QSt
                 insert->Execute();
             }
         }
-        transaction.Commit();
-    }
+    }, nullptr);
     EnterPreOrderComment(object, comment, set);
 }
 

@@ -293,30 +293,28 @@ bool CTheDocumentSQL::DeletePreOrderSet(const CObjectID& set)
     if (!set.IsEmpty()) {
         GetPreOrderObjects(set, changed);
         const sql::Value job(std::int32_t(m_job->Row().jobId));
-        try {
-            CNestedTransaction transaction(Server(), caches.transactionDepth);
-            auto orders = m_statements->Prepare(sql::FindStatement("preorders", "SetOrders"));
-            orders->BindValue(0, sql::Value(set.Text()));
-            orders->BindValue(1, job);
-            orders->BindValue(2, job);
-            std::vector<QString> keys;
-            for (auto rows = orders->Execute(); rows->Next();)
-                keys.push_back(Column(*rows, 0).ToQString());
-            for (const QString& key : keys)
-                DeleteOrder(CObjectID(key));
-            auto preOrders = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSetPreOrders"));
-            preOrders->BindValue(0, sql::Value(set.Text()));
-            preOrders->BindValue(1, job);
-            preOrders->Execute();
-            auto row = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSet"));
-            row->BindValue(0, sql::Value(set.Text()));
-            row->BindValue(1, job);
-            had = row->Execute()->GetAffectedRows() > 0;
-            transaction.Commit();
-        } catch (...) {
-            DropUndoneCaches();
-            throw;
-        }
+        // Run whole again after a lost session or a conflict; what a failed run dropped loads again.
+        RunPreOrderWrite(
+            [&] {
+                auto orders = m_statements->Prepare(sql::FindStatement("preorders", "SetOrders"));
+                orders->BindValue(0, sql::Value(set.Text()));
+                orders->BindValue(1, job);
+                orders->BindValue(2, job);
+                std::vector<QString> keys;
+                for (auto rows = orders->Execute(); rows->Next();)
+                    keys.push_back(Column(*rows, 0).ToQString());
+                for (const QString& key : keys)
+                    DeleteOrder(CObjectID(key));
+                auto preOrders = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSetPreOrders"));
+                preOrders->BindValue(0, sql::Value(set.Text()));
+                preOrders->BindValue(1, job);
+                preOrders->Execute();
+                auto row = m_statements->Prepare(sql::FindStatement("preorders", "DeleteSet"));
+                row->BindValue(0, sql::Value(set.Text()));
+                row->BindValue(1, job);
+                had = row->Execute()->GetAffectedRows() > 0;
+            },
+            [&] { DropUndoneCaches(); });
         caches.DropPreOrders();
         caches.prices.erase(set);
         caches.paid.erase(set);

@@ -6,14 +6,18 @@
 #include "tests/document/databasebackendtest.h"
 #include "tests/sql/lossyproxy.h"
 
+#include "document/createdocument.h"
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
+#include "model/detailsfields.h"
 #include "model/offer.h"
 #include "model/objectid.h"
+#include "sql/connection.h"
 #include "sql/mysql.h"
 #include "sql/server.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -118,6 +122,183 @@ TEST_F(DatabaseLostAnswer, AnOfferWhoseCommitAnswerWasLostIsTheJobsOfferAfterwar
         EXPECT_EQ(Text("SELECT IFNULL(OfferID,'none') FROM Jobs WHERE JobID=" + m_job),
                   Text("SELECT OfferID FROM Offers WHERE OfferKey='" + key.toUtf8() + "'"));
         EXPECT_EQ(m_station->GetOfferDescription(), QStringLiteral("Offer %1").arg(n));
+    }
+}
+
+struct SaveLoss {
+    const char* at; // the statement whose session is lost
+    Loss loss;
+};
+
+// The detail writers run whole again wherever their session is lost, and are done once: lost
+// before or at the begin, with the work's mark, or at the COMMIT whether or not it committed.
+TEST_F(DatabaseLostAnswer, DetailFieldsAndJobTagsLostAnywhereInTheirSaveAreSavedOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    const qint32 job = m_station->GetOpenJobID();
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        // One new job field each time: the save removes the one before.
+        CDetailsFields fields;
+        CDetailsField field;
+        field.scope = DSC_JOB;
+        field.name = QStringLiteral("Field %1").arg(n);
+        field.type = DFT_TEXT;
+        fields.Add(field);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SaveDetailFields(fields, DFS_FOLDERS, 0, 0, 0, job));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Text("SELECT GROUP_CONCAT(CONCAT(Name,':',Sequence)) FROM Fields WHERE FieldSet=2 AND JobID=" + m_job),
+                  QStringLiteral("Field %1:1").arg(n));
+
+        const QString tag = QStringLiteral("tag %1").arg(n);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetJobTags(TextSet{tag, QStringLiteral("kept")}));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Text("SELECT GROUP_CONCAT(Tag ORDER BY Tag) FROM JobTags WHERE JobID=" + m_job),
+                  QStringLiteral("kept,%1").arg(tag));
+        EXPECT_TRUE(m_station->GetJobTags() == (TextSet{tag, QStringLiteral("kept")}));
+    }
+}
+
+// The pre-order writers outside a batch run whole again wherever their session is lost, and are
+// done once; the first comment makes the subject's row, the later ones change it.
+TEST_F(DatabaseLostAnswer, PreOrderCommentsAndPaymentsLostAnywhereInTheirWriteAreWrittenOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    const CTypedObjectID subject(OT_SUBJECT, m_subject);
+    const QByteArray rows = "SELECT COUNT(*) FROM PreOrders WHERE SubjectID=" + m_subject.Text().toUtf8();
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString comment = QStringLiteral("comment %1").arg(n);
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetPreOrderComment(subject, comment, CObjectID()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count(rows), 1);
+        EXPECT_EQ(Text("SELECT Comment FROM PreOrders WHERE SubjectID=" + m_subject.Text().toUtf8()), comment);
+
+        const bool paid = n % 2 == 1;
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->SetPreOrderPaid(subject, paid, CObjectID()));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count(rows), 1);
+        m_back->ResetCaches();
+        EXPECT_EQ(m_back->HasPreOrderPaid(subject, CObjectID()), paid);
+    }
+}
+
+// The program-wide session on a list whose first server is the proxy: a new job or a merge into a
+// database job lost at its begin, with its mark or at its COMMIT runs again whole or is found done
+// by its mark, and is done once either way.
+class SharedSessionLostAnswer : public testenv::DatabaseJobTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseJobTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        m_shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+        ASSERT_TRUE(m_shared);
+        const QString proxyHost = QStringLiteral("127.0.0.1");
+        m_shared->SetServers({{proxyHost, m_proxy->Port()}, {m_settings.host, m_settings.port}});
+        ASSERT_TRUE(m_shared->Connect(proxyHost, m_proxy->Port(), m_settings.user, m_settings.password, m_database))
+            << m_shared->LastConnectError().toStdString();
+    }
+    void TearDown() override
+    {
+        m_target = DocumentPtr();
+        if (m_shared) {
+            m_shared->SetServers({});
+            EXPECT_TRUE(m_shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        }
+        m_proxy.reset();
+        DatabaseJobTest::TearDown();
+    }
+
+    std::unique_ptr<sqltest::LossyProxy> m_proxy;
+    sql::MySql* m_shared = nullptr;
+    DocumentPtr m_target;
+};
+
+TEST_F(SharedSessionLostAnswer, AMergeLostAnywhereIsMergedOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    m_target = NewJob(BackEndDatabase, QStringLiteral("Merged"));
+    ASSERT_TRUE(m_target);
+    auto* back = dynamic_cast<CTheDocumentSQL*>(m_target->Impl());
+    ASSERT_TRUE(back);
+    const QByteArray job = QByteArray::number(back->GetOpenJobID());
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString source = m_dir.filePath(QStringLiteral("Source%1.qwf").arg(n));
+        {
+            DocumentPtr file = NewJob(BackEndJobFile, QStringLiteral("Source%1").arg(n));
+            ASSERT_TRUE(file);
+            const CObjectID room =
+                file->CreateFolder(CObjectID(), QStringLiteral("Room %1").arg(n), CDetailsValues(), QStringLiteral("R%1").arg(n));
+            file->CreateSubject(room, QStringLiteral("S%1").arg(n), CDetailsValues(), QStringLiteral("K-S%1").arg(n));
+            ASSERT_TRUE(file->SaveDocument());
+            ASSERT_TRUE(file->CloseDocument());
+        }
+        m_proxy->LoseAt(c.at, c.loss);
+        bool merged = false;
+        EXPECT_NO_THROW(merged = m_target->MergeJob(source, MergeMode::Merge, 0, 0, MergeImports()));
+        EXPECT_TRUE(merged);
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Folders WHERE JobID=" + job), n);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job), n);
+        EXPECT_EQ(m_target->GetFolders().size(), n);
+        EXPECT_EQ(m_target->GetSubjects().size(), n);
+    }
+}
+
+TEST_F(SharedSessionLostAnswer, ANewJobLostAnywhereInItsCreationIsMadeOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString name = QStringLiteral("Lost %1").arg(n);
+        m_target = MakeDocument(BackEndDatabase);
+        m_proxy->LoseAt(c.at, c.loss);
+        bool made = false;
+        EXPECT_NO_THROW(made = m_target->NewDocument(QStringLiteral("SQL:") + name, 0, JobAttributes(), false));
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(m_proxy->Lost());
+        const QByteArray quoted = "'" + name.toUtf8() + "'";
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs WHERE Name=" + quoted), 1);
+        auto* back = dynamic_cast<CTheDocumentSQL*>(m_target->Impl());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Text("SELECT JobID FROM Jobs WHERE Name=" + quoted), QString::number(back->GetOpenJobID()));
+        // The job is usable at once: a folder made in it is its own.
+        const CObjectID folder = m_target->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        EXPECT_FALSE(folder.IsEmpty());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Folders WHERE JobID=" + QByteArray::number(back->GetOpenJobID())), 1);
+        m_target->CloseDocument();
     }
 }
 

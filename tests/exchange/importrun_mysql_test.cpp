@@ -1,6 +1,7 @@
 // The import run into a database job on the private test server: the same phases as on a job
 // file, through the same entity objects.
 #include "tests/support/schemajobtest.h"
+#include "tests/sql/lossyproxy.h"
 #include "tests/sql/mysqltestenv.h"
 
 #include "core/qx/lazysettings.h"
@@ -9,14 +10,22 @@
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
+#include "document/subjectimportoptions.h"
+#include "exchange/detailsimport.h"
 #include "exchange/importfile.h"
+#include "sql/connection.h"
+#include "sql/mysql.h"
 #include "tests/exchange/importtestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 using M = ImportFileModel;
 
@@ -321,4 +330,110 @@ TEST_F(DatabaseImport, ADrawnKeyThatAnotherRowHoldsIsDrawnAgainAndTheImportGoesO
             document->CloseDocument();
         }
     }
+}
+
+namespace {
+
+struct ImportLoss {
+    const char* at; // the statement whose session is lost
+    sqltest::LossyProxy::Loss loss;
+};
+
+} // namespace
+
+// The program-wide session on a list whose first server is a proxy that loses the session at a
+// chosen statement: the file's rows go in again whole, or are found in by the import's mark, and
+// are in the job once either way.
+TEST_F(DatabaseImport, AnImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
+{
+    using Loss = sqltest::LossyProxy::Loss;
+    const ImportLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    DatabaseManager manager(m_document);
+    const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+    const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+    auto proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+    ASSERT_TRUE(shared);
+    shared->SetServers({{QStringLiteral("127.0.0.1"), proxy->Port()}, {m_settings.host, m_settings.port}});
+    ASSERT_TRUE(shared->Connect(QStringLiteral("127.0.0.1"), proxy->Port(), m_settings.user, m_settings.password, m_database));
+    const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(m_document->Impl())->GetOpenJobID());
+    int n = 0;
+    for (const ImportLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        // Numbers under the first line's names: the first line is read as the names.
+        auto model = importtest::ModelOf(
+            QStringLiteral("ID,Last,Class\n%1,Lee,5A%3\n%2,Lee,5A%3\n").arg(10 * n + 1).arg(10 * n + 2).arg(n));
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::ToField(*model, 1, M::AsSubjectData, last);
+        importtest::ToName(*model, 2, M::AsFolderData);
+        model->setUniqueColumn(EntitySubject, 0);
+        proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(import.import(QString(), model, 1));
+        EXPECT_TRUE(proxy->Lost());
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job)->GetSingleValue().ToInt(), 2 * n);
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Folders WHERE JobID=" + job)->GetSingleValue().ToInt(), n);
+        EXPECT_EQ(m_document->GetSubjects().size(), 2 * n);
+        EXPECT_EQ(m_document->GetFolders().size(), n);
+    }
+    shared->SetServers({});
+    EXPECT_TRUE(shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+}
+
+// The details import the same way: its rows go in again whole or are found in by its mark, once.
+TEST_F(DatabaseImport, ADetailsImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
+{
+    using Loss = sqltest::LossyProxy::Loss;
+    const ImportLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    {
+        DatabaseManager manager(m_document);
+        manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+        manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
+    }
+    SubjectImportOptions& options = TheSubjectImportOptions();
+    options = SubjectImportOptions();
+    options.SkipFirstLine = true;
+    options.FieldItem = ImportColumn{0, 0, 1};
+    options.ItemUniqueField = QStringLiteral("ID");
+    SetImportColumnForField(QStringLiteral("ID"), ImportColumn{0, 0, 1});
+    SetImportColumnForField(QStringLiteral("Last"), ImportColumn{0, 0, 2});
+    options.ImportOrder = 0;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+    ASSERT_TRUE(shared);
+    shared->SetServers({{QStringLiteral("127.0.0.1"), proxy->Port()}, {m_settings.host, m_settings.port}});
+    ASSERT_TRUE(shared->Connect(QStringLiteral("127.0.0.1"), proxy->Port(), m_settings.user, m_settings.password, m_database));
+    const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(m_document->Impl())->GetOpenJobID());
+    int n = 0;
+    for (const ImportLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        const QString path = dir.filePath(QStringLiteral("pupils%1.txt").arg(n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ID,Last\r\nD" + QByteArray::number(n) + ",Lee\r\n");
+        file.close();
+        proxy->LoseAt(c.at, c.loss);
+        DetailsImport::RunResult result;
+        EXPECT_NO_THROW(result = DetailsImport::ImportDetailsTextFile(*m_document, options, path, CObjectID()));
+        EXPECT_TRUE(result.opened);
+        EXPECT_TRUE(proxy->Lost());
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job)->GetSingleValue().ToInt(), n);
+        EXPECT_EQ(m_document->GetSubjects().size(), n);
+    }
+    options = SubjectImportOptions();
+    shared->SetServers({});
+    EXPECT_TRUE(shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -61,7 +62,7 @@ protected:
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral("bash"), QStringList{QStringLiteral(ORVANTA_SOURCE_DIR "/scripts/test-cluster")} + args);
-        p.waitForFinished(120000);
+        p.waitForFinished(300000);
         p.readAllStandardOutput();
         return p.exitCode();
     }
@@ -209,6 +210,24 @@ TEST_F(Cluster, AConditionalUpdateOnAnotherServerSeesTheCommitJustMade)
     EXPECT_EQ(missed, 0);
 }
 
+// A transaction on another node sees the commit just made there, in its first read as in its
+// conditional update.
+TEST_F(Cluster, ATransactionOnAnotherServerSeesTheCommitJustMade)
+{
+    auto other = On(1);
+    ASSERT_TRUE(other);
+    int missed = 0;
+    for (int round = 0; round < 30; ++round) {
+        m_db->Query("UPDATE t SET n=" + QByteArray::number(round + 1) + " WHERE id=1");
+        sql::RunTransaction(*other, [&] {
+            missed += other->Query("SELECT n FROM t WHERE id=1")->GetSingleValue().ToInt() == round + 1 ? 0 : 1;
+            other->Query("UPDATE t SET n=n+1 WHERE id=2");
+        });
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(N(*other, 2), 30);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks
@@ -252,24 +271,38 @@ TEST_F(Cluster, ATransactionTheServerDropsBetweenStatementsRunsAgainWholeAndNoth
 }
 
 // A node lost while a transaction begins (its autocommit switched off, its mark not yet written):
-// nothing of the work ran, and it runs once on the next server.
+// nothing of the work ran, and it runs once on the next server, also where the lost node would
+// lose every begin (a node stalled while its cluster changes members).
 TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
 {
-    for (const Loss loss : {Loss::BeforeForwarding, Loss::AfterAnswer}) {
-        SCOPED_TRACE(loss == Loss::AfterAnswer ? "after the answer" : "before it");
+    struct BeginLoss {
+        Loss loss;
+        int times;
+    };
+    const QString next = m_hosts[1].host + QLatin1Char(':') + QString::number(m_hosts[1].port);
+    for (const BeginLoss c : {BeginLoss{Loss::BeforeForwarding, 1}, BeginLoss{Loss::AfterAnswer, 1},
+                              BeginLoss{Loss::BeforeForwarding, 20}, BeginLoss{Loss::AfterAnswer, 20}}) {
+        SCOPED_TRACE(std::string(c.loss == Loss::AfterAnswer ? "after the answer" : "before it") + ", "
+                     + std::to_string(c.times) + " times");
+        m_messages.texts.clear();
         sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
         sql::MySql db;
         db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()}, {m_hosts[1].host, m_hosts[1].port}});
         ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
-        proxy.LoseAt("INSERT INTO TransactionMarks", loss);
+        proxy.LoseAt("INSERT INTO TransactionMarks", c.loss, c.times);
         const int before = N(*m_db, 1);
         int runs = 0;
         sql::RunTransaction(db, [&] {
             ++runs;
             db.Query("UPDATE t SET n=n+1 WHERE id=1");
         });
-        EXPECT_TRUE(proxy.Lost());
+        EXPECT_EQ(proxy.Losses(), 1);
         EXPECT_EQ(runs, 1);
+        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+        ASSERT_EQ(m_messages.texts.size(), 1);
+        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
+            << m_messages.texts.at(0).toStdString();
+        m_db->Query("SET SESSION wsrep_sync_wait=1");
         EXPECT_EQ(N(*m_db, 1), before + 1);
         EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
     }

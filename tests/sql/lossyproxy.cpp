@@ -112,13 +112,13 @@ LossyProxy::~LossyProxy()
     ::close(m_listener);
 }
 
-void LossyProxy::LoseAt(const QByteArray& prefix, Loss loss)
+void LossyProxy::LoseAt(const QByteArray& prefix, Loss loss, int times)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_prefix = prefix.toUpper();
     m_loss = loss;
     m_injected.clear();
-    m_armed = true;
+    m_armed = times;
 }
 
 void LossyProxy::InjectBefore(const QByteArray& prefix, const QByteArray& injected)
@@ -126,7 +126,7 @@ void LossyProxy::InjectBefore(const QByteArray& prefix, const QByteArray& inject
     std::lock_guard<std::mutex> lock(m_mutex);
     m_prefix = prefix.toUpper();
     m_injected = injected;
-    m_armed = true;
+    m_armed = 1;
 }
 
 bool LossyProxy::Takes(const QByteArray& payload)
@@ -134,9 +134,9 @@ bool LossyProxy::Takes(const QByteArray& payload)
     if (payload.isEmpty() || payload.at(0) != 0x03)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_armed || !payload.mid(1).trimmed().toUpper().startsWith(m_prefix))
+    if (m_armed <= 0 || !payload.mid(1).trimmed().toUpper().startsWith(m_prefix))
         return false;
-    m_armed = false;
+    --m_armed;
     return true;
 }
 
@@ -206,6 +206,7 @@ void LossyProxy::Pump(int client)
                     if (::poll(&answer, 1, 30000) > 0)
                         ::recv(server, buffer, sizeof buffer, 0);
                 }
+                ++m_losses;
                 m_lost = true;
                 CloseBoth(client, server);
                 return;

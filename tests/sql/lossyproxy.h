@@ -31,14 +31,15 @@ public:
 
     unsigned Port() const { return m_port; }
     // The next query (COM_QUERY) whose text starts with prefix (case-insensitive, leading blanks
-    // skipped) loses its session; only once.
-    void LoseAt(const QByteArray& prefix, Loss loss);
+    // skipped) loses its session; only once, or for each of the next times such queries.
+    void LoseAt(const QByteArray& prefix, Loss loss, int times = 1);
     // Before the next query whose text starts with prefix, the proxy sends the server a query of
     // its own (injected) and keeps the answer from the client: a ROLLBACK there is a server that
     // dropped the transaction between two statements without a word. Only once.
     void InjectBefore(const QByteArray& prefix, const QByteArray& injected);
-    // Whether the loss happened.
+    // Whether the loss happened, and how often.
     bool Lost() const { return m_lost; }
+    int Losses() const { return m_losses; }
 
 private:
     void Accept();
@@ -52,10 +53,11 @@ private:
     int m_listener = -1;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
+    std::atomic<int> m_losses{0};
     std::mutex m_mutex;
     QByteArray m_prefix;
     Loss m_loss = Loss::BeforeForwarding;
-    bool m_armed = false;
+    int m_armed = 0; // the losses still to come
     QByteArray m_injected;
     std::thread m_acceptor;
     std::vector<std::thread> m_sessions;

@@ -87,6 +87,43 @@ TEST_F(LostAnswers, ATransactionLostAtAnyPointIsDoneOnceAndAnsweredByItsMarkAfte
     }
 }
 
+struct BeginLoss {
+    Loss loss;
+    int times; // how many begins through the proxy lose their session
+};
+
+// A begin whose session is lost (the server stalled, or died) is begun again on the next server of
+// the list, not on the one that lost it; the work runs once there.
+TEST_F(LostAnswers, ABeginLostOnItsServerIsBegunOnTheNextAndTheWorkDoneOnce)
+{
+    const BeginLoss cases[] = {
+        {Loss::BeforeForwarding, 1},
+        {Loss::AfterAnswer, 1},
+        {Loss::BeforeForwarding, 20}, // every begin the proxy sees
+        {Loss::AfterAnswer, 20},
+    };
+    const QString next = m_settings.host + QLatin1Char(':') + QString::number(m_settings.port);
+    int expected = 0;
+    for (const BeginLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.loss == Loss::AfterAnswer ? "after its answer" : "before it") + ", "
+                     + std::to_string(c.times) + " times");
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        sql::MySql& db = Session();
+        m_proxy->LoseAt("START TRANSACTION", c.loss, c.times);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        ++expected;
+        EXPECT_EQ(m_proxy->Losses(), 1);
+        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(N(1), expected);
+        EXPECT_FALSE(db.InTransaction());
+    }
+}
+
 struct LoneLoss {
     const char* at;
     Loss loss;
