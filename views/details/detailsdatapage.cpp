@@ -680,9 +680,10 @@ void CDetailsDataPage::Reload()
     BeforeReload();
     const bool redraw = m_grid->SetRedraw(false);
     m_grid->DeleteNonFixedRows();
-    if (m_listMode == None)
-        m_grid->SetNewEntryRow(false);
-    else
+    // The new-entry row is made afresh, its cells from the columns as they are now (a rebuild of
+    // the columns leaves an existing one the cells of the columns before).
+    m_grid->SetNewEntryRow(false);
+    if (m_listMode != None)
         m_grid->SetNewEntryRow(m_listMode != Single || m_kind == OT_SUBJECT);
     if (m_listMode != None && m_document && m_document->IsOpen()) {
         CWaitCursor wait;
