@@ -878,6 +878,16 @@ void CDetailsDataPage::Renumber(int from)
     m_grid->SetRedraw(redraw);
 }
 
+void CDetailsDataPage::NumberAddedRow(int row)
+{
+    if (row < 1)
+        return;
+    m_grid->SetItemValue(row, 0, Variant(LONG(row)));
+    const int width = m_grid->GetCellExtent(row, 0).width() + 2;
+    if (width > m_grid->GetColumnWidth(0))
+        m_grid->SetColumnWidth(0, width);
+}
+
 bool CDetailsDataPage::PassesFilter(int row)
 {
     if (m_filter.isEmpty())

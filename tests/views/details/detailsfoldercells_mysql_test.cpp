@@ -407,6 +407,54 @@ TEST_P(DetailsFolderCells, NewSubfolderChoosesTheParentAgainOnceItsNameIsTyped)
     }
 }
 
+// Rows that arrive through the document's events (an import, another view) are numbered at once,
+// on every page, in the whole job's list and in a folder's; the number column holds the numbers.
+TEST_P(DetailsFolderCells, RowsAddedByEventsAreNumberedAtOnce)
+{
+    const auto numbers = [](CDetailsDataPage* page) {
+        CGridCtrl* grid = page->Grid();
+        QStringList wrong;
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            const Variant value = grid->GetItemValue(row, 0);
+            if (value.vt != VT_I4 || value.lVal != row)
+                wrong << QStringLiteral("row %1: '%2'").arg(row).arg(grid->GetItemText(row, 0));
+            if (grid->GetCellExtent(row, 0).width() > grid->GetColumnWidth(0))
+                wrong << QStringLiteral("row %1 wider than its column").arg(row);
+        }
+        return wrong.join(QLatin1String(", ")).toStdString();
+    };
+    const struct {
+        const char* how;
+        bool inFolder;
+    } cases[] = {{"the whole job listed", false}, {"the room listed", true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.inFolder) {
+            data->ShowFolder(room);
+        } else {
+            data->ShowAll();
+        }
+        const int subjectsBefore = subjects->Grid()->GetRowCount();
+        for (int i = 0; i < 12; ++i) {
+            const QString n = QStringLiteral("%1-%2").arg(round).arg(i);
+            m_document->CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("N") + n);
+            m_document->CreateFamily(CObjectID(), room, QStringLiteral("Fam") + n, CDetailsValues(), QString());
+            m_document->CreateFolder(room, QStringLiteral("Class ") + n, CDetailsValues(), QString());
+        }
+        // A member family joins the room's list as it joins the room.
+        m_document->AddFamilyToFolder(away, room);
+        ++round;
+        EXPECT_EQ(subjects->Grid()->GetRowCount(), subjectsBefore + 12);
+        EXPECT_EQ(numbers(subjects), "");
+        EXPECT_EQ(numbers(families), "");
+        EXPECT_EQ(numbers(folders), "");
+        if (c.inFolder) {
+            EXPECT_GE(families->FindRow(away), 1);
+        }
+    }
+}
+
 TEST_P(DetailsFolderCells, ADeletedFolderLeavesTheCellsThatNamedIt)
 {
     QStringList questions;
