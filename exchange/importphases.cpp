@@ -298,6 +298,52 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         const int r = rows[i].second;
         ImportRow row(model, r, context);
         const int t = row.type();
+        // The folder first: a family new in this row is homed in the folder the row reaches,
+        // also when the row brings that folder in.
+        if (folders) {
+            ImportElement& g = row.folder();
+            const ImportDigest e = g.digest();
+            db_id_t u;
+            auto known = context.folderByDigest.find(e);
+            if (known != context.folderByDigest.end()) {
+                u = known.value();
+            } else if (g.hasData()) {
+                const QString search = g.name.isEmpty() ? g.unique : g.name;
+                if (!search.isEmpty()) {
+                    const QList<db_id_t> named = job->foldersNamed(search);
+                    if (!named.isEmpty())
+                        u = named.first();
+                }
+                if (u.IsEmpty()) {
+                    u = job->createFolder(g.name);
+                    if (!g.details.isEmpty())
+                        m_manager->folder(u)->setDetails(g.details);
+                } else if (policy != ExistingKeep) {
+                    auto folder = m_manager->folder(u);
+                    const QMap<db_id_t, QVariant> m = mergeDetails(folder->details(), g.details, policy);
+                    if (!SameDetails(m, folder->details()))
+                        folder->setDetails(m);
+                }
+                context.folderByDigest.insert(e, u);
+            }
+            if (!u.IsEmpty()) {
+                SetRowKey(context.folderByRow, r, u);
+                auto folder = m_manager->folder(u);
+                if (t == RowFolder)
+                    folderRowSeen = true;
+                if (!context.folderTagColumns.isEmpty() && (t == RowFolder || !folderRowSeen)) {
+                    const QStringList existing = folder->GetTags();
+                    const QStringList tags = mergeTags(existing, g.labels, policy);
+                    if (tags != existing)
+                        folder->SetTags(tags);
+                }
+                if (t == RowFolder) {
+                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
+                    if (order.any)
+                        applyOrder(*folder, order);
+                }
+            }
+        }
         if (families) {
             ImportElement& g = row.folder();
             const db_id_t v = context.folderByDigest.value(g.digest());
@@ -368,50 +414,6 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
                     flushFamilies();
             } else {
                 finishFamily(p);
-            }
-        }
-        if (folders) {
-            ImportElement& g = row.folder();
-            const ImportDigest e = g.digest();
-            db_id_t u;
-            auto known = context.folderByDigest.find(e);
-            if (known != context.folderByDigest.end()) {
-                u = known.value();
-            } else if (g.hasData()) {
-                const QString search = g.name.isEmpty() ? g.unique : g.name;
-                if (!search.isEmpty()) {
-                    const QList<db_id_t> named = job->foldersNamed(search);
-                    if (!named.isEmpty())
-                        u = named.first();
-                }
-                if (u.IsEmpty()) {
-                    u = job->createFolder(g.name);
-                    if (!g.details.isEmpty())
-                        m_manager->folder(u)->setDetails(g.details);
-                } else if (policy != ExistingKeep) {
-                    auto folder = m_manager->folder(u);
-                    const QMap<db_id_t, QVariant> m = mergeDetails(folder->details(), g.details, policy);
-                    if (!SameDetails(m, folder->details()))
-                        folder->setDetails(m);
-                }
-                context.folderByDigest.insert(e, u);
-            }
-            if (!u.IsEmpty()) {
-                SetRowKey(context.folderByRow, r, u);
-                auto folder = m_manager->folder(u);
-                if (t == RowFolder)
-                    folderRowSeen = true;
-                if (!context.folderTagColumns.isEmpty() && (t == RowFolder || !folderRowSeen)) {
-                    const QStringList existing = folder->GetTags();
-                    const QStringList tags = mergeTags(existing, g.labels, policy);
-                    if (tags != existing)
-                        folder->SetTags(tags);
-                }
-                if (t == RowFolder) {
-                    const RowOrder order = readRowOrder(model, r, context.orderColumns);
-                    if (order.any)
-                        applyOrder(*folder, order);
-                }
             }
         }
     }

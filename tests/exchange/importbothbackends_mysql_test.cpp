@@ -524,6 +524,95 @@ TEST_P(ImportBothBackEnds, AMalformedQuotedFieldIsAskedAboutAndSkipped)
     }
 }
 
+// Families and folders named by subject rows, each column unique: a new family is homed in the
+// folder of its first row, whether that row brings the folder in or names one an earlier row made;
+// with the folder column an extra folder, the family has no home and is a member of each of its
+// rows' folders from the first row on. Kept when the job is opened again.
+TEST_P(ImportBothBackEnds, ANewFamilyIsHomedInItsFirstRowsFolderNewOrNot)
+{
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Lastname", DSR_LAST_NAME);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "Firstname", DSR_FIRST_NAME);
+    // 30 rows, 20 classes in turn and a family for each two rows: Fam0-Fam9 come with a class of
+    // their own row, Fam10-Fam14 with one an earlier row made.
+    QString text = QStringLiteral("ID,Lastname,Firstname,Folder,Family\n");
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("S%1,Lee%2,%3,Class %4,Fam%5\n")
+                    .arg(i, 5, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(i % 2 ? QStringLiteral("Ann") : QStringLiteral("Tomas"))
+                    .arg(i % 20 + 1)
+                    .arg(i / 2);
+    struct Case {
+        const char* name;
+        bool extra;
+    };
+    const Case cases[] = {{"folder name", false}, {"extra folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.extra) {
+            // A fresh job for the second way.
+            m_manager.reset();
+            for (const CObjectID& family : m_document->GetFamilies())
+                m_document->DeleteFamily(family);
+            for (const CObjectID& subject : m_document->GetSubjects())
+                m_document->DeleteSubject(subject);
+            for (const CObjectID& folder : m_document->GetFolders())
+                m_document->DeleteFolder(folder);
+            m_manager = std::make_unique<DatabaseManager>(m_document);
+        }
+        LazySettings settings;
+        ImportFile import(&settings, m_manager.get());
+        auto model = importtest::ModelOf(text);
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::ToField(*model, 1, M::AsSubjectData, last);
+        importtest::ToField(*model, 2, M::AsSubjectData, first);
+        if (c.extra)
+            importtest::ToRole(*model, 3, &M::Process::setFolderExtra);
+        else
+            importtest::ToName(*model, 3, M::AsFolderData);
+        importtest::ToName(*model, 4, M::AsFamilyData);
+        model->setUniqueColumn(EntitySubject, 0);
+        model->setUniqueColumn(EntityFolder, 3);
+        model->setUniqueColumn(EntityFamily, 4);
+        import.import(QString(), model, ExistingUpdate);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass ? "opened again" : "as imported");
+            ASSERT_EQ(m_document->GetFolders().size(), 20);
+            const CObjectIDList families = m_document->GetFamilies();
+            ASSERT_EQ(families.size(), 15);
+            for (const CObjectID& family : families) {
+                const QString name = m_document->GetFamilyName(family);
+                const int n = name.mid(3).toInt();
+                const QString firstClass = QStringLiteral("Class %1").arg(2 * n % 20 + 1);
+                const QString secondClass = QStringLiteral("Class %1").arg((2 * n + 1) % 20 + 1);
+                const CObjectID home = m_document->GetFamilyFolder(family);
+                QStringList others;
+                for (const CObjectID& folder : m_document->GetFamilyFolders(family))
+                    if (folder != home)
+                        others << m_document->GetFolderName(folder);
+                others.sort();
+                const QString homeName = home.IsEmpty() ? QStringLiteral("(none)") : m_document->GetFolderName(home);
+                if (c.extra) {
+                    EXPECT_EQ(homeName.toStdString(), "(none)") << name.toStdString();
+                    QStringList both{firstClass, secondClass};
+                    both.sort();
+                    EXPECT_EQ(others.join(QLatin1Char('|')).toStdString(), both.join(QLatin1Char('|')).toStdString())
+                        << name.toStdString();
+                } else {
+                    EXPECT_EQ(homeName.toStdString(), firstClass.toStdString()) << name.toStdString();
+                    EXPECT_TRUE(others.isEmpty()) << name.toStdString() << ": " << others.join(QLatin1Char('|')).toStdString();
+                }
+            }
+            EXPECT_EQ(m_document->GetFamiliesWithoutFolder().size(), c.extra ? 15 : 0);
+            if (pass == 0)
+                Reopen();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ImportBothBackEnds, ::testing::ValuesIn(kImportBackEnds),
                          [](const ::testing::TestParamInfo<ImportBackEnd>& backEnd) {
                              return std::string(backEnd.param.name);

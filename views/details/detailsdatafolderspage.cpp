@@ -134,7 +134,7 @@ bool CDetailsDataFoldersPage::OnKindEvent(Event* event)
             if (e->GetFrom() == GetCurrentFolder())
                 RemoveRowOf(e->GetID());
             if (e->GetTo() == GetCurrentFolder() && FindRow(e->GetID()) < 0)
-                AddRow(e->GetID());
+                NumberAddedRow(AddRow(e->GetID()));
         } else {
             const int row = FindRow(e->GetID());
             if (row >= 0)

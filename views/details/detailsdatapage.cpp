@@ -680,9 +680,10 @@ void CDetailsDataPage::Reload()
     BeforeReload();
     const bool redraw = m_grid->SetRedraw(false);
     m_grid->DeleteNonFixedRows();
-    if (m_listMode == None)
-        m_grid->SetNewEntryRow(false);
-    else
+    // The new-entry row is made afresh, its cells from the columns as they are now (a rebuild of
+    // the columns leaves an existing one the cells of the columns before).
+    m_grid->SetNewEntryRow(false);
+    if (m_listMode != None)
         m_grid->SetNewEntryRow(m_listMode != Single || m_kind == OT_SUBJECT);
     if (m_listMode != None && m_document && m_document->IsOpen()) {
         CWaitCursor wait;
@@ -875,6 +876,16 @@ void CDetailsDataPage::Renumber(int from)
         m_grid->SetItemValue(row, 0, Variant(LONG(row)));
     m_grid->AutoSizeColumn(0, RowNumberWidth());
     m_grid->SetRedraw(redraw);
+}
+
+void CDetailsDataPage::NumberAddedRow(int row)
+{
+    if (row < 1)
+        return;
+    m_grid->SetItemValue(row, 0, Variant(LONG(row)));
+    const int width = m_grid->GetCellExtent(row, 0).width() + 2;
+    if (width > m_grid->GetColumnWidth(0))
+        m_grid->SetColumnWidth(0, width);
 }
 
 bool CDetailsDataPage::PassesFilter(int row)

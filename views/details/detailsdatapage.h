@@ -261,6 +261,9 @@ protected:
     void FillOrderCells(int row, const CObjectID& id);
     void FillAllRows(const std::function<void(int, const CObjectID&)>& fill);
     void Renumber(int from);
+    // A row an event appended gets its number at once (no renumbering follows an event's row);
+    // the number column widens when the number needs it.
+    void NumberAddedRow(int row);
     void InvalidateRowCache() { m_rowCacheValid = false; }
     bool PassesFilter(int row);
     void SetListMode(ListMode mode) { m_listMode = mode; }
@@ -333,7 +336,7 @@ bool CDetailsDataPage::OnObjectEvent(Event* event)
 {
     if (auto* e = dynamic_cast<Added*>(event)) {
         if (!OwnChange() && BelongsToList(e->GetID()) && FindRow(e->GetID()) < 0)
-            AddRow(e->GetID());
+            NumberAddedRow(AddRow(e->GetID()));
         return true;
     }
     if (auto* e = dynamic_cast<Changed*>(event)) {
@@ -374,7 +377,7 @@ bool CDetailsDataPage::OnFoldersEvent(Event* event)
     }
     if (auto* e = dynamic_cast<FolderAdded*>(event)) {
         if (!OwnChange() && GetListMode() == InFolder && e->GetSecond() == GetCurrentFolder() && FindRow(e->GetFirst()) < 0)
-            AddRow(e->GetFirst());
+            NumberAddedRow(AddRow(e->GetFirst()));
         return true;
     }
     if (auto* e = dynamic_cast<FolderRemoved*>(event)) {

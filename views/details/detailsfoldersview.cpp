@@ -133,8 +133,10 @@ CDetailsFoldersView::CDetailsFoldersView(const DocumentPtr& document, CDetailsFo
     Register(m_tree->viewport());
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemChanged(item); });
-    connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { OnEditorClosed(); },
-            Qt::QueuedConnection);
+    // The choice is made again once the delegate has finished closing; a queued connection of
+    // the signal itself would not run, its hint argument being no queueable type.
+    connect(m_tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { OnEditorClosed(); }, Qt::QueuedConnection); });
     m_tree->installEventFilter(this);
     if (EventSource* program = GetProgramEventSource())
         program->Advise(this);

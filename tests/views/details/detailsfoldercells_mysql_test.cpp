@@ -13,6 +13,7 @@
 #include "model/preorderitem.h"
 #include "platform/ui/messagebox.h"
 #include "views/details/detailscommands.h"
+#include "views/details/detailsdatacolumnsdlg.h"
 #include "views/details/detailsdatafamiliespage.h"
 #include "views/details/detailsdatafolderspage.h"
 #include "views/details/detailsdataitemspage.h"
@@ -24,6 +25,10 @@
 #include "views/orders/preorderspage.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabBar>
@@ -259,6 +264,194 @@ TEST_P(DetailsFolderCells, AnObjectMovedToAnotherFolderShowsIt)
         ASSERT_EQ(home, target);
         EXPECT_EQ(FolderText(page, object), m_document->GetFolderName(target).toStdString());
         EXPECT_EQ(FolderImage(page, object), c.image);
+    }
+}
+
+// The Folder cell names the home folder and is not edited on any page: a double click opens no
+// editor, and typed text with Return changes neither the cell nor the home folder.
+TEST_P(DetailsFolderCells, TheFolderCellIsReadOnlyOnEveryPage)
+{
+    const struct {
+        const char* page;
+        int tab;
+        CObjectID DetailsFolderCells::*object;
+        const char* folder;
+    } cases[] = {
+        {"subjects", 0, &DetailsFolderCells::ann, "Room"},
+        {"families", 1, &DetailsFolderCells::smiths, "Room"},
+        {"families, a family without a folder", 1, &DetailsFolderCells::loose, ""},
+        {"folders", 2, &DetailsFolderCells::desk, "Room"},
+    };
+    data->resize(900, 500);
+    data->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        data->ShowAll();
+        data->Tabs()->setCurrentIndex(c.tab);
+        CDetailsDataPage* page = c.tab == 0   ? static_cast<CDetailsDataPage*>(subjects)
+                                 : c.tab == 1 ? static_cast<CDetailsDataPage*>(families)
+                                              : static_cast<CDetailsDataPage*>(folders);
+        CGridCtrl* grid = page->Grid();
+        const CObjectID object = this->*c.object;
+        const int row = page->FindRow(object);
+        const int col = page->ColumnOf(QStringLiteral("\tfolder"));
+        ASSERT_GE(row, 1);
+        ASSERT_GE(col, 1);
+        EXPECT_TRUE(grid->IsItemReadOnly(row, col));
+        EXPECT_FALSE(grid->IsCellEditable(row, col));
+        grid->EnsureVisible(row, col);
+        QRect cell;
+        ASSERT_TRUE(grid->GetCellRect(row, col, &cell));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->GetInPlaceEditor() && grid->GetInPlaceEditor()->isVisible()) << "no editor opens";
+        grid->SetFocusCell(row, col);
+        QTest::keyClicks(grid, QStringLiteral("Office"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->GetInPlaceEditor() && grid->GetInPlaceEditor()->isVisible()) << "typing opens no editor";
+        EXPECT_EQ(FolderText(page, object), c.folder);
+        const CObjectID home = c.tab == 0   ? m_document->GetSubjectHomeFolder(object)
+                               : c.tab == 1 ? m_document->GetFamilyFolder(object)
+                                            : m_document->GetFolderParent(object);
+        EXPECT_EQ(home.IsEmpty() ? std::string() : m_document->GetFolderName(home).toStdString(), c.folder);
+    }
+    // The families page's new-entry row takes its cells from the columns as they are now: as
+    // opened, once a new field rebuilt the columns around it, and once the Folder column was taken
+    // off and put back through the columns dialog.
+    const auto showFolderColumn = [this](bool shown) {
+        QTimer::singleShot(0, [shown] {
+            auto* dialog = qobject_cast<DetailsDataColumnsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QListWidget* list = dialog->List();
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->type() == CDetailsDataPage::ColFolder)
+                    list->item(row)->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(families->OnCmdMsg(DetailsCmd::Columns));
+    };
+    const char* const rounds[] = {"as opened", "after a new family field", "opened again",
+                                  "the Folder column taken off and put back"};
+    for (const char* round : rounds) {
+        SCOPED_TRACE(round);
+        const std::string r = round;
+        if (r == "after a new family field") {
+            CDetailsFields fields = m_document->GetFamilyDetailFields();
+            CDetailsField city;
+            city.name = QStringLiteral("City");
+            city.type = DFT_TEXT;
+            fields.Add(city);
+            m_document->SetFamilyDetailFields(fields);
+        } else if (r == "opened again") {
+            Reopen();
+        } else if (r != "as opened") {
+            showFolderColumn(false);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_LT(families->ColumnOf(QStringLiteral("\tfolder")), 0);
+            showFolderColumn(true);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        data->ShowAll();
+        data->Tabs()->setCurrentIndex(1);
+        CGridCtrl* grid = families->Grid();
+        const int entry = grid->GetRowCount(NewEntry::Included) - 1;
+        ASSERT_EQ(entry, grid->GetRowCount());
+        for (const char* key : {"\tfolder", "\timage", "\tkey", "\tcreated-at", "\tcreated-by", "\torder"}) {
+            const int col = families->ColumnOf(QString::fromLatin1(key));
+            ASSERT_GE(col, 1) << key;
+            EXPECT_TRUE(grid->IsItemReadOnly(entry, col)) << key;
+            const int smithsRow = families->FindRow(smiths);
+            EXPECT_TRUE(grid->IsItemReadOnly(smithsRow, col)) << key;
+        }
+        EXPECT_FALSE(grid->IsItemReadOnly(entry, families->ColumnOf(QStringLiteral("\tname"))));
+        EXPECT_FALSE(grid->IsItemReadOnly(entry, families->ColumnOf(QStringLiteral("\ttags"))));
+    }
+}
+
+// New subfolder in the tree: the new folder's label is edited, and once the edit ends (Return or
+// Escape) the folder chosen before is chosen again.
+TEST_P(DetailsFolderCells, NewSubfolderChoosesTheParentAgainOnceItsNameIsTyped)
+{
+    const struct {
+        const char* how;
+        Qt::Key key;
+        const char* name;
+    } cases[] = {{"typed and Return", Qt::Key_Return, "Gym"}, {"Escape", Qt::Key_Escape, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        tree->Tree()->setCurrentItem(tree->ItemOfFolder(school));
+        const CObjectIDList before = m_document->GetFolders();
+        ASSERT_TRUE(tree->OnCmdMsg(DetailsCmd::NewSubFolder));
+        CObjectID made;
+        for (const CObjectID& folder : m_document->GetFolders())
+            if (!before.contains(folder))
+                made = folder;
+        ASSERT_FALSE(made.IsEmpty());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* edit : tree->Tree()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                editor = edit;
+        ASSERT_TRUE(editor) << "the new folder's label is edited";
+        EXPECT_EQ(tree->Tree()->currentItem(), tree->ItemOfFolder(made));
+        QTest::keyClicks(editor, QString::fromLatin1(c.name));
+        QTest::keyClick(editor, c.key);
+        // Return commits through a queued call, which closes the editor, which queues the choice.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(m_document->GetFolderName(made).toStdString(), c.name);
+        EXPECT_EQ(m_document->GetFolderParent(made), school);
+        EXPECT_EQ(tree->Tree()->currentItem(), tree->ItemOfFolder(school)) << "the parent is chosen again";
+        EXPECT_EQ(subjects->GetListMode(), CDetailsDataPage::InFolder);
+    }
+}
+
+// Rows that arrive through the document's events (an import, another view) are numbered at once,
+// on every page, in the whole job's list and in a folder's; the number column holds the numbers.
+TEST_P(DetailsFolderCells, RowsAddedByEventsAreNumberedAtOnce)
+{
+    const auto numbers = [](CDetailsDataPage* page) {
+        CGridCtrl* grid = page->Grid();
+        QStringList wrong;
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            const Variant value = grid->GetItemValue(row, 0);
+            if (value.vt != VT_I4 || value.lVal != row)
+                wrong << QStringLiteral("row %1: '%2'").arg(row).arg(grid->GetItemText(row, 0));
+            if (grid->GetCellExtent(row, 0).width() > grid->GetColumnWidth(0))
+                wrong << QStringLiteral("row %1 wider than its column").arg(row);
+        }
+        return wrong.join(QLatin1String(", ")).toStdString();
+    };
+    const struct {
+        const char* how;
+        bool inFolder;
+    } cases[] = {{"the whole job listed", false}, {"the room listed", true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.inFolder) {
+            data->ShowFolder(room);
+        } else {
+            data->ShowAll();
+        }
+        const int subjectsBefore = subjects->Grid()->GetRowCount();
+        for (int i = 0; i < 12; ++i) {
+            const QString n = QStringLiteral("%1-%2").arg(round).arg(i);
+            m_document->CreateSubject(room, QString(), CDetailsValues(), QStringLiteral("N") + n);
+            m_document->CreateFamily(CObjectID(), room, QStringLiteral("Fam") + n, CDetailsValues(), QString());
+            m_document->CreateFolder(room, QStringLiteral("Class ") + n, CDetailsValues(), QString());
+        }
+        // A member family joins the room's list as it joins the room.
+        m_document->AddFamilyToFolder(away, room);
+        ++round;
+        EXPECT_EQ(subjects->Grid()->GetRowCount(), subjectsBefore + 12);
+        EXPECT_EQ(numbers(subjects), "");
+        EXPECT_EQ(numbers(families), "");
+        EXPECT_EQ(numbers(folders), "");
+        if (c.inFolder) {
+            EXPECT_GE(families->FindRow(away), 1);
+        }
     }
 }
 
