@@ -406,16 +406,19 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
         }
         if (at < old.size() && unchanged(at, card)) {
             queue.entries.push_back(old[at++]);
+            queue.entries.back().pageText = card.pageText;
             continue;
         }
         if (at + 1 < old.size() && unchanged(at + 1, card)) {
             queue.entries.push_back(old[at + 1]);
+            queue.entries.back().pageText = card.pageText;
             at += 2;
             continue;
         }
         queue.entries.emplace_back();
         Entry& fresh = queue.entries.back();
         fresh.written = card.written;
+        fresh.pageText = card.pageText;
         Derive(fresh.keys, card, orders);
     }
 }
@@ -436,6 +439,14 @@ CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue,
 bool CQueueOrderKeyCache::SamePage(const QueueSortCard& card, const QString& page)
 {
     return card.record && (card.pageText == const_cast<QString&>(page).data_ptr() || card.record->PageID.Text() == page);
+}
+
+bool CQueueOrderKeyCache::SamePage(const Queue& queue, size_t place, const QString& page)
+{
+    const Entry& entry = queue.entries[place];
+    if (entry.pageText && entry.pageText == const_cast<QString&>(page).data_ptr())
+        return true;
+    return SamePage((*queue.cards)[place], page);
 }
 
 int CQueueOrderKeyCache::PlaceOf(Queue& queue, const QString& page)
@@ -483,7 +494,7 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
         if (i + 8 < pages.size())
             __builtin_prefetch(&pages.at(i + 8));
         const CObjectID& page = pages.at(i);
-        if (!current || at >= current->entries.size() || !SamePage((*current->cards)[at], page.Text())) {
+        if (!current || at >= current->entries.size() || !SamePage(*current, at, page.Text())) {
             const CObjectID queue = queues.GetPageQueue(page);
             current = &QueueOf(queue, queues.GetQueueList(queue), orders);
             const int place = PlaceOf(*current, page.Text());

@@ -33,6 +33,8 @@ private:
     struct Entry {
         QueueOrderKeys keys;
         std::uint64_t written = 0;
+        // The card's page text data, so that a later sort matches its pages reading no card.
+        const void* pageText = nullptr;
     };
     // One queue's entries, one for each of the list's cards, for the list's revision.
     struct Queue {
@@ -75,6 +77,8 @@ private:
     static int ComponentPlace(const ushort* components, const ushort* component, std::uint32_t length);
     // Whether the card is the page's (its text data, else its text).
     static bool SamePage(const QueueSortCard& card, const QString& page);
+    // The same for the entry at the place, reading its card only when the text data differ.
+    static bool SamePage(const Queue& queue, size_t place, const QString& page);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.
     static int PlaceOf(Queue& queue, const QString& page);
     int OrderIndex(const QString& order, const COrdersList& orders);
