@@ -3,9 +3,12 @@
 
 #include "core/contentrevision.h"
 #include "core/myexception.h"
+#include "core/textconv.h"
+#include "document/queuerecordsreader.h"
 #include "model/detailsvalues.h"
 #include "model/recordio.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -17,6 +20,17 @@ QueueArchive::~QueueArchive() = default;
 
 namespace {
 const CQueueList::Entries kNoEntries;
+const std::vector<QueueSortCard> kNoCards;
+
+// A key's units held in the card when they fit, else its length marked long.
+template <int N>
+std::uint8_t HoldUnits(const QString& text, ushort (&units)[N])
+{
+    if (text.size() > N)
+        return QueueSortCard::kLong;
+    std::copy_n(reinterpret_cast<const ushort*>(text.constData()), text.size(), units);
+    return std::uint8_t(text.size());
+}
 
 [[noreturn]] void ThrowNoPage(int line)
 {
@@ -43,12 +57,52 @@ void CQueueList::DATA::RemoveObjectRow(const CTypedObjectID& object, Entry entry
 void CQueueList::DATA::Erase(Entry entry)
 {
     const auto key = keys.find(entry->PageID);
-    if (key != keys.end() && key->second == entry)
+    if (key != keys.end() && key->second.entry == entry) {
+        if (key->second.card < cards.size() && cards[key->second.card].record == &*entry) {
+            cards[key->second.card] = QueueSortCard();
+            ++freedCards;
+        }
         keys.erase(key);
+    }
     RemoveObjectRow(entry->PageObject, entry);
     for (const CObjectID& extra : entry->Members.keys)
         RemoveObjectRow(CTypedObjectID(entry->Members.type, extra), entry);
     entries.erase(entry);
+    PackCards();
+}
+
+void CQueueList::DATA::WriteCard(std::uint32_t card, const CPackPageRecord& entry)
+{
+    QueueSortCard& c = cards[card];
+    c = QueueSortCard();
+    c.record = &entry;
+    c.pageText = const_cast<QString&>(entry.PageID.Text()).data_ptr();
+    c.written = NextContentRevision();
+    c.leading = LeadingInt(entry.PageID.Text());
+    c.hasWord = QueueKeyWord(entry.PageID, &c.word);
+    c.stamp = std::uint32_t(entry.Sequence);
+    c.orderHash = QueueOrderKeyHash(reinterpret_cast<const ushort*>(entry.OrderKey.constData()), entry.OrderKey.size());
+    c.orderLength = HoldUnits(entry.OrderKey, c.order);
+    c.componentLength = HoldUnits(entry.OrderItemKey, c.component);
+}
+
+void CQueueList::DATA::PackCards()
+{
+    if (freedCards * 2 <= cards.size() || cards.size() < 64)
+        return;
+    // The entries keep their order; their keys learn their cards' new places.
+    std::vector<std::uint32_t> moved(cards.size(), 0);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!cards[i].record)
+            continue;
+        moved[i] = std::uint32_t(kept);
+        cards[kept++] = cards[i];
+    }
+    cards.resize(kept);
+    for (auto& row : keys)
+        row.second.card = moved[row.second.card];
+    freedCards = 0;
 }
 
 CQueueList::DATA& CQueueList::Private()
@@ -63,7 +117,13 @@ CQueueList::DATA& CQueueList::Private()
         for (const CPackPageRecord& entry : m_data->entries)
             moved.emplace(&entry, copy->entries.insert(copy->entries.end(), entry));
         for (const auto& row : m_data->keys)
-            copy->keys.emplace_hint(copy->keys.end(), row.first, moved.at(&*row.second));
+            copy->keys.emplace_hint(copy->keys.end(), row.first, DATA::Keyed{moved.at(&*row.second.entry), row.second.card});
+        // The cards, written once, point at the copy's records (their texts are shared).
+        copy->cards = m_data->cards;
+        copy->freedCards = m_data->freedCards;
+        for (QueueSortCard& card : copy->cards)
+            if (card.record)
+                card.record = &*moved.at(card.record);
         for (const auto& row : m_data->objects)
             copy->objects.emplace_hint(copy->objects.end(), row.first, moved.at(&*row.second));
         m_data = std::move(copy);
@@ -88,7 +148,7 @@ const CPackPageRecord& CQueueList::GetEntry(const CObjectID& page) const
     if (m_data) {
         const auto found = m_data->keys.find(page);
         if (found != m_data->keys.end())
-            return *found->second;
+            return *found->second.entry;
     }
     ThrowNoPage(36);
 }
@@ -105,7 +165,10 @@ void CQueueList::Add(const CPackPageRecord& entry)
     DATA& data = Private();
     const DATA::Entry added = data.entries.insert(data.entries.end(), entry);
     try {
-        data.keys.emplace(entry.PageID, added);
+        const std::uint32_t card = std::uint32_t(data.cards.size());
+        data.cards.emplace_back();
+        data.keys.emplace(entry.PageID, DATA::Keyed{added, card});
+        data.WriteCard(card, *added);
         data.objects.emplace(entry.PageObject, added);
         for (const CObjectID& extra : entry.Members.keys)
             data.objects.emplace(CTypedObjectID(entry.Members.type, extra), added);
@@ -120,7 +183,8 @@ void CQueueList::Update(const CObjectID& page, const CPackPageRecord& entry)
     if (!Contains(page))
         ThrowNoPage(131);
     DATA& data = Private();
-    const DATA::Entry stored = data.keys.find(page)->second;
+    const DATA::Keyed keyed = data.keys.find(page)->second;
+    const DATA::Entry stored = keyed.entry;
     if (stored->PageObject != entry.PageObject) {
         data.RemoveObjectRow(stored->PageObject, stored);
         data.objects.emplace(entry.PageObject, stored);
@@ -139,6 +203,7 @@ void CQueueList::Update(const CObjectID& page, const CPackPageRecord& entry)
             data.objects.emplace(object, stored);
     }
     *stored = entry;
+    data.WriteCard(keyed.card, *stored);
 }
 
 void CQueueList::Remove(const CObjectID& page)
@@ -146,7 +211,7 @@ void CQueueList::Remove(const CObjectID& page)
     if (!Contains(page))
         ThrowNoPage(201);
     DATA& data = Private();
-    data.Erase(data.keys.find(page)->second);
+    data.Erase(data.keys.find(page)->second.entry);
 }
 
 void CQueueList::RemoveEntriesOfObject(const CTypedObjectID& object)
@@ -200,6 +265,11 @@ QList<CTypedObjectID> CQueueList::GetObjects() const
     return objects;
 }
 
+const std::vector<QueueSortCard>& CQueueList::SortCards() const
+{
+    return m_data ? m_data->cards : kNoCards;
+}
+
 const CQueueList::Entries& CQueueList::GetEntries() const
 {
     return m_data ? m_data->entries : kNoEntries;
@@ -209,7 +279,7 @@ CQueueList::Entries::const_iterator CQueueList::Find(const CObjectID& page) cons
 {
     if (m_data) {
         const auto found = m_data->keys.find(page);
-        return found != m_data->keys.end() ? Entries::const_iterator(found->second) : m_data->entries.cend();
+        return found != m_data->keys.end() ? Entries::const_iterator(found->second.entry) : m_data->entries.cend();
     }
     return kNoEntries.cend();
 }

@@ -5,10 +5,12 @@
 #include "core/archive.h"
 #include "document/packpagerecord.h"
 
+#include <QString>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 // An archive over one queue stream that also carries the stream's queue key and the object type
 // of its list (2 subjects for the current queues, 6 images for those of older files). Reads and
@@ -34,6 +36,40 @@ private:
     Archive& m_inner;
     CObjectID m_queue;
     std::int32_t m_listType;
+};
+
+// The hash of an order key the queue sort's order table uses (FNV-1a over the units).
+inline std::uint32_t QueueOrderKeyHash(const ushort* units, int length)
+{
+    std::uint32_t hash = 2166136261u;
+    for (int i = 0; i < length; ++i)
+        hash = (hash ^ units[i]) * 16777619u;
+    return hash ^ (hash >> 15);
+}
+
+// What the order-first queue sort reads of one entry, kept side by side for every entry of a
+// list and written as the entry is added or changed (while its record is in the cache), so that
+// a first sort walks these rather than the records and their texts. Short order and component
+// keys are held here; a longer one is read from the record.
+struct QueueSortCard {
+    static constexpr int kOrderUnits = 10;
+    static constexpr int kComponentUnits = 12;
+    static constexpr std::uint8_t kLong = 0xFF;
+    // Null for the place of an entry that went.
+    const CPackPageRecord* record = nullptr;
+    // The page key's text data (for comparing without reading it).
+    const void* pageText = nullptr;
+    // A number no other card was written with: the entry is unchanged while it stays.
+    std::uint64_t written = 0;
+    qint64 leading = 0;
+    std::uint64_t word = 0;
+    std::uint32_t stamp = 0;
+    std::uint32_t orderHash = 0;
+    bool hasWord = false;
+    std::uint8_t orderLength = 0;
+    std::uint8_t componentLength = 0;
+    ushort order[kOrderUnits] = {};
+    ushort component[kComponentUnits] = {};
 };
 
 // A value type over shared data: copies are cheap, and a change to a shared list first makes it
@@ -73,6 +109,9 @@ public:
     bool SharesDataWith(const CQueueList& other) const { return m_data && m_data == other.m_data; }
     // Names the list's contents: changes at every change of the list, 0 for an empty one.
     std::uint64_t Revision() const;
+    // A card for each entry in queue order, with the places of entries that went among them
+    // (record null); good while the revision stays.
+    const std::vector<QueueSortCard>& SortCards() const;
 
 private:
     struct DATA;
@@ -83,10 +122,21 @@ private:
 
 struct CQueueList::DATA {
     using Entry = Entries::iterator;
+    // An entry and the place of its card.
+    struct Keyed {
+        Entry entry;
+        std::uint32_t card;
+    };
     Entries entries;
-    std::map<CObjectID, Entry, ObjectIDOrder> keys;
+    std::map<CObjectID, Keyed, ObjectIDOrder> keys;
     std::multimap<CTypedObjectID, Entry> objects;
     std::uint64_t revision = 0;
+    std::vector<QueueSortCard> cards;
+    std::size_t freedCards = 0;
+
+    void WriteCard(std::uint32_t card, const CPackPageRecord& entry);
+    // Drops the places of the entries that went once they are half the cards.
+    void PackCards();
 
     // Drops the row of object that points at entry, walking equal objects from the first.
     void RemoveObjectRow(const CTypedObjectID& object, Entry entry);

@@ -36,19 +36,39 @@ std::uint32_t WordAt(const ushort* at)
 // The keys compared here are a few units long, and an order's component keys mostly differ
 // only at their end (its key and a number): the last unit is compared first, then the rest in
 // a loop in place, which costs less than a call.
-bool SameUnits(const ushort* pooled, std::uint32_t length, const QString& text)
+bool SameUnits(const ushort* pooled, std::uint32_t length, const ushort* units, std::uint32_t size)
 {
-    if (length != std::uint32_t(text.size()))
+    if (length != size)
         return false;
     if (length == 0)
         return true;
-    const ushort* units = reinterpret_cast<const ushort*>(text.constData());
     if (pooled[length - 1] != units[length - 1])
         return false;
     for (std::uint32_t i = 0; i + 1 < length; ++i)
         if (pooled[i] != units[i])
             return false;
     return true;
+}
+
+bool SameUnits(const ushort* pooled, std::uint32_t length, const QString& text)
+{
+    return SameUnits(pooled, length, reinterpret_cast<const ushort*>(text.constData()), std::uint32_t(text.size()));
+}
+
+const ushort* UnitsOf(const QString& text)
+{
+    return reinterpret_cast<const ushort*>(text.constData());
+}
+
+// A card's order or component key: its own units, or the record's text when it is long.
+const ushort* CardUnits(std::uint8_t held, const ushort* units, const QString& text, std::uint32_t* length)
+{
+    if (held != QueueSortCard::kLong) {
+        *length = held;
+        return units;
+    }
+    *length = std::uint32_t(text.size());
+    return UnitsOf(text);
 }
 
 void PutText(std::vector<ushort>& pool, const QString& text)
@@ -61,14 +81,10 @@ void PutText(std::vector<ushort>& pool, const QString& text)
     std::memcpy(pool.data() + at + 2, text.constData(), sizeof(ushort) * length);
 }
 
-// The order keys' hash, the cache's own, worked out in place (FNV-1a over the units).
+// The order keys' hash, the one the queue lists' cards hold.
 inline uint KeyHash(const QString& text)
 {
-    std::uint32_t hash = 2166136261u;
-    const ushort* units = reinterpret_cast<const ushort*>(text.constData());
-    for (int i = 0, n = text.size(); i < n; ++i)
-        hash = (hash ^ units[i]) * 16777619u;
-    return uint(hash ^ (hash >> 15));
+    return uint(QueueOrderKeyHash(UnitsOf(text), text.size()));
 }
 
 } // namespace
@@ -101,14 +117,14 @@ std::size_t CQueueOrderKeyCache::PooledLength(int index) const
     return std::size_t(at - start);
 }
 
-int CQueueOrderKeyCache::ComponentPlace(const ushort* components, const QString& component)
+int CQueueOrderKeyCache::ComponentPlace(const ushort* components, const ushort* component, std::uint32_t size)
 {
     // An order's few components lie side by side: their units are compared without a hash.
     const std::uint32_t count = WordAt(components);
     const ushort* at = components + 2;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t length = WordAt(at);
-        if (SameUnits(at + 2, length, component))
+        if (SameUnits(at + 2, length, component, size))
             return int(i);
         at += 2 + length;
     }
@@ -116,6 +132,11 @@ int CQueueOrderKeyCache::ComponentPlace(const ushort* components, const QString&
 }
 
 int CQueueOrderKeyCache::FindOrder(const QString& order, uint hash, Pooled* pooled) const
+{
+    return FindOrder(UnitsOf(order), order.size(), hash, pooled);
+}
+
+int CQueueOrderKeyCache::FindOrder(const ushort* order, int size, uint hash, Pooled* pooled) const
 {
     if (m_orderTable.empty())
         return -1;
@@ -128,7 +149,7 @@ int CQueueOrderKeyCache::FindOrder(const QString& order, uint hash, Pooled* pool
             continue;
         const int index = at.second - 1;
         const ushort* key = m_pool.data() + m_pooledAt[size_t(index)] + 4;
-        if (!SameUnits(key + 2, WordAt(key), order))
+        if (!SameUnits(key + 2, WordAt(key), order, std::uint32_t(size)))
             continue;
         if (pooled)
             *pooled = PooledAt(index);
@@ -256,7 +277,7 @@ bool CQueueOrderKeyCache::Refresh(int index, const COrderRecord& record)
     return true;
 }
 
-void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
+void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders, CQueuesTopic& queues)
 {
     std::vector<char> changed(m_pooledAt.size(), 0);
     bool any = false;
@@ -295,126 +316,110 @@ void CQueueOrderKeyCache::RefreshOrders(const COrdersList& orders)
     }
     if (!any)
         return;
-    for (auto& queue : m_queues) {
-        for (Entry& entry : queue.second.entries) {
-            QueueOrderKeys& k = entry.keys;
-            if (k.order < 0 || !changed[size_t(k.order)])
+    for (auto& [id, queue] : m_queues) {
+        // The entries' components are read from the list's cards: a list that changed since
+        // has its entries worked out again.
+        const CQueueList& list = queues.lists.at(id);
+        const std::vector<QueueSortCard>& cards = list.SortCards();
+        if (!queue.built || queue.revision != list.Revision() || cards.size() != queue.entries.size()) {
+            queue.built = false;
+            queue.entries.clear();
+            continue;
+        }
+        for (size_t i = 0; i < cards.size(); ++i) {
+            QueueOrderKeys& k = queue.entries[i].keys;
+            if (!cards[i].record || k.order < 0 || !changed[size_t(k.order)])
                 continue;
             const Pooled pooled = PooledAt(k.order);
+            std::uint32_t length = 0;
+            const ushort* component = CardUnits(cards[i].componentLength, cards[i].component, cards[i].record->OrderItemKey, &length);
             k.created = pooled.created;
-            k.component = ComponentPlace(pooled.components, entry.component);
+            k.component = ComponentPlace(pooled.components, component, length);
         }
     }
 }
 
-void CQueueOrderKeyCache::Derive(Entry& entry, const CPackPageRecord& record, uint orderHash, const COrdersList& orders)
+void CQueueOrderKeyCache::Derive(QueueOrderKeys& k, const QueueSortCard& card, const COrdersList& orders)
 {
-    QueueOrderKeys& k = entry.keys;
     k = QueueOrderKeys();
-    k.stamp = std::uint32_t(record.Sequence);
-    k.leading = LeadingInt(record.PageID.Text());
-    k.hasWord = QueueKeyWord(record.PageID, &k.word);
-    if (entry.order.isEmpty())
+    k.stamp = card.stamp;
+    k.leading = card.leading;
+    k.hasWord = card.hasWord;
+    k.word = card.word;
+    std::uint32_t length = 0;
+    const ushort* order = CardUnits(card.orderLength, card.order, card.record->OrderKey, &length);
+    if (length == 0)
         return;
     Pooled pooled;
-    k.order = FindOrder(entry.order, orderHash, &pooled);
+    k.order = FindOrder(order, int(length), card.orderHash, &pooled);
     if (k.order < 0) {
-        k.order = OrderIndex(entry.order, orders);
+        k.order = OrderIndex(card.record->OrderKey, orders);
         pooled = PooledAt(k.order);
     }
     k.created = pooled.created;
-    k.component = ComponentPlace(pooled.components, entry.component);
+    const ushort* component = CardUnits(card.componentLength, card.component, card.record->OrderItemKey, &length);
+    k.component = ComponentPlace(pooled.components, component, length);
 }
 
 void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders)
 {
     std::vector<Entry> old = std::move(queue.entries);
-    const CQueueList::Entries& entries = list.GetEntries();
+    const std::vector<QueueSortCard>& cards = list.SortCards();
     queue.entries.clear();
-    queue.entries.reserve(entries.size());
+    queue.entries.reserve(cards.size());
     queue.positions.clear();
     queue.indexed = false;
-    // Entries that kept their place, or moved up by one (one before them went), keep their keys.
+    // The list's cards hold what an entry's keys need, side by side: neither its record nor its
+    // texts are read (but for a key too long for its card). Entries whose card was not written
+    // again since, at their place or one on (one before them went), keep their keys.
     size_t at = 0;
-    const auto unchanged = [&](size_t place, const CPackPageRecord& entry) {
-        const Entry& was = old[place];
-        return was.keys.stamp == std::uint32_t(entry.Sequence) && SharesTextData(was.page, entry.PageID.Text())
-               && SharesTextData(was.order, entry.OrderKey) && SharesTextData(was.component, entry.OrderItemKey);
-    };
-    // An entry is read from its record, and on a first reading its three texts are kept, each
-    // count raised by a locked instruction that lets no later read start until its memory came,
-    // and its order looked up, a read of the order table and then of the pool at a place that
-    // follows from the one before. So while an entry is worked out, the list's walk goes one node
-    // on, ten ahead (the node after it asked for, as the walk cannot know a node before the one
-    // before it came), and the records eight entries on and their texts six on are asked for,
-    // the order table where the order three on falls (its key hashed), and the pool where the
-    // table sends the order one on, so that the memory of each comes meanwhile.
-    const size_t count = entries.size();
-    constexpr size_t kLead = 10;
-    std::array<const CPackPageRecord*, 16> walked{};
-    auto walk = entries.begin();
-    size_t walkedCount = 0;
-    const auto walkOn = [&] {
-        if (walkedCount == count)
-            return;
-        walked[walkedCount++ % walked.size()] = &*walk;
-        if (++walk != entries.end())
-            __builtin_prefetch(&*walk);
-    };
-    const auto record = [&](size_t j) { return walked[j % walked.size()]; };
-    for (size_t j = 0; j < kLead; ++j)
-        walkOn();
+    const auto unchanged = [&](size_t place, const QueueSortCard& card) { return old[place].written == card.written; };
+    const size_t count = cards.size();
     const bool ahead = old.empty();
-    std::array<uint, 8> hashes{};
-    const auto hashAhead = [&](size_t j) {
-        hashes[j % hashes.size()] = KeyHash(record(j)->OrderKey);
-        if (!m_orderTable.empty())
-            __builtin_prefetch(&m_orderTable[hashes[j % hashes.size()] & (m_orderTable.size() - 1)]);
+    // On a first reading each order is looked up: the order table where the order some cards on
+    // falls, and the pool where the table sends one nearer, are asked for first.
+    constexpr size_t kTableLead = 8;
+    constexpr size_t kPoolLead = 4;
+    const auto tableSlot = [&](size_t j) -> const std::pair<uint, int>& {
+        return m_orderTable[cards[j].orderHash & (m_orderTable.size() - 1)];
     };
-    const auto poolAhead = [&](size_t j) {
-        if (m_orderTable.empty())
-            return;
-        const std::pair<uint, int>& slot = m_orderTable[hashes[j % hashes.size()] & (m_orderTable.size() - 1)];
-        if (slot.second != 0) {
-            const ushort* pooled = m_pool.data() + m_pooledAt[size_t(slot.second - 1)];
-            __builtin_prefetch(pooled);
-            __builtin_prefetch(pooled + 32);
-        }
-    };
-    if (ahead)
-        for (size_t j = 0; j < std::min<size_t>(3, count); ++j)
-            hashAhead(j);
+    const bool fetch = ahead && !m_orderTable.empty();
     for (size_t i = 0; i < count; ++i) {
-        walkOn();
-        if (i + 8 < count) {
-            __builtin_prefetch(&record(i + 8)->Sequence);
-            __builtin_prefetch(&record(i + 8)->OrderItemKey);
-        }
-        if (ahead) {
-            if (i + 6 < count) {
-                const CPackPageRecord& later = *record(i + 6);
-                FetchText(later.PageID.Text());
-                FetchText(later.OrderKey);
-                FetchText(later.OrderItemKey);
+        if (fetch) {
+            if (i + kTableLead < count)
+                __builtin_prefetch(&tableSlot(i + kTableLead));
+            if (i + kPoolLead < count) {
+                const std::pair<uint, int>& slot = tableSlot(i + kPoolLead);
+                if (slot.second != 0) {
+                    const ushort* pooled = m_pool.data() + m_pooledAt[size_t(slot.second - 1)];
+                    __builtin_prefetch(pooled);
+                    __builtin_prefetch(pooled + 32);
+                }
             }
-            if (i + 3 < count)
-                hashAhead(i + 3);
-            if (i + 1 < count)
-                poolAhead(i + 1);
         }
-        const CPackPageRecord& entry = *record(i);
-        if (at < old.size() && unchanged(at, entry)) {
-            queue.entries.push_back(std::move(old[at++]));
+        const QueueSortCard& card = cards[i];
+        if (!card.record) {
+            queue.entries.emplace_back();
+            if (at < old.size())
+                ++at;
             continue;
         }
-        if (at + 1 < old.size() && unchanged(at + 1, entry)) {
-            queue.entries.push_back(std::move(old[at + 1]));
+        if (at < old.size() && unchanged(at, card)) {
+            queue.entries.push_back(old[at++]);
+            queue.entries.back().pageText = card.pageText;
+            continue;
+        }
+        if (at + 1 < old.size() && unchanged(at + 1, card)) {
+            queue.entries.push_back(old[at + 1]);
+            queue.entries.back().pageText = card.pageText;
             at += 2;
             continue;
         }
-        queue.entries.push_back(Entry{QueueOrderKeys(), entry.PageID.Text(), entry.OrderKey, entry.OrderItemKey});
+        queue.entries.emplace_back();
         Entry& fresh = queue.entries.back();
-        Derive(fresh, entry, ahead ? hashes[i % hashes.size()] : KeyHash(entry.OrderKey), orders);
+        fresh.written = card.written;
+        fresh.pageText = card.pageText;
+        Derive(fresh.keys, card, orders);
     }
 }
 
@@ -422,6 +427,7 @@ CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue,
                                                          const COrdersList& orders)
 {
     Queue& cached = m_queues[queue];
+    cached.cards = &list.SortCards();
     if (cached.built && cached.revision == list.Revision())
         return cached;
     Rebuild(cached, list, orders);
@@ -430,15 +436,30 @@ CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue,
     return cached;
 }
 
+bool CQueueOrderKeyCache::SamePage(const QueueSortCard& card, const QString& page)
+{
+    return card.record && (card.pageText == const_cast<QString&>(page).data_ptr() || card.record->PageID.Text() == page);
+}
+
+bool CQueueOrderKeyCache::SamePage(const Queue& queue, size_t place, const QString& page)
+{
+    const Entry& entry = queue.entries[place];
+    if (entry.pageText && entry.pageText == const_cast<QString&>(page).data_ptr())
+        return true;
+    return SamePage((*queue.cards)[place], page);
+}
+
 int CQueueOrderKeyCache::PlaceOf(Queue& queue, const QString& page)
 {
+    const std::vector<QueueSortCard>& cards = *queue.cards;
     // A whole queue is mostly handed over from its first page.
-    if (!queue.entries.empty() && SameQueueText(queue.entries.front().page, page))
+    if (!cards.empty() && SamePage(cards.front(), page))
         return 0;
     if (!queue.indexed) {
-        queue.positions.reserve(int(queue.entries.size()));
-        for (size_t i = 0; i < queue.entries.size(); ++i)
-            queue.positions.insert(queue.entries[i].page, int(i));
+        queue.positions.reserve(int(cards.size()));
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (cards[i].record)
+                queue.positions.insert(cards[i].record->PageID.Text(), int(i));
         queue.indexed = true;
     }
     const auto found = queue.positions.constFind(page);
@@ -458,7 +479,7 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
     // The times and components of the orders stand in every queue's keys.
     if (!m_ordersRead || m_ordersRevision != orders.Revision()) {
         if (m_ordersRead)
-            RefreshOrders(orders);
+            RefreshOrders(orders, queues);
         else
             IndexOrders(orders);
         m_ordersRead = true;
@@ -473,7 +494,7 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
         if (i + 8 < pages.size())
             __builtin_prefetch(&pages.at(i + 8));
         const CObjectID& page = pages.at(i);
-        if (!current || at >= current->entries.size() || !SameQueueText(current->entries[at].page, page.Text())) {
+        if (!current || at >= current->entries.size() || !SamePage(*current, at, page.Text())) {
             const CObjectID queue = queues.GetPageQueue(page);
             current = &QueueOf(queue, queues.GetQueueList(queue), orders);
             const int place = PlaceOf(*current, page.Text());

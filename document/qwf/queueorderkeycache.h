@@ -4,6 +4,7 @@
 // keys came from, and the entries of the orders whose time or components changed.
 #pragma once
 
+#include "document/queuelist.h"
 #include "document/queuerecordsreader.h"
 #include "model/objectid.h"
 
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CQueuesTopic;
-class CQueueList;
 class COrderRecord;
 class COrdersList;
 
@@ -28,20 +28,21 @@ public:
               QStringList& orderKeys);
 
 private:
-    // One entry's keys and the texts they were worked out from (its sequence is the keys' stamp).
-    // The texts are held, so that an entry whose texts still share their data with these has the
-    // same texts.
+    // One entry's keys and the number of the card they were worked out from (0: a place of an
+    // entry that went).
     struct Entry {
         QueueOrderKeys keys;
-        QString page;
-        QString order;
-        QString component;
+        std::uint64_t written = 0;
+        // The card's page text data, so that a later sort matches its pages reading no card.
+        const void* pageText = nullptr;
     };
-    // One queue's entries in the list's order, for the list's revision.
+    // One queue's entries, one for each of the list's cards, for the list's revision.
     struct Queue {
         bool built = false;
         std::uint64_t revision = 0;
         std::vector<Entry> entries;
+        // The list's cards, as the last look at the list found them.
+        const std::vector<QueueSortCard>* cards = nullptr;
         // Page key -> place, made the first time a page is not where the last one left off.
         QHash<QString, int> positions;
         bool indexed = false;
@@ -54,10 +55,9 @@ private:
     Queue& QueueOf(const CObjectID& queue, const CQueueList& list, const COrdersList& orders);
     // The entries of the list again, keeping those whose texts did not change.
     void Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders);
-    // orderHash: qHash of the entry's order key.
-    void Derive(Entry& entry, const CPackPageRecord& record, uint orderHash, const COrdersList& orders);
+    void Derive(QueueOrderKeys& keys, const QueueSortCard& card, const COrdersList& orders);
     // The orders' times and components again; the entries of those that changed follow them.
-    void RefreshOrders(const COrdersList& orders);
+    void RefreshOrders(const COrdersList& orders, CQueuesTopic& queues);
     // Every order of the list, the first time.
     void IndexOrders(const COrdersList& orders);
     // Whether the order's time or components changed; its pooled form follows them.
@@ -68,12 +68,17 @@ private:
     // The units the order takes in the pool.
     std::size_t PooledLength(int index) const;
     // The index of the order key (-1 when it has none), and where the pool has it.
+    int FindOrder(const ushort* order, int length, uint hash, Pooled* pooled) const;
     int FindOrder(const QString& order, uint hash, Pooled* pooled) const;
     int AddOrder(const QString& order, uint hash, const COrderRecord& record);
     // The table made large enough for this many orders, at most half full.
     void GrowOrderTable(size_t orders);
     // The first place of the component among the pooled ones; -1 when absent.
-    static int ComponentPlace(const ushort* components, const QString& component);
+    static int ComponentPlace(const ushort* components, const ushort* component, std::uint32_t length);
+    // Whether the card is the page's (its text data, else its text).
+    static bool SamePage(const QueueSortCard& card, const QString& page);
+    // The same for the entry at the place, reading its card only when the text data differ.
+    static bool SamePage(const Queue& queue, size_t place, const QString& page);
     // The place of the page in the queue's entries; -1 when the queue does not hold it.
     static int PlaceOf(Queue& queue, const QString& page);
     int OrderIndex(const QString& order, const COrdersList& orders);

@@ -1,13 +1,17 @@
 // The print queue's records and lists: entry record bytes of every version, the list record, the
 // two indexes through every change, copy on write, and the named queue list.
 #include "core/myexception.h"
+#include "core/textconv.h"
 #include "document/queuelist.h"
+#include "document/queuerecordsreader.h"
 #include "document/queues.h"
 #include "tests/model/recordbytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 #include <stdexcept>
 
 using namespace recordbytes;
@@ -572,4 +576,148 @@ TEST(QueueRecords, SchemaFailuresNameTheirSourceAndLine)
         });
         EXPECT_TRUE(found.startsWith(QString::fromLatin1(c.where) + QLatin1Char(':'))) << found.toStdString();
     }
+}
+
+namespace {
+
+CPackPageRecord OrderPage(const QString& page, const QString& order, const QString& component, int sequence)
+{
+    CPackPageRecord entry = Pack("P", "S1");
+    entry.PageID = CObjectID(page);
+    entry.OrderKey = order;
+    entry.OrderItemKey = component;
+    entry.Sequence = sequence;
+    return entry;
+}
+
+// The cards the sort reads are those of the entries in queue order, with what each record holds.
+void ExpectCardsFollowEntries(const CQueueList& list)
+{
+    std::vector<const QueueSortCard*> live;
+    for (const QueueSortCard& card : list.SortCards())
+        if (card.record)
+            live.push_back(&card);
+    ASSERT_EQ(int(live.size()), list.GetCount());
+    std::size_t i = 0;
+    for (const CPackPageRecord& entry : list.GetEntries()) {
+        SCOPED_TRACE(entry.PageID.Text().toStdString());
+        const QueueSortCard& card = *live[i++];
+        EXPECT_EQ(card.record, &entry);
+        EXPECT_EQ(card.pageText, const_cast<QString&>(entry.PageID.Text()).data_ptr());
+        EXPECT_EQ(card.leading, LeadingInt(entry.PageID.Text()));
+        std::uint64_t word = 0;
+        EXPECT_EQ(card.hasWord, QueueKeyWord(entry.PageID, &word));
+        EXPECT_EQ(card.word, word);
+        EXPECT_EQ(card.stamp, std::uint32_t(entry.Sequence));
+        EXPECT_EQ(card.orderHash,
+                  QueueOrderKeyHash(reinterpret_cast<const ushort*>(entry.OrderKey.constData()), entry.OrderKey.size()));
+        const auto held = [](std::uint8_t length, const ushort* units, const QString& text, int room) {
+            if (text.size() > room)
+                return length == QueueSortCard::kLong;
+            return length == text.size() && QString(reinterpret_cast<const QChar*>(units), length) == text;
+        };
+        EXPECT_TRUE(held(card.orderLength, card.order, entry.OrderKey, QueueSortCard::kOrderUnits));
+        EXPECT_TRUE(held(card.componentLength, card.component, entry.OrderItemKey, QueueSortCard::kComponentUnits));
+        EXPECT_NE(card.written, 0u);
+    }
+}
+
+std::map<QString, std::uint64_t> WrittenOf(const CQueueList& list)
+{
+    std::map<QString, std::uint64_t> written;
+    for (const QueueSortCard& card : list.SortCards())
+        if (card.record)
+            written[card.record->PageID.Text()] = card.written;
+    return written;
+}
+
+} // namespace
+
+TEST(QueueList, SortCardsFollowEveryChangeOfTheEntries)
+{
+    CQueueList list;
+    for (int i = 0; i < 100; ++i) {
+        const QString order = i % 3 == 0 ? QStringLiteral("AnOrderKeyLongerThanACard%1").arg(i % 7) : QStringLiteral("O%1").arg(i % 7);
+        list.Add(OrderPage(i % 4 == 0 ? QStringLiteral("Page%1").arg(i) : QString::number(i + 1), order,
+                           order + QStringLiteral("-%1").arg(i % 5), i % 6));
+    }
+    ExpectCardsFollowEntries(list);
+    CQueueList copy = list;
+    const std::map<QString, std::uint64_t> before = WrittenOf(list);
+    struct Change {
+        const char* name;
+        // The pages whose cards are written again (all: the list is read again).
+        QStringList rewritten;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"an entry changed", {QStringLiteral("2")},
+         [&] {
+             CPackPageRecord entry = list.GetEntry(CObjectID(QStringLiteral("2")));
+             entry.Sequence = 9;
+             entry.OrderItemKey = entry.OrderKey + QStringLiteral("-4");
+             list.Update(entry.PageID, entry);
+         }},
+        {"a page moved to another order, one with a long key", {QStringLiteral("3")},
+         [&] {
+             CPackPageRecord entry = list.GetEntry(CObjectID(QStringLiteral("3")));
+             entry.OrderKey = QStringLiteral("AnotherOrderKeyLongerThanACard");
+             entry.OrderItemKey = QStringLiteral("AnotherOrderKeyLongerThanACard-0");
+             list.Update(entry.PageID, entry);
+         }},
+        {"a page moved out of its order", {QStringLiteral("6")}, [&] {
+             CPackPageRecord entry = list.GetEntry(CObjectID(QStringLiteral("6")));
+             entry.OrderKey.clear();
+             entry.OrderItemKey.clear();
+             list.Update(entry.PageID, entry);
+         }},
+        {"entries removed", {}, [&] {
+             for (int i = 10; i < 20; ++i)
+                 if (i % 4 != 0)
+                     list.Remove(CObjectID(QString::number(i + 1)));
+         }},
+        {"most entries removed, the cards packed", {}, [&] {
+             for (int i = 20; i < 90; ++i)
+                 if (i % 4 != 0)
+                     list.Remove(CObjectID(QString::number(i + 1)));
+         }},
+        {"the entries of an object removed", {QStringLiteral("92")}, [&] {
+             CPackPageRecord entry = list.GetEntry(CObjectID(QStringLiteral("92")));
+             entry.PageObject = Subject("S9");
+             list.Update(entry.PageID, entry);
+             list.RemoveEntriesOfObject(Subject("S9"));
+         }},
+        {"entries added after the removals", {}, [&] {
+             for (int i = 200; i < 230; ++i)
+                 list.Add(OrderPage(QString::number(i), QStringLiteral("O%1").arg(i % 7), QStringLiteral("O%1-1").arg(i % 7), 1));
+         }},
+        {"read again from its record", {QStringLiteral("*")}, [&] {
+             ArchiveMemory memory(4000);
+             QueueArchive out(memory, CObjectID(QStringLiteral("Q")), OT_SUBJECT);
+             WriteArchiveQueueList(out, list);
+             Reader reader(Bytes(memory));
+             QueueArchive in(reader.ar, CObjectID(QStringLiteral("Q")), OT_SUBJECT);
+             CQueueList read;
+             ReadArchiveQueueList(in, read);
+             list = read;
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::map<QString, std::uint64_t> was = WrittenOf(list);
+        change.make();
+        ExpectCardsFollowEntries(list);
+        // A card is written again exactly when its entry is: the others keep their numbers.
+        for (const auto& [page, written] : WrittenOf(list)) {
+            const auto found = was.find(page);
+            if (found == was.end())
+                continue;
+            const bool rewritten = change.rewritten.contains(page) || change.rewritten.contains(QStringLiteral("*"));
+            EXPECT_EQ(found->second != written, rewritten) << page.toStdString();
+        }
+    }
+    // The copy made first kept its own entries and cards.
+    ExpectCardsFollowEntries(copy);
+    EXPECT_EQ(WrittenOf(copy), before);
+    EXPECT_EQ(copy.GetCount(), 100);
 }

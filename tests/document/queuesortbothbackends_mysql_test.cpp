@@ -481,6 +481,102 @@ TEST_P(QueueSortBothBackEnds, APageReadAgainAfterAnItemTextSortsByTheRecordRead)
     }
 }
 
+// The job file's sort reads what its queue list keeps of each entry beside the records: after
+// each change that could leave that behind (an entry changed, a page moved to another order, most
+// entries removed, an order and the queue changed together, orders and components with keys
+// longer than it holds, the job opened again) the sort is the pairwise one.
+TEST_P(QueueSortBothBackEnds, ASortAfterEachChangeOfTheEntriesItKeysGivesThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID subject = SubjectInAClass(QStringLiteral("S0"));
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    // Order keys short and long (the long ones past what the entries' cards hold).
+    const auto orderKey = [](int o) {
+        return o % 2 ? QStringLiteral("O%1").arg(o) : QStringLiteral("AnOrderOfAKeyLongerThanMost%1").arg(o);
+    };
+    for (int o = 0; o < 8; ++o) {
+        QStringList items;
+        for (int c = 0; c < 3; ++c)
+            items << orderKey(o) + QStringLiteral("-%1").arg(c);
+        AddOrder(orderKey(o), day.addSecs(60 * ((o * 3) % 8)), QStringLiteral("S0"), items);
+    }
+    std::mt19937 random(7620);
+    const auto pageOf = [&] {
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        page.Owner = page.PageObject;
+        // In a queue the job keeps (one opened again has the pages of its queues).
+        page.QueueID = m_document->GetSelectedPackQueue();
+        page.Sequence = std::int32_t(random() % 3);
+        const int o = int(random() % 9);
+        if (o < 8) {
+            page.OrderKey = orderKey(o);
+            page.OrderItemKey = orderKey(o) + QStringLiteral("-%1").arg(random() % 3);
+        }
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        return page;
+    };
+    CObjectIDList pages;
+    for (int i = 0; i < 150; ++i)
+        pages << m_document->AddToQueue(pageOf());
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const auto check = [&] {
+        const CObjectIDList expected = PairwiseOrder(*m_document, pages, byOrder, false);
+        EXPECT_EQ(ReadThroughPlaces(pages, m_document->SortQueueOrder(pages, byOrder, false)), expected);
+        EXPECT_EQ(m_document->SortQueueEntries(pages, byOrder, false), expected);
+    };
+    const auto movePage = [&](int at, int o, int c, int sequence) {
+        CPackPageRecord record;
+        m_document->GetPackPage(pages.at(at), record);
+        record.OrderKey = orderKey(o);
+        record.OrderItemKey = orderKey(o) + QStringLiteral("-%1").arg(c);
+        record.Sequence = sequence;
+        m_document->SetPackPageLayout(pages.at(at), record);
+    };
+    check();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"an entry's component changed", [&] { movePage(40, 3, 2, 0); }},
+        {"a page moved to an order of a long key", [&] { movePage(41, 4, 1, 2); }},
+        {"a page moved to an order of a short key", [&] { movePage(42, 5, 0, 1); }},
+        {"most entries removed",
+         [&] {
+             for (int n = 0; n < 100; ++n) {
+                 const int at = int(random() % unsigned(pages.size()));
+                 m_document->DeletePackPage(pages.at(at));
+                 pages.removeAt(at);
+             }
+         }},
+        {"pages added after the removals",
+         [&] {
+             for (int n = 0; n < 20; ++n)
+                 pages << m_document->AddToQueue(pageOf());
+         }},
+        {"an order changed and a page moved before the next sort",
+         [&] {
+             // The job file takes an order given again (its time and components change); the
+             // database job an item's text.
+             if (GetParam() == BackEndJobFile) {
+                 AddOrder(orderKey(1), day.addSecs(-600), QStringLiteral("S0"),
+                          {orderKey(1) + QStringLiteral("-2"), orderKey(1) + QStringLiteral("-0")});
+             } else {
+                 m_document->SetOrderItemText(CObjectID(orderKey(1) + QStringLiteral("-0")), QStringLiteral("Note"), QStringLiteral("x"));
+             }
+             movePage(3, 1, 1, 0);
+         }},
+        {"the job opened again", [&] { Reopen(); }},
+        {"a page moved after the job opened again", [&] { movePage(5, 6, 2, 2); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        if (HasFatalFailure())
+            return;
+        check();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          testenv::BothBackEndsTest::Name);
 
