@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -39,8 +40,11 @@ TestQueue FindTestQueue()
 
 QString UniqueTitle(const QString& stem)
 {
+    // The process id comes round again within a run of the whole suite (and the spooler's output
+    // folder keeps every run's files): a random part keeps a later process off an earlier one's jobs.
     static std::atomic<int> counter{0};
-    return QStringLiteral("%1_%2_%3").arg(stem).arg(::getpid()).arg(counter++);
+    static const quint32 run = QRandomGenerator::system()->generate();
+    return QStringLiteral("%1_%2_%3_%4").arg(stem).arg(::getpid()).arg(counter++).arg(run, 8, 16, QLatin1Char('0'));
 }
 
 namespace {
