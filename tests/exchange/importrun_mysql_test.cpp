@@ -339,30 +339,62 @@ struct ImportLoss {
     sqltest::LossyProxy::Loss loss;
 };
 
+// Where an import's transaction may lose its session: its begin, its mark and its COMMIT, each
+// before the statement reaches the server and after the server has answered it.
+const ImportLoss kImportLosses[] = {
+    {"START TRANSACTION", sqltest::LossyProxy::Loss::BeforeForwarding},
+    {"START TRANSACTION", sqltest::LossyProxy::Loss::AfterAnswer},
+    {"INSERT INTO TransactionMarks", sqltest::LossyProxy::Loss::BeforeForwarding},
+    {"INSERT INTO TransactionMarks", sqltest::LossyProxy::Loss::AfterAnswer},
+    {"COMMIT", sqltest::LossyProxy::Loss::BeforeForwarding},
+    {"COMMIT", sqltest::LossyProxy::Loss::AfterAnswer},
+};
+
 } // namespace
+
+// The program-wide session on a list whose first server is a proxy, the server itself next; the
+// session goes back to the server alone when the case ends.
+class DatabaseImportLosses : public DatabaseImport {
+protected:
+    void ThroughProxy()
+    {
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        m_shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+        ASSERT_TRUE(m_shared);
+        m_shared->SetServers({{QStringLiteral("127.0.0.1"), m_proxy->Port()}, {m_settings.host, m_settings.port}});
+        ASSERT_TRUE(m_shared->Connect(QStringLiteral("127.0.0.1"), m_proxy->Port(), m_settings.user, m_settings.password,
+                                      m_database));
+    }
+    void TearDown() override
+    {
+        if (m_shared) {
+            m_shared->SetServers({});
+            EXPECT_TRUE(m_shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        }
+        DatabaseImport::TearDown();
+    }
+    QByteArray JobId() const
+    {
+        return QByteArray::number(dynamic_cast<CTheDocumentSQL*>(m_document->Impl())->GetOpenJobID());
+    }
+
+    std::unique_ptr<sqltest::LossyProxy> m_proxy;
+    sql::MySql* m_shared = nullptr;
+};
 
 // The program-wide session on a list whose first server is a proxy that loses the session at a
 // chosen statement: the file's rows go in again whole, or are found in by the import's mark, and
 // are in the job once either way.
-TEST_F(DatabaseImport, AnImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
+TEST_F(DatabaseImportLosses, AnImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
 {
     using Loss = sqltest::LossyProxy::Loss;
-    const ImportLoss cases[] = {
-        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
-        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
-        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
-    };
     DatabaseManager manager(m_document);
     const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
     const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
-    auto proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
-    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
-    ASSERT_TRUE(shared);
-    shared->SetServers({{QStringLiteral("127.0.0.1"), proxy->Port()}, {m_settings.host, m_settings.port}});
-    ASSERT_TRUE(shared->Connect(QStringLiteral("127.0.0.1"), proxy->Port(), m_settings.user, m_settings.password, m_database));
-    const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(m_document->Impl())->GetOpenJobID());
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy());
+    const QByteArray job = JobId();
     int n = 0;
-    for (const ImportLoss& c : cases) {
+    for (const ImportLoss& c : kImportLosses) {
         SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
         ++n;
         LazySettings settings;
@@ -374,27 +406,20 @@ TEST_F(DatabaseImport, AnImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
         importtest::ToField(*model, 1, M::AsSubjectData, last);
         importtest::ToName(*model, 2, M::AsFolderData);
         model->setUniqueColumn(EntitySubject, 0);
-        proxy->LoseAt(c.at, c.loss);
+        m_proxy->LoseAt(c.at, c.loss);
         EXPECT_NO_THROW(import.import(QString(), model, 1));
-        EXPECT_TRUE(proxy->Lost());
+        EXPECT_TRUE(m_proxy->Lost());
         EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job)->GetSingleValue().ToInt(), 2 * n);
         EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Folders WHERE JobID=" + job)->GetSingleValue().ToInt(), n);
         EXPECT_EQ(m_document->GetSubjects().size(), 2 * n);
         EXPECT_EQ(m_document->GetFolders().size(), n);
     }
-    shared->SetServers({});
-    EXPECT_TRUE(shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
 }
 
 // The details import the same way: its rows go in again whole or are found in by its mark, once.
-TEST_F(DatabaseImport, ADetailsImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
+TEST_F(DatabaseImportLosses, ADetailsImportLostAnywhereInItsTransactionPutsItsRowsInOnce)
 {
     using Loss = sqltest::LossyProxy::Loss;
-    const ImportLoss cases[] = {
-        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
-        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
-        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
-    };
     {
         DatabaseManager manager(m_document);
         manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
@@ -410,14 +435,10 @@ TEST_F(DatabaseImport, ADetailsImportLostAnywhereInItsTransactionPutsItsRowsInOn
     options.ImportOrder = 0;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    auto proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
-    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
-    ASSERT_TRUE(shared);
-    shared->SetServers({{QStringLiteral("127.0.0.1"), proxy->Port()}, {m_settings.host, m_settings.port}});
-    ASSERT_TRUE(shared->Connect(QStringLiteral("127.0.0.1"), proxy->Port(), m_settings.user, m_settings.password, m_database));
-    const QByteArray job = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(m_document->Impl())->GetOpenJobID());
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy());
+    const QByteArray job = JobId();
     int n = 0;
-    for (const ImportLoss& c : cases) {
+    for (const ImportLoss& c : kImportLosses) {
         SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
         ++n;
         const QString path = dir.filePath(QStringLiteral("pupils%1.txt").arg(n));
@@ -425,15 +446,13 @@ TEST_F(DatabaseImport, ADetailsImportLostAnywhereInItsTransactionPutsItsRowsInOn
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("ID,Last\r\nD" + QByteArray::number(n) + ",Lee\r\n");
         file.close();
-        proxy->LoseAt(c.at, c.loss);
+        m_proxy->LoseAt(c.at, c.loss);
         DetailsImport::RunResult result;
         EXPECT_NO_THROW(result = DetailsImport::ImportDetailsTextFile(*m_document, options, path, CObjectID()));
         EXPECT_TRUE(result.opened);
-        EXPECT_TRUE(proxy->Lost());
+        EXPECT_TRUE(m_proxy->Lost());
         EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Subjects WHERE JobID=" + job)->GetSingleValue().ToInt(), n);
         EXPECT_EQ(m_document->GetSubjects().size(), n);
     }
     options = SubjectImportOptions();
-    shared->SetServers({});
-    EXPECT_TRUE(shared->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
 }
