@@ -63,14 +63,15 @@ void CLinkIndex::clear()
     m_size = 0;
 }
 
-CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
+// The first place whose pair is not left of the bound: left(entry) tells it of a pair, after the
+// blocks' last order words have told it where they differ from word without reading the block.
+template <class Left>
+CLinkIndex::const_iterator CLinkIndex::PartitionPoint(std::uint64_t word, const Left& left) const
 {
-    const std::uint64_t word = OrderWord(key);
     std::size_t lo = 0, hi = m_blocks.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        const bool before = m_lastWords[mid] != word ? m_lastWords[mid] < word : EntryBefore(m_blocks[mid].back(), word, key);
-        if (before)
+        if (m_lastWords[mid] != word ? m_lastWords[mid] < word : left(m_blocks[mid].back()))
             lo = mid + 1;
         else
             hi = mid;
@@ -78,30 +79,20 @@ CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
     if (lo == m_blocks.size())
         return end();
     const std::vector<Entry>& block = m_blocks[lo];
-    const auto at = std::partition_point(block.begin(), block.end(),
-                                         [&](const Entry& entry) { return EntryBefore(entry, word, key); });
+    const auto at = std::partition_point(block.begin(), block.end(), left);
     return const_iterator(&m_blocks, lo, std::size_t(at - block.begin()));
+}
+
+CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
+{
+    const std::uint64_t word = OrderWord(key);
+    return PartitionPoint(word, [&](const Entry& entry) { return EntryBefore(entry, word, key); });
 }
 
 CLinkIndex::const_iterator CLinkIndex::upper_bound(const CObjectID& key) const
 {
     const std::uint64_t word = OrderWord(key);
-    std::size_t lo = 0, hi = m_blocks.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        const bool notAfter =
-            m_lastWords[mid] != word ? m_lastWords[mid] < word : !KeyBefore(word, key, m_blocks[mid].back());
-        if (notAfter)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo == m_blocks.size())
-        return end();
-    const std::vector<Entry>& block = m_blocks[lo];
-    const auto at = std::partition_point(block.begin(), block.end(),
-                                         [&](const Entry& entry) { return !KeyBefore(word, key, entry); });
-    return const_iterator(&m_blocks, lo, std::size_t(at - block.begin()));
+    return PartitionPoint(word, [&](const Entry& entry) { return !KeyBefore(word, key, entry); });
 }
 
 bool CLinkIndex::IsKeyAt(const_iterator it, const CObjectID& key) const

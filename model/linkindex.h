@@ -118,6 +118,7 @@ private:
     // Whether the entry's key is before key (entryFirst) or key before the entry's (not).
     static bool EntryBefore(const Entry& entry, std::uint64_t word, const CObjectID& key);
     static bool KeyBefore(std::uint64_t word, const CObjectID& key, const Entry& entry);
+    template <class Left> const_iterator PartitionPoint(std::uint64_t word, const Left& left) const;
 
     std::vector<std::vector<Entry>> m_blocks;
     // Each block's last order word, searched before any block is touched.
