@@ -465,8 +465,7 @@ bool CGridCtrl::SwapColumns(int col1, int col2)
     if (col1 == col2)
         return true;
     const int rows = GetRowCount();
-    // The new-entry row's cells go with their columns too.
-    for (int row = 0; row < GetRowCount(NewEntry::Included); ++row)
+    for (int row = 0; row < rows; ++row)
         std::swap(m_RowData[row][col1], m_RowData[row][col2]);
     if (m_idCurrentCell.row < rows) {
         if (m_idCurrentCell.col == col1)
