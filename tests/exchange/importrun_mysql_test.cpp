@@ -36,6 +36,16 @@ protected:
     DatabaseImport() : SchemaJobTest(QStringLiteral("SQL:Import")) {}
 };
 
+// The non-empty details of an object as name=value parts, in the fields' order.
+template <class Detail> void AppendDetails(QStringList& parts, const CDetailsFields& fields, const Detail& detail)
+{
+    for (int i = 0; i < fields.GetCount(); ++i) {
+        const QString value = VariantToQVariant(detail(fields.GetAt(i).id)).toString();
+        if (!value.isEmpty())
+            parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
+    }
+}
+
 // Every subject of the job as a text (its details by field name, labels, home folder, other
 // folders and families by name), sorted: two jobs with the same rows give the same list.
 QStringList SubjectsAsTexts(const DocumentPtr& document)
@@ -51,11 +61,7 @@ QStringList SubjectsAsTexts(const DocumentPtr& document)
     QStringList texts;
     for (const CObjectID& subject : document->GetSubjects()) {
         QStringList parts;
-        for (int i = 0; i < fields.GetCount(); ++i) {
-            const QString value = VariantToQVariant(document->GetSubjectDetail(subject, fields.GetAt(i).id)).toString();
-            if (!value.isEmpty())
-                parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
-        }
+        AppendDetails(parts, fields, [&](const CObjectID& field) { return document->GetSubjectDetail(subject, field); });
         parts.append(QStringLiteral("labels=") + document->GetSubjectName(subject));
         const CObjectID home = document->GetSubjectHomeFolder(subject);
         parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
@@ -82,11 +88,7 @@ QStringList FamiliesAsTexts(const DocumentPtr& document)
     QStringList texts;
     for (const CObjectID& family : document->GetFamilies()) {
         QStringList parts{document->GetFamilyName(family)};
-        for (int i = 0; i < fields.GetCount(); ++i) {
-            const QString value = VariantToQVariant(document->GetFamilyDetail(family, fields.GetAt(i).id)).toString();
-            if (!value.isEmpty())
-                parts.append(fields.GetAt(i).name + QLatin1Char('=') + value);
-        }
+        AppendDetails(parts, fields, [&](const CObjectID& field) { return document->GetFamilyDetail(family, field); });
         parts.append(QStringLiteral("labels=") + document->GetFamilyLabels(family));
         const CObjectID home = document->GetFamilyFolder(family);
         parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
