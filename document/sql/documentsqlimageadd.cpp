@@ -274,6 +274,67 @@ template <typename Row> void NewImageRowValuesOf(int type, const Row& row, sql::
     rest[i++] = row.lut.isEmpty() ? sql::Value() : sql::Value(row.lut);
 }
 
+// A text the server keeps as it is sent: within the column's characters, valid and without NUL.
+bool KeptAsSent(const sql::Value& v, int characters)
+{
+    if (v.IsNull())
+        return true;
+    const QString text = v.ToQString();
+    return text.size() <= characters && text.isValidUtf16() && !text.contains(QChar(0));
+}
+
+// The values the loader reads back from a new image's rows as they were written (a stamp to the
+// second, as a DATETIME column keeps it, given back in UTC as the result reader gives it); false
+// where the server might keep something else (a text too long or not valid, a date outside the
+// column's range, a tone curve beyond its blob), so that the rows are read back instead.
+template <typename Row>
+bool WrittenColumnsOf(int type, const Row& row, const CObjectID& id, CImageRowsTopic::WrittenColumns* out)
+{
+    sql::Value identity[3], rest[12];
+    NewImageRowValuesOf(type, row, identity, rest);
+    using Column = CImageRowsTopic::WrittenColumn;
+    out->id = id;
+    out->values.clear();
+    out->values.reserve(17);
+    auto put = [out](Column column, sql::Value v) { out->values.emplace_back(column, std::move(v)); };
+    if (!KeptAsSent(identity[0], 64) || !KeptAsSent(identity[1], 64) || !KeptAsSent(rest[1], 255) || !KeptAsSent(rest[2], 1024)
+        || !KeptAsSent(rest[3], 255) || !KeptAsSent(sql::Value(row.maskName), 255) || row.lut.size() >= (1 << 24))
+        return false;
+    const QDateTime created = rest[0].ToDateTime();
+    if (rest[0].IsNull() || created.isNull()) {
+        put(CImageRowsTopic::ColumnCreatedAt, sql::Value());
+    } else {
+        const QDate date = created.date();
+        const QTime time = created.time();
+        if (!date.isValid() || date.year() < 1000 || date.year() > 9999 || !time.isValid())
+            return false;
+        put(CImageRowsTopic::ColumnCreatedAt, sql::Value(QDateTime(date, QTime(time.hour(), time.minute(), time.second()), Qt::UTC)));
+    }
+    put(CImageRowsTopic::ColumnCreatedBy, rest[1]);
+    put(CImageRowsTopic::ColumnType, identity[2]);
+    put(CImageRowsTopic::ColumnGid, identity[0]);
+    put(CImageRowsTopic::ColumnKey, identity[1]);
+    put(CImageRowsTopic::ColumnPath, rest[2]);
+    put(CImageRowsTopic::ColumnFilename, rest[3]);
+    put(CImageRowsTopic::ColumnOrientation, rest[5]);
+    put(CImageRowsTopic::ColumnFlipVertical, rest[6]);
+    put(CImageRowsTopic::ColumnFlipHorizontal, rest[7]);
+    put(CImageRowsTopic::ColumnSharpenOn, rest[8]);
+    put(CImageRowsTopic::ColumnSharpenKernel, rest[9]);
+    put(CImageRowsTopic::ColumnSharpenStrength, rest[10]);
+    const bool noThumbnail = !row.hasThumbnail || row.thumbnailBytes.IsNull();
+    put(CImageRowsTopic::ColumnThumbnailNull, sql::Value(std::int32_t(noThumbnail ? 1 : 0)));
+    if (noThumbnail) {
+        put(CImageRowsTopic::ColumnThumbnailHead, sql::Value());
+    } else {
+        const QByteArray bytes = row.thumbnailBytes.BlobBytes().isEmpty() ? row.thumbnailBytes.ToCStringA() : row.thumbnailBytes.BlobBytes();
+        put(CImageRowsTopic::ColumnThumbnailHead, sql::Value(bytes.left(26)));
+    }
+    put(CImageRowsTopic::ColumnMaskFilename, row.maskName.isEmpty() ? sql::Value() : sql::Value(row.maskName));
+    put(CImageRowsTopic::ColumnLutBlob, rest[11]);
+    return true;
+}
+
 } // namespace
 
 void CTheDocumentSQL::NewImageRowValues(int type, const NewImageRow& row, sql::Value* identity, sql::Value* rest)
@@ -479,8 +540,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         bitmaps.push_back(rows[size_t(i)].bitmap);
         fileNames.push_back(rows[size_t(i)].fileName);
     }
-    // Nothing but the rows just written names the new images yet.
-    m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
+    // Nothing but the rows just written names the new images yet: their records are made from
+    // what was written where the server keeps it so, else read back.
+    std::vector<CImageRowsTopic::WrittenColumns> written(ids.size());
+    bool exact = true;
+    for (int i = 0; i < count && exact; ++i)
+        exact = WrittenColumnsOf(type, rows[size_t(i)], ids[size_t(i)], &written[size_t(i)]);
+    if (!exact || !m_images->EnterWrittenRecords(written))
+        m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
     WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
     return ids;
 }
@@ -566,6 +633,8 @@ void CTheDocumentSQL::BeginImageRounds()
 {
     m_imageRounds = ImageRoundsKnowledge();
     m_imageRounds.state = ImageRoundsKnowledge::Unchecked;
+    // Each merge reads its first written images back, and takes the column defaults from them.
+    m_images->ForgetWrittenDefaults();
 }
 
 void CTheDocumentSQL::EnterWrittenImage(const CObjectID& image, int type)

@@ -431,6 +431,7 @@ void CImageRowsTopic::Clear()
     m_loader.reset();
     m_loaderText.clear();
     m_newLoaderText.clear();
+    m_writtenDefaults.clear();
     // Keyed renditions of this job's images are no other job's.
     ForgetAllKeyed();
 }
@@ -729,8 +730,17 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids, RecordRows 
     std::set<QString> seen;
     run(LoaderText(which) + " IN " + list + " ORDER BY Number", -1, [&](sql::Result& row, CImageRecord& record) {
         // The single read takes the first row of an image only.
-        if (seen.insert(record.id).second)
-            ReadRecordRow(row, record);
+        if (!seen.insert(record.id).second)
+            return;
+        ReadRecordRow(row, record);
+        // A row just written holds the columns' defaults where its writer put nothing.
+        if (which == RecordRows::JustWritten && m_writtenDefaults.empty()) {
+            const int columns = row.GetColumnCount();
+            m_writtenDefaults.resize(size_t(columns));
+            for (int i = 0; i < columns; ++i)
+                row.GetValue(i, &m_writtenDefaults[size_t(i)]);
+            m_writtenDefaultsFields = DetailsFieldsSignature();
+        }
     });
     if (which == RecordRows::All)
         ReadSideRows(list, run);
@@ -738,6 +748,74 @@ void CImageRowsTopic::LoadRecords(const std::vector<CObjectID>& ids, RecordRows 
         const CObjectID id(record.id);
         m_records.emplace(id, std::move(record));
     }
+}
+
+namespace {
+
+// One row of values held in memory, read as a statement's result row.
+class RowInMemory final : public sql::Result {
+public:
+    explicit RowInMemory(const std::vector<sql::Value>& values) : m_values(values) {}
+    bool IsValid() const override { return true; }
+    int GetAffectedRows() const override { return 0; }
+    int GetColumnCount() const override { return int(m_values.size()); }
+    bool Next() override { return !m_read && (m_read = true); }
+    bool GetValue(int column, sql::Value* out) override
+    {
+        if (column < 0 || column >= int(m_values.size())) {
+            if (out)
+                *out = sql::Value();
+            return false;
+        }
+        const sql::Value& v = m_values[size_t(column)];
+        if (out)
+            *out = v;
+        return !v.IsNull();
+    }
+
+private:
+    const std::vector<sql::Value>& m_values;
+    bool m_read = false;
+};
+
+} // namespace
+
+QString CImageRowsTopic::DetailsFieldsSignature()
+{
+    const CDetailsFields& fields = Document().EnsureDetailsSetup().imageFields;
+    QString signature;
+    for (int i = 0; i < fields.GetCount(); ++i) {
+        signature += fields.GetAt(i).id.Text();
+        signature += QLatin1Char('\n');
+    }
+    return signature;
+}
+
+bool CImageRowsTopic::EnterWrittenRecords(const std::vector<WrittenColumns>& rows)
+{
+    const int first = int(m_detailColumns.size());
+    if (m_writtenDefaults.empty() || int(m_writtenDefaults.size()) <= first + ColumnLutBlob + 1
+        || m_writtenDefaultsFields != DetailsFieldsSignature())
+        return false;
+    std::vector<sql::Value> values = m_writtenDefaults;
+    for (const WrittenColumns& written : rows) {
+        if (m_records.count(written.id))
+            continue;
+        for (const auto& column : written.values)
+            values[size_t(first + column.first)] = column.second;
+        values.back() = sql::Value(written.id.Text());
+        CImageRecord record;
+        record.id = written.id.Text();
+        record.number = -1;
+        record.facesPending = true;
+        RowInMemory row(values);
+        row.Next();
+        ReadRecordRow(row, record);
+        m_records.emplace(written.id, std::move(record));
+        for (const auto& column : written.values)
+            values[size_t(first + column.first)] = m_writtenDefaults[size_t(first + column.first)];
+    }
+    return true;
 }
 
 void CImageRowsTopic::ReadSideRows(const QByteArray& list, const RowsReader& run)

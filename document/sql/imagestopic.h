@@ -141,6 +141,38 @@ public:
     enum class RecordRows { All, JustWritten };
     // The records of the ids not cached yet, read together (a few statements for all of them).
     void LoadRecords(const std::vector<CObjectID>& ids, RecordRows which = RecordRows::All);
+    // The loader's columns after the details ones that a new image's writer fills (the others
+    // hold the columns' defaults in a row just written).
+    enum WrittenColumn {
+        ColumnCreatedAt = 0,
+        ColumnCreatedBy = 1,
+        ColumnType = 2,
+        ColumnGid = 3,
+        ColumnKey = 4,
+        ColumnPath = 5,
+        ColumnFilename = 6,
+        ColumnOrientation = 7,
+        ColumnFlipVertical = 8,
+        ColumnFlipHorizontal = 9,
+        ColumnSharpenOn = 16,
+        ColumnSharpenKernel = 17,
+        ColumnSharpenStrength = 18,
+        ColumnThumbnailNull = 42,
+        ColumnThumbnailHead = 43,
+        ColumnMaskFilename = 50,
+        ColumnLutBlob = 51,
+    };
+    // A new image's values as the server gives them back from the rows just written.
+    struct WrittenColumns {
+        CObjectID id;
+        std::vector<std::pair<WrittenColumn, sql::Value>> values;
+    };
+    // The records of images just written in the open transaction, made from what was written and
+    // the column defaults of the last such row read back (LoadRecords with JustWritten), without
+    // a statement. False, with nothing entered, while no row was read back since the caches' reset
+    // or ForgetWrittenDefaults, or when the image details fields have changed since.
+    bool EnterWrittenRecords(const std::vector<WrittenColumns>& rows);
+    void ForgetWrittenDefaults() { m_writtenDefaults.clear(); }
     bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
     void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }
     void EraseRecord(const CObjectID& id) { m_records.erase(id); }
@@ -210,4 +242,8 @@ private:
     // The field ids of the loader's leading details columns, in their order.
     std::vector<CObjectID> m_detailColumns;
     std::map<int, std::unique_ptr<CChromaKeyCache>> m_keyed;
+    // Every column of the last just-written row read back, and the image details fields then.
+    std::vector<sql::Value> m_writtenDefaults;
+    QString m_writtenDefaultsFields;
+    QString DetailsFieldsSignature();
 };

@@ -11,6 +11,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
+#include "document/sharpenblob.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "core/archivememory.h"
@@ -685,6 +686,75 @@ TEST_F(ImageMergeRounds, RecordsAfterTheMergeAreThoseReadAgain)
         SCOPED_TRACE(entry.first.Text().toStdString());
         EXPECT_EQ(RecordText(job->GetImageRecord(entry.first)).toStdString(), entry.second.toStdString());
     }
+}
+
+// Past a merge's first round the records of the new images are made from what was written, not
+// read back: every field of each is the one a fresh read of the job's rows gives, for images with
+// and without a stamp (one to the millisecond, with a creator outside ASCII), turned and flipped,
+// sharpened, masked, with folders and names outside ASCII, without a file name, linked to their
+// file, and group images, over three rounds.
+TEST_F(ImageMergeRounds, RecordsMadeFromTheWrittenRowsAreThoseReadAgain)
+{
+    constexpr int kImages = 560;
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Written.qwf"), 0, JobAttributes(), false));
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 7, 6 + i % 3, qRgb(i % 256, (i * 7) % 256, 40));
+            switch (i % 6) {
+            case 0:
+                data.file = QStringLiteral("/photos/written/IMG_%1.JPG").arg(i);
+                break;
+            case 1:
+                data.file = QStringLiteral("/fotos/Klasse \u00c4\u00df/Bild %1 \u00e9t\u00e9.jpg").arg(i);
+                break;
+            case 2:
+                break; // no file name
+            case 3:
+                data.file = m_dir.filePath(QStringLiteral("linked %1.jpg").arg(i));
+                ASSERT_TRUE(BitmapToQImage(data.bitmap.Get()).save(data.file, "JPEG"));
+                data.flags |= CImageSource::Linked;
+                break;
+            case 4:
+                data.file = QStringLiteral("C:\\Photos\\Day 2\\%1.JPG").arg(i);
+                data.maskFile = QStringLiteral("C:\\Photos\\Day 2\\mask %1.png").arg(i);
+                break;
+            default:
+                data.file = QStringLiteral("IMG_%1.JPG").arg(i);
+                break;
+            }
+            if (i % 5 == 1)
+                data.creation = CreationInfo(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 987)), QStringLiteral("Fot\u00f3graf %1").arg(i));
+            if (i % 5 == 3)
+                data.creation = CreationInfo(QDateTime(QDate(1999, 12, 31), QTime(0, 0, 1)), QString());
+            if (i % 7 == 2)
+                data.processing.orientation = ImageOrientation(i % 4, BYTE(i % 2), BYTE((i / 2) % 2));
+            if (i % 11 == 4)
+                data.processing.sharpenBlob = SharpenBlob(true, 5, std::int16_t(100 + i % 50));
+            file.InsertImage(i % 47 == 5 ? ImageTypeGroup : ImageTypeIndividual, data, -1);
+        }
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Written"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(Path("Written.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+    std::vector<std::pair<CObjectID, QString>> kept;
+    for (const int type : {ImageTypeIndividual, ImageTypeGroup})
+        for (const CObjectID& image : job->GetImages(type))
+            kept.emplace_back(image, RecordText(job->GetImageRecord(image)));
+    ASSERT_EQ(kept.size(), size_t(kImages));
+    job->Impl()->RefreshDocument();
+    int differing = 0;
+    for (const auto& entry : kept) {
+        SCOPED_TRACE(entry.first.Text().toStdString());
+        const QString again = RecordText(job->GetImageRecord(entry.first));
+        if (again != entry.second && ++differing <= 5) {
+            EXPECT_EQ(again.toStdString(), entry.second.toStdString());
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
