@@ -11,6 +11,7 @@
 #include "app/corvelapp.h"
 #include "app/mainframe.h"
 #include "app/menuresources.h"
+#include "app/notesdlg.h"
 #include "document/thedocument.h"
 #include "sql/connection.h"
 #include "views/images/imagecommandids.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -229,6 +231,45 @@ TEST_F(ServerChange, ANoticeMetWhileAMenuIsOpenWaitsForTheMenu)
     EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database server a:1 was lost; the program now uses b:2.")});
     ASSERT_EQ(m_menuOpen.size(), 1);
     EXPECT_FALSE(m_menuOpen.at(0));
+}
+
+// A command whose dialog turns the event loop: a notice met inside it waits for the command to end.
+TEST_F(ServerChange, ANoticeMetInsideACommandsDialogWaitsForTheCommand)
+{
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    ASSERT_TRUE(frame);
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Grant")); });
+        frame->OnCommand(ID_FILE_NEW);
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    m_boxes.clear();
+    const QString notice = QStringLiteral("The database server a:1 was lost; the program now uses b:2.");
+    int ticks = 0;
+    int boxesWhileOpen = -1;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CNotesDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (++ticks == 1)
+            sql::ShowServerChange(notice);
+        if (ticks == 15) {
+            boxesWhileOpen = m_boxes.size();
+            dialog->Editor()->setPlainText(QStringLiteral("Retakes"));
+            dialog->accept();
+        }
+    });
+    timer.start();
+    frame->OnCommand(ID_FILE_NOTES);
+    timer.stop();
+    EXPECT_EQ(boxesWhileOpen, 0) << "no box inside the command";
+    EXPECT_EQ(Document()->GetJobNotes(), QStringLiteral("Retakes"));
+    Look(300);
+    EXPECT_EQ(m_boxes, QStringList{notice});
 }
 
 } // namespace
