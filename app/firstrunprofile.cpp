@@ -5,6 +5,11 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 
+namespace {
+// The private server a new profile was given its database settings from (--new-profile=database).
+const QString kPrivateServer = QStringLiteral("SQL\\PrivateServer");
+} // namespace
+
 bool ProfileExists()
 {
     RegistryKey settings(HKEY_CURRENT_USER, ProfileRootKey() + QStringLiteral("\\Settings"));
@@ -25,6 +30,8 @@ bool SeedNewProfile(int jobTypes, const FirstRunDatabase* database)
     }
     COptions::Get().Save();
     COptions::RestoreBuiltInValues();
+    if (database)
+        WriteProfileString(QStringLiteral("Settings"), kPrivateServer, database->host);
     return true;
 }
 
@@ -35,8 +42,21 @@ bool PreferJobFiles()
     const UINT current = GetProfileInt(settings, jobTypes, 0);
     if (current == 1 || current == 3)
         return false;
+    // A server the user set up in the options is the lab's: its choice of database jobs stands.
+    const QString host = GetProfileString(settings, QStringLiteral("SQL\\Host"));
+    if (!host.isEmpty() && host != GetProfileString(settings, kPrivateServer))
+        return false;
     WriteProfileInt(settings, jobTypes, 1);
     return true;
+}
+
+void TakeNewProfileOption(const QString& kind)
+{
+    FirstRunDatabase database;
+    if (kind == QLatin1String("database") && DatabaseFromEnvironment(&database))
+        SeedNewProfile(0, &database);
+    else if (kind == QLatin1String("files") && !SeedNewProfile(1, nullptr))
+        PreferJobFiles();
 }
 
 bool JobTypesChosen()

@@ -27,7 +27,8 @@ const char kHelp[] =
     "  --help                  show this help and exit\n"
     "  --version               show the program's name and version and exit\n"
     "  --new-profile=files     a new profile keeps job files (and one preferring database\n"
-    "                          jobs is switched to job files)\n"
+    "                          jobs is switched to job files, unless its database settings\n"
+    "                          name a server other than the private one)\n"
     "  --new-profile=database  a new profile keeps database jobs on the server that the\n"
     "                          ORVANTA_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD variables name\n"
     "  --exit-after-start      close the main window as soon as the program runs (a start-up\n"
@@ -100,17 +101,14 @@ int main(int argc, char** argv)
     }
     // --new-profile=files or --new-profile=database: the settings a first run starts from (job files
     // preferred, or database jobs on the private server of the environment). An existing profile
-    // is left alone, except that asking for job files switches one that prefers database jobs.
+    // is left alone, except that asking for job files switches one that prefers database jobs on no
+    // server or on the private one (not one whose options name the lab's servers).
     for (const QString& argument : QStringList(arguments)) {
         if (!argument.startsWith(QLatin1String("--new-profile=")))
             continue;
         arguments.removeAll(argument);
         theApp.InitPlatform();
-        FirstRunDatabase database;
-        if (argument.endsWith(QLatin1String("=database")) && DatabaseFromEnvironment(&database))
-            SeedNewProfile(0, &database);
-        else if (argument.endsWith(QLatin1String("=files")) && !SeedNewProfile(1, nullptr))
-            PreferJobFiles();
+        TakeNewProfileOption(argument.mid(int(qstrlen("--new-profile="))));
     }
     if (!theApp.InitInstance(arguments)) {
         theApp.ExitInstance();

@@ -22,6 +22,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
+#include "sql/connection.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -40,6 +41,9 @@
 #include <QUrl>
 
 namespace {
+
+// The commands running now (a command's dialog runs the event loop inside it).
+int g_commandsRunning = 0;
 
 const StringTableRegistration kMainframeStrings{
     {1792, "Cannot find the user manual file. Please download it from our web site and copy it to:\n\n%1!s!"},
@@ -247,6 +251,8 @@ bool CMainFrame_Item::Create()
     setWindowTitle(LoadString(101));
     // What a load kept though it read past a limit is said in the window, not only in the log.
     ShowLoadNoticesToTheUser();
+    // That the session moved to another server waits for the menu and the command that met it.
+    sql::HoldNoticesWhile([] { return g_commandsRunning > 0 || QApplication::activePopupWidget(); });
     WindowPlacement placement;
     if (GetSavedWindowPlacement(&placement) && placement.normalPosition.isValid())
         setGeometry(placement.normalPosition);
@@ -413,6 +419,10 @@ bool CMainFrame_Item::OnCmdMsg(UINT id)
 
 void CMainFrame_Item::OnCommand(UINT id)
 {
+    struct Running {
+        Running() { ++g_commandsRunning; }
+        ~Running() { --g_commandsRunning; }
+    } running;
     CorvelAfxWndProc([this, id] { return OnCmdMsg(id); });
 }
 

@@ -9,7 +9,9 @@
 #include "platform/ui/userinterface.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <mutex>
 
@@ -92,9 +94,35 @@ bool OnGuiThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+std::function<bool()> g_noticesHeld;
+
+// How often a held notice looks again whether it may be shown.
+constexpr int kNoticeRetryMs = 50;
+
+void ShowNoticeWhenFree(const QString& text)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && g_noticesHeld && g_noticesHeld()) {
+        QTimer::singleShot(kNoticeRetryMs, app, [text] { ShowNoticeWhenFree(text); });
+        return;
+    }
+    AfxMessageBox(text, MB_OK);
+}
+
 class MessageBoxMessages : public UserMessages {
 public:
     void ShowError(const QString& text) override { AfxMessageBox(text, MB_OK); }
+    // Met inside a statement, often one of a menu's or a command's: a box there would close the
+    // menu or hold the command in its own event loop.
+    void ShowNotice(const QString& text) override
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            AfxMessageBox(text, MB_OK);
+            return;
+        }
+        QMetaObject::invokeMethod(app, [text] { ShowNoticeWhenFree(text); }, Qt::QueuedConnection);
+    }
 };
 
 MessageBoxMessages g_messageBoxes;
@@ -238,6 +266,8 @@ bool DatabaseLibraryInit()
     SetUserMessages(previous ? previous : &g_messageBoxes);
     return MySqlLibraryInit();
 }
+
+void HoldNoticesWhile(std::function<bool()> busy) { g_noticesHeld = std::move(busy); }
 
 void CloseDatabase()
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -59,6 +60,10 @@ void CloseDatabase();
 // Once at start-up, before any connection; installs the message-box handler for engine errors
 // unless one is installed.
 bool DatabaseLibraryInit();
+// The message-box handler shows a notice (a move to another server) only once the event loop turns
+// and busy answers false (the GUI: no menu open, no command running), so that it neither closes
+// the menu nor stops the command that met the loss; none: once the loop turns.
+void HoldNoticesWhile(std::function<bool()> busy);
 // Once at exit: CloseDatabase, then ends the client library.
 void DatabaseLibraryEnd();
 

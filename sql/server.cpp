@@ -324,10 +324,12 @@ void ShowUserError(const QString& text)
 void ShowServerChange(const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        ShowUserError(text);
-    else
+    if (!app || QThread::currentThread() == app->thread()) {
+        if (g_userMessages)
+            g_userMessages->ShowNotice(text);
+    } else {
         qWarning("%s", text.toUtf8().constData());
+    }
 }
 
 } // namespace sql

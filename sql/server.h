@@ -165,12 +165,14 @@ class UserMessages {
 public:
     virtual ~UserMessages();
     virtual void ShowError(const QString& text) = 0;
+    // A notice that nothing failed (the session moved to another server): by default as an error.
+    virtual void ShowNotice(const QString& text) { ShowError(text); }
 };
 // Installs the handler (none: messages are dropped); returns the previous one.
 UserMessages* SetUserMessages(UserMessages* handler);
 void ShowUserError(const QString& text);
-// That the session moved to another server: shown through the handler on the GUI thread, logged
-// on other threads (a message box belongs to the GUI thread).
+// That the session moved to another server: shown through the handler's ShowNotice on the GUI
+// thread, logged on other threads (a message box belongs to the GUI thread).
 void ShowServerChange(const QString& text);
 
 } // namespace sql

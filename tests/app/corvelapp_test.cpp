@@ -1,6 +1,7 @@
 // The application object, the error routing of event delivery, and the talbrix program: its
 // --version answer and clean runs with a new job and with a job file.
 #include "app/corvelapp.h"
+#include "app/firstrunprofile.h"
 #include "tests/app/jobfiles.h"
 #include "tests/support/testenv.h"
 
@@ -205,6 +206,64 @@ TEST(TalbrixProgramTest, StartsWithAJobFileAndQuitsCleanly)
     ASSERT_TRUE(reread->OpenDocument(job, OpenToWork));
     EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("smith")});
     reread->CloseDocument();
+    RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+}
+
+// What --new-profile=files (every start of scripts/run without --database) does to a profile that
+// prefers database jobs: switched where it names no server or only the private one that
+// --new-profile=database gave it, kept where File > Options name a server of the lab's.
+TEST(NewProfileOption, FilesSwitchesOnlyAProfileWhoseDatabaseIsNoneOrThePrivateServer)
+{
+    ASSERT_TRUE(theApp.InitPlatform());
+    const QString settings = QStringLiteral("Settings");
+    const QString privateServer = QStringLiteral("127.0.0.1:33306");
+    const struct {
+        const char* name;
+        bool seededPrivate; // made by --new-profile=database on the private server
+        int jobTypes;       // then chosen in the options
+        QString host;       // then set up in the options (empty: as made)
+        UINT expected;
+    } cases[] = {
+        {"mainly database jobs, no server set up", false, 0, QString(), 1},
+        {"database jobs only, no server set up", false, 2, QString(), 1},
+        {"made on the private server", true, 0, QString(), 1},
+        {"made on the private server, database jobs only chosen", true, 2, QString(), 1},
+        {"mainly database jobs on the lab's cluster", false, 0, QStringLiteral("db1:3306, db2:3306, db3:3306"), 0},
+        {"database jobs only on the lab's server", false, 2, QStringLiteral("db.lab:3306"), 2},
+        {"made on the private server, then the lab's cluster", true, 0, QStringLiteral("db1:3306,db2:3306"), 0},
+        {"job files only", false, 3, QStringLiteral("db.lab:3306"), 3},
+    };
+    const char* const variables[] = {"ORVANTA_TEST_MYSQL_HOST", "ORVANTA_TEST_MYSQL_PORT", "ORVANTA_TEST_MYSQL_USER",
+                                     "ORVANTA_TEST_MYSQL_PASSWORD"};
+    std::vector<QByteArray> kept;
+    for (const char* v : variables)
+        kept.push_back(qgetenv(v));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
+        if (c.seededPrivate) {
+            qputenv("ORVANTA_TEST_MYSQL_HOST", "127.0.0.1");
+            qputenv("ORVANTA_TEST_MYSQL_PORT", "33306");
+            qputenv("ORVANTA_TEST_MYSQL_USER", "orvanta");
+            qputenv("ORVANTA_TEST_MYSQL_PASSWORD", "private-1");
+            TakeNewProfileOption(QStringLiteral("database"));
+            ASSERT_EQ(GetProfileString(settings, QStringLiteral("SQL\\Host")), privateServer);
+            ASSERT_EQ(GetProfileInt(settings, QStringLiteral("JobTypes"), 9), 0u);
+        }
+        WriteProfileInt(settings, QStringLiteral("JobTypes"), c.jobTypes);
+        if (!c.host.isEmpty())
+            WriteProfileString(settings, QStringLiteral("SQL\\Host"), c.host);
+        TakeNewProfileOption(QStringLiteral("files"));
+        EXPECT_EQ(GetProfileInt(settings, QStringLiteral("JobTypes"), 9), c.expected);
+        EXPECT_EQ(GetProfileString(settings, QStringLiteral("SQL\\Host")), c.host.isEmpty() && c.seededPrivate ? privateServer : c.host)
+            << "the connection is kept either way";
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], kept[i]);
+    }
     RegDeleteTree(HKEY_CURRENT_USER, ProfileRootKey());
 }
 

@@ -5,9 +5,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
@@ -21,6 +24,22 @@ CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* paren
         return e;
     };
     m_host = edit("host", settings.host);
+    // A cluster's servers are one list: wide enough for three, shown from its start.
+    const QString example = tr("db1:3306, db2:3306");
+    m_host->setToolTip(tr("The database server as host or host:port; several servers of one cluster as a list "
+                          "separated by commas, e.g. %1")
+                           .arg(example));
+    const QFontMetrics metrics(m_host->font());
+    const int threeServers = metrics.horizontalAdvance(QStringLiteral("db-node-1:3306, db-node-2:3306, db-node-3:3306"));
+    m_host->setMinimumWidth(std::max(threeServers, std::min(metrics.horizontalAdvance(settings.host), 2 * threeServers))
+                            + 2 * metrics.averageCharWidth());
+    m_host->setCursorPosition(0);
+    auto* hostHint = new QLabel(tr("Several servers of one cluster: separate them with commas, e.g. %1").arg(example), this);
+    hostHint->setObjectName(QStringLiteral("hostHint"));
+    hostHint->setWordWrap(true);
+    QFont hintFont = hostHint->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 0.9);
+    hostHint->setFont(hintFont);
     m_userName = edit("userName", settings.userName);
     m_password = edit("password", settings.password);
     m_password->setEchoMode(QLineEdit::Password);
@@ -36,6 +55,7 @@ CSqlConnectDlg::CSqlConnectDlg(sql::ConnectionSettings& settings, QWidget* paren
     auto* server = new QGroupBox(tr("MySQL Server"), this);
     auto* serverForm = new QFormLayout(server);
     serverForm->addRow(tr("&Host:"), m_host);
+    serverForm->addRow(QString(), hostHint);
     serverForm->addRow(tr("&Username:"), m_userName);
     serverForm->addRow(tr("&Password:"), m_password);
     serverForm->addRow(tr("&Database:"), m_database);

@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/shellhelpers.h"
 #include "model/customers.h"
+#include "platform/registry/profile.h"
 #include "platform/ui/messagebox.h"
 #include "sql/connectionsettings.h"
 #include "tests/support/filedialogs.h"
@@ -135,6 +136,47 @@ TEST(CSqlConnectDlg, EditsTheCloudAgentSignInWithThePasswordHidden)
     QString printed;
     QDebug(&printed) << settings;
     EXPECT_FALSE(printed.contains(QStringLiteral("changed"))) << "the password is never printed";
+}
+
+// The host field takes a cluster's list of servers: it says so, shows the whole list from its
+// start and writes it back as typed; a single server is stored as before.
+TEST(CSqlConnectDlg, TakesAListOfServersShowsItWholeAndStoresItAsItsText)
+{
+    const struct {
+        const char* name;
+        QString host;
+    } cases[] = {
+        {"three servers of a cluster", QStringLiteral("db-node-1.lab:3306, db-node-2.lab:3306, db-node-3.lab:3306")},
+        {"two servers without ports", QStringLiteral("10.0.0.11,10.0.0.12")},
+        {"one server", QStringLiteral("db.lab:3307")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionSettings settings = Sample();
+        {
+            CSqlConnectDlg dialog(settings);
+            QLineEdit* host = Child<QLineEdit>(dialog, "host");
+            EXPECT_TRUE(host->toolTip().contains(QStringLiteral("separated by commas"))) << host->toolTip().toStdString();
+            QLabel* hint = Child<QLabel>(dialog, "hostHint");
+            EXPECT_EQ(hint->text(), QStringLiteral("Several servers of one cluster: separate them with commas, e.g. db1:3306, db2:3306"));
+            host->setText(c.host);
+            Child<QPushButton>(dialog, "ok")->click();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(settings.host, c.host);
+        ASSERT_TRUE(settings.Save());
+        EXPECT_EQ(GetProfileString(QStringLiteral("Settings"), QStringLiteral("SQL\\Host")), c.host) << "stored as typed";
+        ConnectionSettings reloaded = ConnectionSettings::Load();
+        CSqlConnectDlg again(reloaded);
+        again.show();
+        QApplication::processEvents();
+        QLineEdit* host = Child<QLineEdit>(again, "host");
+        EXPECT_EQ(host->text(), c.host);
+        // Shown whole: the field is wider than the list's text, and starts at its first server.
+        EXPECT_EQ(host->cursorPosition(), 0);
+        EXPECT_GT(host->width(), host->fontMetrics().horizontalAdvance(c.host) + 8) << host->width();
+        EXPECT_TRUE(Child<QLabel>(again, "hostHint")->isVisible());
+    }
 }
 
 TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
