@@ -748,6 +748,19 @@ void MySql::Commit()
 
 void MySql::Rollback()
 {
+    if (!d->transactionLost) {
+        try {
+            Server::Rollback();
+        } catch (const MySql::Error& e) {
+            // A session lost at its ROLLBACK: the server undoes a lost session's open transaction,
+            // and COMMIT was never sent, so the rollback is done either way.
+            if (ClassifyMySqlError(e.Number()) != ErrorKind::LostConnection)
+                throw;
+            d->transactionLost = true;
+            // On a list the next session opens on the next server, the lost one tried last.
+            LeaveServer();
+        }
+    }
     if (d->transactionLost) {
         // The server rolled back when the session ended; the next statement reconnects.
         d->transactionLost = false;
@@ -755,7 +768,6 @@ void MySql::Rollback()
         d->mark.clear();
         return;
     }
-    Server::Rollback();
     EndGuard();
 }
 
