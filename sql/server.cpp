@@ -228,10 +228,11 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
     int moves = 0;
     int lostBegins = 0;
     const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
+    QByteArray mark;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
         bool committing = false;
-        QByteArray mark = marked ? NewTransactionMark() : QByteArray();
+        mark = marked ? NewTransactionMark() : QByteArray();
         try {
             Transaction transaction(server);
             begun = true;
@@ -243,11 +244,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
             committing = true;
             transaction.Commit();
-            // Marks older than a day are of no use: one transaction in 85 clears some, after its
-            // work is done and out of the retry's reach.
-            if (marked && (mark.at(0) == '0' && mark.at(1) < '3'))
-                ClearOldMarks(server);
-            return;
+            break;
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
@@ -291,6 +288,10 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 throw;
         }
     }
+    // Marks older than a day are of no use: one transaction in 85 clears some, once its work is
+    // done, out of the retry's reach.
+    if (marked && mark.at(0) == '0' && mark.at(1) < '3')
+        ClearOldMarks(server);
 }
 
 QByteArray WriteTransactionMark(Server& server)
