@@ -977,7 +977,11 @@ void MySql::LeaveServer()
     d->current = (d->current + 1) % d->servers.size();
 }
 
-void MySql::SetReadWriteTimeout(unsigned seconds) { d->readWriteTimeout = seconds; }
+void MySql::SetReadWriteTimeout(unsigned seconds)
+{
+    d->readWriteTimeout = seconds;
+    d->reopenForTimeout(TransactionDepth());
+}
 
 MySql::LongStatements::LongStatements(Server& server)
 {

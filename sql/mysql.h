@@ -78,8 +78,9 @@ public:
     // On a server list: the session is given up, and the next statement opens one on the next
     // server that answers and is synced (this one last).
     void LeaveServer();
-    // Seconds a statement may wait for the server to read or answer, for the sessions opened from
-    // now on (0: kReadWriteTimeoutSeconds, kClusterReadWriteTimeoutSeconds on a server list).
+    // Seconds a statement may wait for the server to read or answer (0: kReadWriteTimeoutSeconds,
+    // kClusterReadWriteTimeoutSeconds on a server list); an open session that waits otherwise is
+    // opened again at its next statement outside a transaction.
     void SetReadWriteTimeout(unsigned seconds);
     // While one lives, the session's statements may run long (a schema step that rebuilds a large
     // table): it waits up to kLongStatementTimeoutSeconds, and goes back to its usual wait after.
