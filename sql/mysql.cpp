@@ -429,7 +429,9 @@ struct MySql::Connection {
                           >= clusterSize)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "'") != 0;
+        // A locking read: should the lost session's COMMIT still be running on this server (its
+        // answer timed out, the server is slow), its mark's row lock holds the read until it ends.
+        return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "' LOCK IN SHARE MODE") != 0;
     }
 
     // Whether the database keeps transaction marks (asked once a connection).

@@ -10,9 +10,11 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -211,6 +213,41 @@ TEST_F(LostRollbacks, TheMarksCleanUpNeverRunsCommittedWorkAgainNorFailsIt)
                   .ToInt(),
               0);
     EXPECT_EQ(reported, 0);
+}
+
+using MarkCheck = LostRollbacks;
+
+// A lost session's COMMIT can still be running on its server (the server was slow to answer, and
+// the client gave up on it): the check of its mark waits for it to end, and finds the mark only
+// if it committed. Read at once, the mark would be missing and the work run again.
+TEST_F(MarkCheck, AMarkStillHeldByARunningTransactionIsAnsweredOnceThatTransactionEnds)
+{
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "it commits" : "it rolls back");
+        const QByteArray mark = sql::NewTransactionMark();
+        auto running = sqltest::ConnectAdmin(m_settings, m_database);
+        ASSERT_TRUE(running);
+        running->Query("START TRANSACTION");
+        running->Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
+        sql::MySql db;
+        db.SetServers({{m_settings.host, m_settings.port}, {m_settings.host, m_settings.port}});
+        ASSERT_TRUE(db.Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+        const auto start = std::chrono::steady_clock::now();
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            running->Query(commits ? "COMMIT" : "ROLLBACK");
+        });
+        bool found = !commits;
+        try {
+            found = db.MarkCommitted(mark);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        ends.join();
+        EXPECT_EQ(found, commits);
+        EXPECT_GE(took, std::chrono::milliseconds(700)) << "answered before the transaction ended";
+    }
 }
 
 } // namespace
