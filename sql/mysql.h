@@ -85,7 +85,8 @@ public:
     // While one lives, the session's statements may run long (a schema step that rebuilds a large
     // table): it waits up to kLongStatementTimeoutSeconds, and goes back to its usual wait after.
     // A session opened with another wait is opened again at its next statement outside a
-    // transaction. On other servers it does nothing.
+    // transaction, as after a lost session (its variables and temporary tables do not carry
+    // over). On other servers it does nothing.
     class LongStatements {
     public:
         explicit LongStatements(Server& server);
