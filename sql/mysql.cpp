@@ -112,6 +112,11 @@ struct MySql::Connection {
     // A lone write runs in a transaction of its own: should that transaction be dropped before the
     // write, the write ran alone and whole, which is all it asked.
     bool alone = false;
+    // The wait for the server asked for sessions opened from now on (0: the default), the
+    // LongStatements alive, and the wait the open session was opened with.
+    unsigned readWriteTimeout = 0;
+    int longStatements = 0;
+    unsigned sessionTimeout = 0;
     // Whether the database keeps transaction marks: -1 not asked yet on this connection.
     int marks = -1;
     // A lone write run in a checked transaction of its own: its insert id and affected rows, which
@@ -156,6 +161,24 @@ struct MySql::Connection {
         transactionLost = false;
     }
 
+    unsigned wantedTimeout() const
+    {
+        if (longStatements > 0)
+            return kLongStatementTimeoutSeconds;
+        if (readWriteTimeout)
+            return readWriteTimeout;
+        return servers.size() > 1 ? kClusterReadWriteTimeoutSeconds : kReadWriteTimeoutSeconds;
+    }
+
+    // A session opened with another wait than the one wanted now is opened again by its next
+    // statement, where no transaction would be lost with it.
+    void reopenForTimeout(int transactionDepth)
+    {
+        if (mysql && !lost && !inTransaction && !transactionLost && transactionDepth == 0
+            && sessionTimeout != wantedTimeout())
+            lost = true;
+    }
+
     // Opens a session with the stored settings; on failure the message, handle closed.
     bool open(unsigned* errorNumber, QString* message)
     {
@@ -187,7 +210,7 @@ struct MySql::Connection {
         // A server that stops answering (a frozen machine) fails the statement instead of holding
         // the workstation forever; longer than the server's own lock wait, so a wait for a row
         // ends by the server's answer first.
-        unsigned int io = servers.size() > 1 ? kClusterReadWriteTimeoutSeconds : kReadWriteTimeoutSeconds;
+        unsigned int io = wantedTimeout();
         if (servers.size() > 1)
             mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.innodb_lock_wait_timeout=10");
         mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
@@ -260,6 +283,7 @@ struct MySql::Connection {
         mark.clear();
         mysql = m;
         threadId = mysql_thread_id(m);
+        sessionTimeout = io;
         lost = false;
         inTransaction = false;
         return true;
@@ -405,7 +429,9 @@ struct MySql::Connection {
                           >= clusterSize)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "'") != 0;
+        // A locking read: should the lost session's COMMIT still be running on this server (its
+        // answer timed out, the server is slow), its mark's row lock holds the read until it ends.
+        return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "' LOCK IN SHARE MODE") != 0;
     }
 
     // Whether the database keeps transaction marks (asked once a connection).
@@ -748,6 +774,19 @@ void MySql::Commit()
 
 void MySql::Rollback()
 {
+    if (!d->transactionLost) {
+        try {
+            Server::Rollback();
+        } catch (const MySql::Error& e) {
+            // A session lost at its ROLLBACK: the server undoes a lost session's open transaction,
+            // and COMMIT was never sent, so the rollback is done either way.
+            if (ClassifyMySqlError(e.Number()) != ErrorKind::LostConnection)
+                throw;
+            d->transactionLost = true;
+            // On a list the next session opens on the next server, the lost one tried last.
+            LeaveServer();
+        }
+    }
     if (d->transactionLost) {
         // The server rolled back when the session ended; the next statement reconnects.
         d->transactionLost = false;
@@ -755,7 +794,6 @@ void MySql::Rollback()
         d->mark.clear();
         return;
     }
-    Server::Rollback();
     EndGuard();
 }
 
@@ -939,6 +977,30 @@ void MySql::LeaveServer()
         return;
     d->lost = true;
     d->current = (d->current + 1) % d->servers.size();
+}
+
+void MySql::SetReadWriteTimeout(unsigned seconds)
+{
+    d->readWriteTimeout = seconds;
+    d->reopenForTimeout(TransactionDepth());
+}
+
+MySql::LongStatements::LongStatements(Server& server)
+{
+    auto* mysql = dynamic_cast<MySql*>(&server);
+    if (!mysql)
+        return;
+    m_connection = mysql->d;
+    ++m_connection->longStatements;
+    m_connection->reopenForTimeout(server.TransactionDepth());
+}
+
+MySql::LongStatements::~LongStatements()
+{
+    if (!m_connection)
+        return;
+    --m_connection->longStatements;
+    m_connection->reopenForTimeout(0);
 }
 
 void MySql::SetConnectErrorsShown(bool shown) { d->showConnectErrors = shown; }

@@ -78,6 +78,25 @@ public:
     // On a server list: the session is given up, and the next statement opens one on the next
     // server that answers and is synced (this one last).
     void LeaveServer();
+    // Seconds a statement may wait for the server to read or answer (0: kReadWriteTimeoutSeconds,
+    // kClusterReadWriteTimeoutSeconds on a server list); an open session that waits otherwise is
+    // opened again at its next statement outside a transaction.
+    void SetReadWriteTimeout(unsigned seconds);
+    // While one lives, the session's statements may run long (a schema step that rebuilds a large
+    // table): it waits up to kLongStatementTimeoutSeconds, and goes back to its usual wait after.
+    // A session opened with another wait is opened again at its next statement outside a
+    // transaction, as after a lost session (its variables and temporary tables do not carry
+    // over). On other servers it does nothing.
+    class LongStatements {
+    public:
+        explicit LongStatements(Server& server);
+        ~LongStatements();
+        LongStatements(const LongStatements&) = delete;
+        LongStatements& operator=(const LongStatements&) = delete;
+
+    private:
+        std::shared_ptr<Connection> m_connection;
+    };
 
 private:
     std::unique_ptr<Result> QueryOnce(const QByteArray& sql);
@@ -91,6 +110,8 @@ constexpr unsigned kReadWriteTimeoutSeconds = 60;
 // With a server list: the server's lock wait is 10 s for the program's sessions there, so a
 // frozen node is left for the next within seconds.
 constexpr unsigned kClusterReadWriteTimeoutSeconds = 15;
+// For statements known to run long (MySql::LongStatements): still an end, for a server that froze.
+constexpr unsigned kLongStatementTimeoutSeconds = 2 * 3600;
 
 // What a cluster's server that lost most of its cluster answers for the reason it refuses work.
 QString NoQuorumMessage(const QString& server);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <optional>
 
 namespace sql {
 
@@ -192,6 +193,10 @@ int UpgradeSchema(Server& server, const QString& folder)
     }
     if (routines)
         CheckRoutineRights(server);
+    // A step may rebuild a large table: its statements wait long for the server's answer.
+    std::optional<MySql::LongStatements> longSteps;
+    if (!pending.empty())
+        longSteps.emplace(server);
     int run = 0;
     for (const auto& [number, statements] : pending) {
         Transaction transaction(server);

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 
 
@@ -197,6 +198,28 @@ bool MarkCommitted(Server& server, const QByteArray& mark)
     return server.Query("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + mark + "'")->GetSingleValue().ToInt() != 0;
 }
 
+// Clears marks older than a day, by their keys: a range delete would wait for the gap lock next
+// to the newest marks, which transactions in progress hold. Any failure is the clean-up's alone,
+// never reported: the next clean-up takes what is left.
+void ClearOldMarks(Server& server)
+{
+    try {
+        const auto old = server.Query("SELECT Mark FROM TransactionMarks WHERE Made < NOW() - INTERVAL 1 DAY LIMIT 1000");
+        QByteArray keys;
+        Value mark;
+        while (old->Next() && old->GetValue(0, &mark)) {
+            const QByteArray key = mark.ToQString().toLatin1();
+            // Quoted as they are: a key of anything but letters and digits is left to stay.
+            if (key.isEmpty() || !std::all_of(key.begin(), key.end(), [](char c) { return std::isalnum(uchar(c)) != 0; }))
+                continue;
+            keys += (keys.isEmpty() ? "'" : ",'") + key + '\'';
+        }
+        if (!keys.isEmpty())
+            server.Query("DELETE FROM TransactionMarks WHERE Mark IN (" + keys + ")");
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
@@ -205,10 +228,11 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
     int moves = 0;
     int lostBegins = 0;
     const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
+    QByteArray mark;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
         bool committing = false;
-        QByteArray mark = marked ? NewTransactionMark() : QByteArray();
+        mark = marked ? NewTransactionMark() : QByteArray();
         try {
             Transaction transaction(server);
             begun = true;
@@ -220,10 +244,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 server.Query("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
             committing = true;
             transaction.Commit();
-            // Marks older than a day are of no use: one transaction in a hundred clears some.
-            if (marked && (mark.at(0) == '0' && mark.at(1) < '3'))
-                server.Query("DELETE FROM TransactionMarks WHERE Made < NOW() - INTERVAL 1 DAY LIMIT 1000");
-            return;
+            break;
         } catch (const std::exception& e) {
             // The transaction object has rolled back by now.
             const ErrorKind kind = ClassifyError(e);
@@ -267,6 +288,10 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 throw;
         }
     }
+    // Marks older than a day are of no use: one transaction in 85 clears some, once its work is
+    // done, out of the retry's reach.
+    if (marked && mark.at(0) == '0' && mark.at(1) < '3')
+        ClearOldMarks(server);
 }
 
 QByteArray WriteTransactionMark(Server& server)

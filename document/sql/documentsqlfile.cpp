@@ -36,6 +36,7 @@
 #include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/waitcursor.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
 
@@ -442,6 +443,8 @@ bool CTheDocumentSQL::DeleteDocument()
     if (id <= 0)
         return true;
     sql::Server& server = m_statements->GetServer();
+    // A large job's rows take long to delete: no lost connection for that.
+    const sql::MySql::LongStatements longDeletion(server);
     sql::RunTransaction(server, [&] {
         const sql::Value job = sql::Value(std::int32_t(id));
         auto run = [&](const char* name) {

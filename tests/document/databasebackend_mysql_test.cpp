@@ -293,6 +293,33 @@ TEST_F(DatabaseBackEnd, AStoreThatCannotBeMadeLeavesNoJob)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs"), 0);
 }
 
+// Deleting a large job takes long (its rows of every table): longer than the session's wait for
+// the server, it is still no lost connection, and the session waits as usual after.
+TEST_F(DatabaseBackEnd, ADeletionLongerThanTheSessionsWaitForTheServerDeletesTheJob)
+{
+    CTheDocumentSQL back(nullptr);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Large"), 0, {}, false));
+    // The job's row is slow to delete here, as a large job's rows are.
+    m_db->Query("CREATE TRIGGER SlowJobDeletion BEFORE DELETE ON Jobs FOR EACH ROW DO SLEEP(2)");
+    auto& shared = dynamic_cast<sql::MySql&>(*sql::GetDatabaseServer());
+    shared.SetReadWriteTimeout(1);
+    try {
+        EXPECT_TRUE(back.DeleteDocument());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Jobs"), 0);
+    try {
+        shared.Query("SELECT SLEEP(2)");
+        ADD_FAILURE() << "the usual wait is back";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 2013) << e.what();
+    }
+    shared.SetReadWriteTimeout(0);
+    m_db->Query("DROP TRIGGER SlowJobDeletion");
+    EXPECT_EQ(shared.Query("SELECT COUNT(*) FROM Jobs")->GetSingleValue().ToInt(), 0);
+}
+
 TEST_F(DatabaseBackEnd, TheSharedStoreRewritesTheFileStoresStatements)
 {
     const QByteArray quoted = "`ot_1_aux`";

@@ -7,6 +7,10 @@
 
 #include <QStringList>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <thread>
@@ -186,6 +190,63 @@ TEST_F(SchemaCheck, AWorkerThreadOpensItsOwnConnectionFromTheSettingsOfTheGuiThr
     EXPECT_TRUE(unconnected.sameSlotAgain);
     EXPECT_FALSE(unconnected.connected);
     EXPECT_TRUE(engine.texts.isEmpty());
+}
+
+// A port of 127.0.0.1 nothing listens on: bound to find it free, then closed.
+unsigned DeadPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    unsigned port = 0;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (s >= 0)
+        ::close(s);
+    return port;
+}
+
+// The settings' host text a list of servers: the shared connection takes the whole list, the first
+// that answers serves (here the second, after a server that is down), and a worker thread's own
+// connection opens from the same list.
+TEST_F(SchemaCheck, ConnectDatabaseGivesTheServerListToTheSessionWhichReachesTheFirstThatAnswers)
+{
+    RecordedMessages engine;
+    sql::DatabaseLibraryInit();
+    const unsigned dead = DeadPort();
+    ASSERT_NE(dead, 0u);
+    const QString list = QStringLiteral("127.0.0.1:%1, ").arg(dead) + HostPort();
+    ScriptedUi ui;
+    ui.answers = {Settings(list)};
+    sql::ConnectionSettings settings;
+    ASSERT_TRUE(sql::ConnectDatabase(ui, settings)) << engine.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui.asked, 1u);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(settings.host, list) << "the list is kept as it was given";
+    auto* shared = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(shared->HasOtherServers());
+    EXPECT_EQ(shared->CurrentServer(), HostPort());
+    EXPECT_EQ(shared->Query("SELECT DATABASE()")->GetSingleValue().ToQString(), m_database);
+
+    bool workerOnList = false;
+    QString workerServer;
+    QString workerDatabase;
+    std::thread worker([&] {
+        auto* own = dynamic_cast<sql::MySql*>(sql::GetDatabaseServer().get());
+        if (!own || !own->IsConnected())
+            return;
+        workerOnList = own->HasOtherServers();
+        workerServer = own->CurrentServer();
+        workerDatabase = own->Query("SELECT DATABASE()")->GetSingleValue().ToQString();
+    });
+    worker.join();
+    EXPECT_TRUE(workerOnList);
+    EXPECT_EQ(workerServer, HostPort());
+    EXPECT_EQ(workerDatabase, m_database);
 }
 
 } // namespace

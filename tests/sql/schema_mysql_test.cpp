@@ -98,6 +98,41 @@ TEST_F(Schema, EachStepRunsOnceInATransactionOfItsOwn)
     EXPECT_EQ(Things(), (QList<int>{1, 2}));
 }
 
+// A step that runs longer than the session's usual wait for the server (a large table rebuilt) is
+// not taken for a lost server and runs to its end; after the upgrade the session waits as usual.
+TEST_F(Schema, AStepLongerThanTheSessionsWaitForTheServerRunsToItsEnd)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    sql::MySql db;
+    db.SetReadWriteTimeout(1);
+    ASSERT_TRUE(db.Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_database));
+    auto outlasts = [&db] {
+        try {
+            db.Query("SELECT SLEEP(2)");
+        } catch (const sql::MySql::Error& e) {
+            return e.Number() == 2013;
+        }
+        return false;
+    };
+    EXPECT_TRUE(outlasts()) << "the session's usual wait";
+    const QString folder =
+        StepFolder({{QStringLiteral("002-slow.sql"), "CREATE TABLE IF NOT EXISTS things (id INT PRIMARY KEY) ENGINE=InnoDB;\n"
+                                                     "INSERT INTO things (id) SELECT SLEEP(2) + 1;\n"}});
+    try {
+        EXPECT_EQ(sql::UpgradeSchema(db, folder), 2);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(sql::SchemaStep(*m_db), 2);
+    EXPECT_EQ(Things(), (QList<int>{1}));
+    EXPECT_TRUE(outlasts()) << "the usual wait again";
+    EXPECT_EQ(db.Query("SELECT COUNT(*) FROM things")->GetSingleValue().ToInt(), 1);
+    // Nothing left to do: the session is not opened again for it.
+    const unsigned long session = db.ThreadId();
+    EXPECT_EQ(sql::UpgradeSchema(db, folder), 0);
+    EXPECT_EQ(db.ThreadId(), session);
+}
+
 TEST_F(Schema, AStepThatFailsAfterATableChangeKeepsWhatRanAndRunsAgainOnTopOfIt)
 {
     ASSERT_TRUE(m_folder.isValid());

@@ -179,6 +179,35 @@ TEST(CSqlConnectDlg, TakesAListOfServersShowsItWholeAndStoresItAsItsText)
     }
 }
 
+// A list of servers is the host text with commas: the dialog shows it and OK keeps it whole, as
+// it does a list typed in; through the settings store it comes back into a new dialog unchanged.
+TEST(CSqlConnectDlg, KeepsAServerListAsItsHostText)
+{
+    const QString given = QStringLiteral("db1.lab:3306, db2.lab:3306,10.0.0.3:3307");
+    const QString typed = QStringLiteral("db2.lab:3306,db3.lab");
+    ConnectionSettings settings = Sample();
+    settings.host = given;
+    {
+        CSqlConnectDlg dialog(settings);
+        EXPECT_EQ(Child<QLineEdit>(dialog, "host")->text(), given);
+        Child<QPushButton>(dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings.host, given);
+    EXPECT_EQ(sql::SplitHostList(settings.host).size(), 3u);
+    {
+        CSqlConnectDlg dialog(settings);
+        Child<QLineEdit>(dialog, "host")->setText(typed);
+        Child<QPushButton>(dialog, "ok")->click();
+    }
+    EXPECT_EQ(settings.host, typed);
+    ASSERT_TRUE(settings.Save());
+    ConnectionSettings reloaded = ConnectionSettings::Load();
+    CSqlConnectDlg again(reloaded);
+    EXPECT_EQ(Child<QLineEdit>(again, "host")->text(), typed);
+    EXPECT_TRUE(Child<QPushButton>(again, "ok")->isEnabled());
+}
+
 TEST(CustomerDlg, OkTakesTheNineEditsCancelNothing)
 {
     const CCustomer original = Full();
