@@ -24,7 +24,8 @@ bool ImportsSubjectsInRounds(CTheDocument& document)
     return RoundsTarget(document) != nullptr;
 }
 
-std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects)
+std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects,
+                                              bool subjectsAskedAfter)
 {
     std::vector<CObjectID> ids;
     CTheDocumentSQL* database = RoundsTarget(document);
@@ -61,7 +62,15 @@ std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std:
         }
         insert->Execute();
     }
-    // The caches and views hear of each subject, then of its family link, as one by one.
+    // The caches and views hear of each subject, then of its family link, as one by one; the
+    // caches keep the new subjects' records and links only where the import asks for them next.
+    if (!subjectsAskedAfter) {
+        std::vector<CObjectID> families(subjects.size());
+        for (size_t i = 0; i < subjects.size(); ++i)
+            families[i] = subjects[i].family;
+        database->EnterImportedSubjects(written, families);
+        return ids;
+    }
     for (size_t i = 0; i < subjects.size(); ++i) {
         database->EnterWrittenSubject(written[i]);
         if (!subjects[i].family.IsEmpty())
@@ -87,6 +96,6 @@ std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std:
     }
     ids = database->WriteFamilies(written);
     for (const CTheDocumentSQL::WrittenFamily& family : written)
-        database->EnterWrittenFamily(family);
+        database->EnterImportedFamily(family);
     return ids;
 }

@@ -20,10 +20,12 @@ struct ImportedSubject {
 // Whether the document takes an import's new subjects in rounds (a database job that writes in
 // rounds); otherwise the import makes them one by one.
 bool ImportsSubjectsInRounds(CTheDocument& document);
-// Makes the subjects and their family links, in the open transaction, with the rows, caches and
-// events CreateSubject and AddFamilyMember leave for each, in their order; the ids in the order
-// of the subjects.
-std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects);
+// Makes the subjects and their family links, in the open transaction, with the rows and events
+// CreateSubject and AddFamilyMember leave for each, in their order; the ids in the order of the
+// subjects. A database job's caches keep the new subjects' records and links only when
+// subjectsAskedAfter says the caller reads them next (else each is read when first asked).
+std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects,
+                                              bool subjectsAskedAfter = true);
 
 struct ImportedFamily {
     QString name;
@@ -31,5 +33,6 @@ struct ImportedFamily {
 };
 
 // Makes the families (no details, key or set) as CreateFamily does, in the open transaction, with
-// its rows, caches and events for each, in their order; the ids in the order of the families.
+// its rows and events for each, in their order; the ids in the order of the families. A database
+// job's caches keep each new family's record, and read its links when first asked.
 std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std::vector<ImportedFamily>& families);

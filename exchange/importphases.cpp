@@ -448,6 +448,9 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
     std::vector<Planned> planned;
     std::vector<ImportedSubject> newSubjects;
+    // Whether finishing a row reads its new subject again (its labels, order or extra folder).
+    const bool subjectsAskedAfter =
+        !context.subjectLabelColumns.isEmpty() || !context.orderColumns.isEmpty() || context.folderExtraColumn != -1;
     QHash<ImportDigest, int> pendingByDigest;
     CDetailsFields fields;
     if (rounds) {
@@ -484,7 +487,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
     auto flush = [&] {
         if (!newSubjects.empty()) {
-            const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects);
+            const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects, subjectsAskedAfter);
             for (auto it = pendingByDigest.begin(); it != pendingByDigest.end(); ++it)
                 context.subjectByDigest.insert(it.key(), ids[size_t(it.value())]);
             for (Planned& p : planned)
