@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 CDetailsSplit::CDetailsSplit(const CDetailsFields& fields, const CDetailsValues& values, bool allFields)
@@ -199,6 +200,50 @@ std::shared_ptr<sql::PreparedStmt> PrepareRows(sql::Server& server, sql::Stateme
 // From this many extras rows on, one load is faster than multi-row statements.
 constexpr size_t kBulkExtrasRows = 200;
 
+// Whether the server's key checks may be left off for a load of new extras rows: each row names
+// an object this transaction has just inserted (so it exists and is locked by it) and one of the
+// fields; the fields are locked here as the checks would lock them, once for the load instead of
+// once a row. A field that is gone leaves the checks on, so the server refuses the load as before.
+bool LockedExtrasFields(sql::Server& server, sql::StatementCache* cache, const std::set<QString>& fields)
+{
+    if (fields.empty())
+        return false;
+    QByteArray text = "SELECT COUNT(*) FROM Fields WHERE FieldID IN (";
+    for (size_t i = 0; i < fields.size(); ++i)
+        text += i ? ",?" : "?";
+    text += ") LOCK IN SHARE MODE";
+    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, int(fields.size()));
+    int at = 0;
+    for (const QString& field : fields)
+        lock->BindValue(at++, sql::Value(field));
+    return lock->Execute()->GetSingleValue().ToInt64() == qint64(fields.size());
+}
+
+// The session's key checks off while it lives (back on when it ends, also on an error).
+class KeyChecksOff {
+public:
+    KeyChecksOff(sql::Server& server, bool off) : m_server(off ? &server : nullptr)
+    {
+        if (m_server)
+            m_server->Query("SET SESSION foreign_key_checks=0");
+    }
+    ~KeyChecksOff()
+    {
+        if (!m_server)
+            return;
+        try {
+            m_server->Query("SET SESSION foreign_key_checks=1");
+        } catch (const std::exception&) {
+            // A session that is gone takes its setting with it; a new one checks keys.
+        }
+    }
+    KeyChecksOff(const KeyChecksOff&) = delete;
+    KeyChecksOff& operator=(const KeyChecksOff&) = delete;
+
+private:
+    sql::Server* m_server;
+};
+
 } // namespace
 
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
@@ -253,16 +298,20 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
                             QStringLiteral("IntegerValue"), QStringLiteral("FloatValue"), QStringLiteral("DateValue"),
                             QStringLiteral("BlobValue")});
         sql::Value row[7];
+        std::set<QString> fields;
         for (const auto& [object, e] : values) {
             const CDetailsSplit& split = splits[size_t(object)];
             const CDetailsField& field = split.GetExtraField(e);
             const int column = ExtrasValueColumn(field.type);
             row[0] = sql::Value(ids[size_t(object)].Text());
             row[1] = sql::Value(field.id.Text());
+            fields.insert(field.id.Text());
             for (int i = 0; i < 5; ++i)
                 row[2 + i] = i == column ? DetailsBindValue(field, split.GetExtraValue(e)) : sql::Value();
             rows.Add(row);
         }
+        const bool load = server.TakesLocalRows();
+        KeyChecksOff checksOff(server, load && LockedExtrasFields(server, cache, fields));
         rows.Write();
         return;
     }
