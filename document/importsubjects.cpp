@@ -11,6 +11,8 @@
 
 namespace {
 
+int g_roundSize = 0;
+
 CTheDocumentSQL* RoundsTarget(CTheDocument& document)
 {
     auto* database = dynamic_cast<CTheDocumentSQL*>(document.Impl());
@@ -18,6 +20,16 @@ CTheDocumentSQL* RoundsTarget(CTheDocument& document)
 }
 
 } // namespace
+
+int ImportRoundSize()
+{
+    return g_roundSize > 0 ? g_roundSize : 2000;
+}
+
+void SetImportRoundSizeForTests(int rows)
+{
+    g_roundSize = rows;
+}
 
 bool ImportsSubjectsInRounds(CTheDocument& document)
 {

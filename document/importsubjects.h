@@ -17,6 +17,12 @@ struct ImportedSubject {
     CObjectID family;
 };
 
+// How many new subjects (and families) a database job takes in one round of multi-row writes:
+// 2,000 (a round of 500 cost a tenth more of the server's time a row). Tests that need many
+// rounds of few rows set another count; 0 gives the default back.
+int ImportRoundSize();
+void SetImportRoundSizeForTests(int rows);
+
 // Whether the document takes an import's new subjects in rounds (a database job that writes in
 // rounds); otherwise the import makes them one by one.
 bool ImportsSubjectsInRounds(CTheDocument& document);
