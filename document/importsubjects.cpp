@@ -1,6 +1,7 @@
 // New subjects of an import made one by one, or in a database job's round of multi-row statements.
 #include "document/importsubjects.h"
 
+#include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "sql/server.h"
@@ -8,6 +9,7 @@
 #include "sql/statements.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -64,6 +66,14 @@ std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std:
     constexpr size_t kRows = 500;
     for (size_t first = 0; first < members.size(); first += kRows) {
         const int n = int(std::min(members.size() - first, kRows));
+        // The subjects are the round's own new rows; the families are locked here once, as the
+        // server's checks would lock them a row, and the checks are left off for the insert.
+        std::set<QString> families;
+        for (int m = 0; m < n; ++m)
+            families.insert(subjects[members[first + size_t(m)]].family.Text());
+        sql::Server& server = database->Server();
+        const KeyChecksOff checksOff(
+            server, !server.IsSqlite() && LockedRowsExist(server, &database->Statements(), "Families", "FamilyID", families));
         QByteArray text = "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID) VALUES ";
         text += sql::RepeatedRows("(?,?)", ",(?,?)", n);
         auto insert = database->Statements().Prepare(text, n * 2);

@@ -200,51 +200,41 @@ std::shared_ptr<sql::PreparedStmt> PrepareRows(sql::Server& server, sql::Stateme
 // From this many extras rows on, one load is faster than multi-row statements.
 constexpr size_t kBulkExtrasRows = 200;
 
-// Whether the server's key checks may be left off for a load of new extras rows: each row names
-// an object this transaction has just inserted (so it exists and is locked by it) and one of the
-// fields; the fields are locked here as the checks would lock them, once for the load instead of
-// once a row. A field that is gone leaves the checks on, so the server refuses the load as before.
-bool LockedExtrasFields(sql::Server& server, sql::StatementCache* cache, const std::set<QString>& fields)
-{
-    if (fields.empty())
-        return false;
-    QByteArray text = "SELECT COUNT(*) FROM Fields WHERE FieldID IN (";
-    for (size_t i = 0; i < fields.size(); ++i)
-        text += i ? ",?" : "?";
-    text += ") LOCK IN SHARE MODE";
-    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, int(fields.size()));
-    int at = 0;
-    for (const QString& field : fields)
-        lock->BindValue(at++, sql::Value(field));
-    return lock->Execute()->GetSingleValue().ToInt64() == qint64(fields.size());
-}
-
-// The session's key checks off while it lives (back on when it ends, also on an error).
-class KeyChecksOff {
-public:
-    KeyChecksOff(sql::Server& server, bool off) : m_server(off ? &server : nullptr)
-    {
-        if (m_server)
-            m_server->Query("SET SESSION foreign_key_checks=0");
-    }
-    ~KeyChecksOff()
-    {
-        if (!m_server)
-            return;
-        try {
-            m_server->Query("SET SESSION foreign_key_checks=1");
-        } catch (const std::exception&) {
-            // A session that is gone takes its setting with it; a new one checks keys.
-        }
-    }
-    KeyChecksOff(const KeyChecksOff&) = delete;
-    KeyChecksOff& operator=(const KeyChecksOff&) = delete;
-
-private:
-    sql::Server* m_server;
-};
 
 } // namespace
+
+bool LockedRowsExist(sql::Server& server, sql::StatementCache* cache, const QByteArray& table,
+                     const QByteArray& idColumn, const std::set<QString>& ids)
+{
+    if (ids.empty())
+        return false;
+    QByteArray text = "SELECT COUNT(*) FROM " + table + " WHERE " + idColumn + " IN (";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += i ? ",?" : "?";
+    text += ") LOCK IN SHARE MODE";
+    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, int(ids.size()));
+    int at = 0;
+    for (const QString& id : ids)
+        lock->BindValue(at++, sql::Value(id));
+    return lock->Execute()->GetSingleValue().ToInt64() == qint64(ids.size());
+}
+
+KeyChecksOff::KeyChecksOff(sql::Server& server, bool off) : m_server(off ? &server : nullptr)
+{
+    if (m_server)
+        m_server->Query("SET SESSION foreign_key_checks=0");
+}
+
+KeyChecksOff::~KeyChecksOff()
+{
+    if (!m_server)
+        return;
+    try {
+        m_server->Query("SET SESSION foreign_key_checks=1");
+    } catch (const std::exception&) {
+        // A session that is gone takes its setting with it; a new one checks keys.
+    }
+}
 
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const std::vector<CObjectID>& ids,
@@ -253,13 +243,14 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
 {
     const int count = int(splits.size());
     std::map<QByteArray, std::vector<int>> byColumns;
-    int extras = 0;
+    std::vector<std::pair<int, int>> values; // (object, extra) of every extras row
     for (int i = 0; i < count; ++i) {
         const CDetailsSplit& split = splits[size_t(i)];
         if (split.GetColumnCount() > 0)
             byColumns[DetailsInsertText(split, detailsTable, idColumn, server)].push_back(i);
         for (int e = 0; e < split.GetExtraCount(); ++e)
-            extras += noValue(split.GetExtraValue(e)) ? 0 : 1;
+            if (!noValue(split.GetExtraValue(e)))
+                values.emplace_back(i, e);
     }
     for (const auto& group : byColumns) {
         const int at = group.first.indexOf(" VALUES ");
@@ -282,15 +273,8 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
             details->Execute();
         }
     }
-    if (extras == 0)
+    if (values.empty())
         return;
-    std::vector<std::pair<int, int>> values; // (object, extra) of every row
-    for (int i = 0; i < count; ++i) {
-        const CDetailsSplit& split = splits[size_t(i)];
-        for (int e = 0; e < split.GetExtraCount(); ++e)
-            if (!noValue(split.GetExtraValue(e)))
-                values.emplace_back(i, e);
-    }
     if (values.size() >= kBulkExtrasRows) {
         // Many rows go as one load, streamed from memory where the server takes loads.
         sql::BulkRows rows(server, QString::fromLatin1(extrasTable),
@@ -310,8 +294,10 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
                 row[2 + i] = i == column ? DetailsBindValue(field, split.GetExtraValue(e)) : sql::Value();
             rows.Add(row);
         }
+        // Each row names an object this transaction has just inserted (so it is there and locked
+        // by it) and a field, which is locked here once as the checks would lock it a row.
         const bool load = server.TakesLocalRows();
-        KeyChecksOff checksOff(server, load && LockedExtrasFields(server, cache, fields));
+        KeyChecksOff checksOff(server, load && LockedRowsExist(server, cache, "Fields", "FieldID", fields));
         rows.Write();
         return;
     }

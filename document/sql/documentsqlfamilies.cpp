@@ -646,6 +646,10 @@ void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
     CFamilyRecord record = family.record;
     record.label.clear();
     record.creation = CreationInfo(family.stamp.created, family.stamp.creator);
+    // Kept at their lengths: a drawn GID's text is made with room to spare.
+    record.FamilyGID.squeeze();
+    record.FamilyKey.squeeze();
+    record.Name.squeeze();
     cache.records[id] = std::move(record);
     // A set or folder whose families are loaded is read again rather than given a link a family.
     cache.setFamilies.EraseKey(family.set);

@@ -72,10 +72,14 @@ bool IsBlankValue(const VARIANT& value)
     const BSTR* text = value.vt == VT_BSTR ? &value.bstrVal : (value.vt == (VT_BSTR | VT_BYREF) ? value.pbstrVal : nullptr);
     if (!text)
         return false;
-    const QString s = VariantToText(value);
-    for (QChar c : s)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+    // Read in place: most texts end the look at their first character.
+    const BSTR s = *text;
+    const UINT length = s ? SysStringLen(s) : 0;
+    for (UINT i = 0; i < length; ++i) {
+        const auto c = s[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return false;
+    }
     return true;
 }
 
