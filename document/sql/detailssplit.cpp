@@ -208,14 +208,21 @@ bool LockedRowsExist(sql::Server& server, sql::StatementCache* cache, const QByt
 {
     if (ids.empty())
         return false;
+    // A few sizes of the statement (powers of two, the last id repeated: a row found counts once),
+    // so that the statements the cache keeps stay few.
+    int markers = 1;
+    while (markers < int(ids.size()))
+        markers *= 2;
     QByteArray text = "SELECT COUNT(*) FROM " + table + " WHERE " + idColumn + " IN (";
-    for (size_t i = 0; i < ids.size(); ++i)
+    for (int i = 0; i < markers; ++i)
         text += i ? ",?" : "?";
     text += ") LOCK IN SHARE MODE";
-    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, int(ids.size()));
+    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, markers);
     int at = 0;
     for (const QString& id : ids)
         lock->BindValue(at++, sql::Value(id));
+    while (at < markers)
+        lock->BindValue(at++, sql::Value(*ids.rbegin()));
     return lock->Execute()->GetSingleValue().ToInt64() == qint64(ids.size());
 }
 

@@ -402,6 +402,40 @@ TEST_F(DatabaseImport, MillionRowShapedRoundsAnswerAsOneByOneAndAsReadAgain)
     oneByOne->CloseDocument();
 }
 
+// A load of new subjects' extras rows locks their fields once and leaves the server's per-row key
+// checks off for it: a field whose row is gone leaves the checks on, so the server refuses the
+// rows as before; either way the session checks keys again afterwards.
+TEST_F(DatabaseImport, ExtrasLoadsCheckTheirFieldsAndLeaveKeyChecksOn)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(database);
+    DatabaseManager manager(m_document);
+    const db_id_t kept = manager.subjectFields()->addField(QStringLiteral("Kept"), DFT_TEXT, DSR_NONE);
+    const db_id_t gone = manager.subjectFields()->addField(QStringLiteral("Gone"), DFT_TEXT, DSR_NONE);
+    auto checks = [&] {
+        return database->Server().Query("SELECT @@SESSION.foreign_key_checks")->GetSingleValue().ToInt64();
+    };
+    auto extrasOf = [&](const db_id_t& field) {
+        return m_db->Query("SELECT COUNT(*) FROM SubjectExtras WHERE FieldID=" + field.Text().toLatin1())
+            ->GetSingleValue()
+            .ToInt64();
+    };
+    // Enough rows for one load.
+    auto write = [&](const db_id_t& field) {
+        std::vector<CTheDocumentSQL::WrittenSubject> subjects(300);
+        for (size_t i = 0; i < subjects.size(); ++i)
+            subjects[i].record.details.SetValue(field, Variant(QStringLiteral("v%1").arg(i)));
+        return database->WriteSubjects(subjects).size();
+    };
+    EXPECT_EQ(write(kept), 300u);
+    EXPECT_EQ(extrasOf(kept), 300);
+    EXPECT_EQ(checks(), 1);
+    m_db->Query("DELETE FROM Fields WHERE FieldID=" + gone.Text().toLatin1());
+    EXPECT_ANY_THROW(write(gone));
+    EXPECT_EQ(checks(), 1);
+    EXPECT_EQ(extrasOf(gone), 0);
+}
+
 // Keys are random and unique over the whole server: a key drawn for a new subject, family or folder
 // that another job's row holds already is drawn again, in rounds and one by one, and the import
 // goes on in its transaction. The generator is made to hand out that key first (twice, so that
