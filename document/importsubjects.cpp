@@ -1,6 +1,7 @@
 // New subjects of an import made one by one, or in a database job's round of multi-row statements.
 #include "document/importsubjects.h"
 
+#include "document/sql/detailssplit.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "sql/server.h"
@@ -8,8 +9,11 @@
 #include "sql/statements.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
+
+int g_roundSize = 0;
 
 CTheDocumentSQL* RoundsTarget(CTheDocument& document)
 {
@@ -19,12 +23,23 @@ CTheDocumentSQL* RoundsTarget(CTheDocument& document)
 
 } // namespace
 
+int ImportRoundSize()
+{
+    return g_roundSize > 0 ? g_roundSize : 2000;
+}
+
+void SetImportRoundSizeForTests(int rows)
+{
+    g_roundSize = rows;
+}
+
 bool ImportsSubjectsInRounds(CTheDocument& document)
 {
     return RoundsTarget(document) != nullptr;
 }
 
-std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects)
+std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std::vector<ImportedSubject>& subjects,
+                                              bool subjectsAskedAfter)
 {
     std::vector<CObjectID> ids;
     CTheDocumentSQL* database = RoundsTarget(document);
@@ -51,6 +66,14 @@ std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std:
     constexpr size_t kRows = 500;
     for (size_t first = 0; first < members.size(); first += kRows) {
         const int n = int(std::min(members.size() - first, kRows));
+        // The subjects are the round's own new rows; the families are locked here once, as the
+        // server's checks would lock them a row, and the checks are left off for the insert.
+        std::set<QString> families;
+        for (int m = 0; m < n; ++m)
+            families.insert(subjects[members[first + size_t(m)]].family.Text());
+        sql::Server& server = database->Server();
+        const KeyChecksOff checksOff(
+            server, !server.IsSqlite() && LockedRowsExist(server, &database->Statements(), "Families", "FamilyID", families));
         QByteArray text = "INSERT IGNORE INTO FamilyMembers (FamilyID,SubjectID) VALUES ";
         text += sql::RepeatedRows("(?,?)", ",(?,?)", n);
         auto insert = database->Statements().Prepare(text, n * 2);
@@ -61,7 +84,15 @@ std::vector<CObjectID> CreateImportedSubjects(CTheDocument& document, const std:
         }
         insert->Execute();
     }
-    // The caches and views hear of each subject, then of its family link, as one by one.
+    // The caches and views hear of each subject, then of its family link, as one by one; the
+    // caches keep the new subjects' records and links only where the import asks for them next.
+    if (!subjectsAskedAfter) {
+        std::vector<CObjectID> families(subjects.size());
+        for (size_t i = 0; i < subjects.size(); ++i)
+            families[i] = subjects[i].family;
+        database->EnterImportedSubjects(written, families);
+        return ids;
+    }
     for (size_t i = 0; i < subjects.size(); ++i) {
         database->EnterWrittenSubject(written[i]);
         if (!subjects[i].family.IsEmpty())
@@ -87,6 +118,6 @@ std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std:
     }
     ids = database->WriteFamilies(written);
     for (const CTheDocumentSQL::WrittenFamily& family : written)
-        database->EnterWrittenFamily(family);
+        database->EnterImportedFamily(family);
     return ids;
 }

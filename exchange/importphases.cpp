@@ -18,8 +18,6 @@ namespace {
 
 using M = ImportFileModel;
 
-// How many new subjects a database job takes in one round of multi-row writes.
-constexpr int kImportRoundSize = 500;
 
 // Pairs (group, row) sorted by group, then row.
 QList<QPair<int, int>> SortedRows(QList<QPair<int, int>> rows)
@@ -410,7 +408,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
             p.labels = f.labels;
             if (rounds) {
                 plannedFamilies.push_back(std::move(p));
-                if (int(newFamilies.size()) >= kImportRoundSize || plannedFamilies.size() >= size_t(kImportRoundSize) * 2)
+                if (int(newFamilies.size()) >= ImportRoundSize() || plannedFamilies.size() >= size_t(ImportRoundSize()) * 2)
                     flushFamilies();
             } else {
                 finishFamily(p);
@@ -448,11 +446,14 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
     std::vector<Planned> planned;
     std::vector<ImportedSubject> newSubjects;
+    // Whether finishing a row reads its new subject again (its labels, order or extra folder).
+    const bool subjectsAskedAfter =
+        !context.subjectLabelColumns.isEmpty() || !context.orderColumns.isEmpty() || context.folderExtraColumn != -1;
     QHash<ImportDigest, int> pendingByDigest;
     CDetailsFields fields;
     if (rounds) {
-        planned.reserve(size_t(kImportRoundSize) * 2);
-        newSubjects.reserve(size_t(kImportRoundSize));
+        planned.reserve(size_t(ImportRoundSize()) * 2);
+        newSubjects.reserve(size_t(ImportRoundSize()));
         fields = document->GetItemDetailFields();
     }
 
@@ -484,7 +485,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
     auto flush = [&] {
         if (!newSubjects.empty()) {
-            const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects);
+            const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects, subjectsAskedAfter);
             for (auto it = pendingByDigest.begin(); it != pendingByDigest.end(); ++it)
                 context.subjectByDigest.insert(it.key(), ids[size_t(it.value())]);
             for (Planned& p : planned)
@@ -561,7 +562,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             continue;
         }
         planned.push_back(std::move(p));
-        if (int(newSubjects.size()) >= kImportRoundSize || planned.size() >= size_t(kImportRoundSize) * 2)
+        if (int(newSubjects.size()) >= ImportRoundSize() || planned.size() >= size_t(ImportRoundSize()) * 2)
             flush();
     }
     if (rounds)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 CDetailsSplit::CDetailsSplit(const CDetailsFields& fields, const CDetailsValues& values, bool allFields)
@@ -199,7 +200,48 @@ std::shared_ptr<sql::PreparedStmt> PrepareRows(sql::Server& server, sql::Stateme
 // From this many extras rows on, one load is faster than multi-row statements.
 constexpr size_t kBulkExtrasRows = 200;
 
+
 } // namespace
+
+bool LockedRowsExist(sql::Server& server, sql::StatementCache* cache, const QByteArray& table,
+                     const QByteArray& idColumn, const std::set<QString>& ids)
+{
+    if (ids.empty())
+        return false;
+    // A few sizes of the statement (powers of two, the last id repeated: a row found counts once),
+    // so that the statements the cache keeps stay few.
+    int markers = 1;
+    while (markers < int(ids.size()))
+        markers *= 2;
+    QByteArray text = "SELECT COUNT(*) FROM " + table + " WHERE " + idColumn + " IN (";
+    for (int i = 0; i < markers; ++i)
+        text += i ? ",?" : "?";
+    text += ") LOCK IN SHARE MODE";
+    const std::shared_ptr<sql::PreparedStmt> lock = PrepareRows(server, cache, text, markers);
+    int at = 0;
+    for (const QString& id : ids)
+        lock->BindValue(at++, sql::Value(id));
+    while (at < markers)
+        lock->BindValue(at++, sql::Value(*ids.rbegin()));
+    return lock->Execute()->GetSingleValue().ToInt64() == qint64(ids.size());
+}
+
+KeyChecksOff::KeyChecksOff(sql::Server& server, bool off) : m_server(off ? &server : nullptr)
+{
+    if (m_server)
+        m_server->Query("SET SESSION foreign_key_checks=0");
+}
+
+KeyChecksOff::~KeyChecksOff()
+{
+    if (!m_server)
+        return;
+    try {
+        m_server->Query("SET SESSION foreign_key_checks=1");
+    } catch (const std::exception&) {
+        // A session that is gone takes its setting with it; a new one checks keys.
+    }
+}
 
 void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, const QByteArray& extrasTable,
                           const QByteArray& idColumn, const std::vector<CObjectID>& ids,
@@ -208,13 +250,14 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
 {
     const int count = int(splits.size());
     std::map<QByteArray, std::vector<int>> byColumns;
-    int extras = 0;
+    std::vector<std::pair<int, int>> values; // (object, extra) of every extras row
     for (int i = 0; i < count; ++i) {
         const CDetailsSplit& split = splits[size_t(i)];
         if (split.GetColumnCount() > 0)
             byColumns[DetailsInsertText(split, detailsTable, idColumn, server)].push_back(i);
         for (int e = 0; e < split.GetExtraCount(); ++e)
-            extras += noValue(split.GetExtraValue(e)) ? 0 : 1;
+            if (!noValue(split.GetExtraValue(e)))
+                values.emplace_back(i, e);
     }
     for (const auto& group : byColumns) {
         const int at = group.first.indexOf(" VALUES ");
@@ -237,15 +280,8 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
             details->Execute();
         }
     }
-    if (extras == 0)
+    if (values.empty())
         return;
-    std::vector<std::pair<int, int>> values; // (object, extra) of every row
-    for (int i = 0; i < count; ++i) {
-        const CDetailsSplit& split = splits[size_t(i)];
-        for (int e = 0; e < split.GetExtraCount(); ++e)
-            if (!noValue(split.GetExtraValue(e)))
-                values.emplace_back(i, e);
-    }
     if (values.size() >= kBulkExtrasRows) {
         // Many rows go as one load, streamed from memory where the server takes loads.
         sql::BulkRows rows(server, QString::fromLatin1(extrasTable),
@@ -253,16 +289,22 @@ void InsertNewDetailsRows(sql::Server& server, const QByteArray& detailsTable, c
                             QStringLiteral("IntegerValue"), QStringLiteral("FloatValue"), QStringLiteral("DateValue"),
                             QStringLiteral("BlobValue")});
         sql::Value row[7];
+        std::set<QString> fields;
         for (const auto& [object, e] : values) {
             const CDetailsSplit& split = splits[size_t(object)];
             const CDetailsField& field = split.GetExtraField(e);
             const int column = ExtrasValueColumn(field.type);
             row[0] = sql::Value(ids[size_t(object)].Text());
             row[1] = sql::Value(field.id.Text());
+            fields.insert(field.id.Text());
             for (int i = 0; i < 5; ++i)
                 row[2 + i] = i == column ? DetailsBindValue(field, split.GetExtraValue(e)) : sql::Value();
             rows.Add(row);
         }
+        // Each row names an object this transaction has just inserted (so it is there and locked
+        // by it) and a field, which is locked here once as the checks would lock it a row.
+        const bool load = server.TakesLocalRows();
+        KeyChecksOff checksOff(server, load && LockedRowsExist(server, cache, "Fields", "FieldID", fields));
         rows.Write();
         return;
     }

@@ -7,6 +7,10 @@
 #include "model/detailsvalues.h"
 #include "platform/com/variant.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <set>
 #include <vector>
 
 namespace sql {
@@ -79,6 +83,24 @@ QByteArray DetailsUpsertText(const CDetailsSplit& split, const QByteArray& table
 // The same for the one column of a field.
 QByteArray DetailsColumnUpsertText(const CDetailsField& field, const QByteArray& table, const QByteArray& idColumn,
                                    const sql::Server& server);
+// Whether every row of the ids is in the table, each locked against changes until the transaction
+// ends, as a key check of a row naming it locks it (the ids bind as texts).
+bool LockedRowsExist(sql::Server& server, sql::StatementCache* cache, const QByteArray& table,
+                     const QByteArray& idColumn, const std::set<QString>& ids);
+// The session's key checks off while it lives when off is true, back on when it ends (also on an
+// error). Only for rows whose every reference the caller has made sure of: rows this transaction
+// inserted, or rows LockedRowsExist found.
+class KeyChecksOff {
+public:
+    KeyChecksOff(sql::Server& server, bool off);
+    ~KeyChecksOff();
+    KeyChecksOff(const KeyChecksOff&) = delete;
+    KeyChecksOff& operator=(const KeyChecksOff&) = delete;
+
+private:
+    sql::Server* m_server;
+};
+
 // Binds the split's column values in field order from index first on; an empty value binds NULL.
 void BindDetailsColumns(sql::PreparedStmt& statement, int first, const CDetailsSplit& split);
 // The details and extras rows of new objects (ids[i] with splits[i]) in multi-row statements: the

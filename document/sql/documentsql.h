@@ -377,6 +377,13 @@ public:
     };
     std::vector<CObjectID> WriteSubjects(std::vector<WrittenSubject>& subjects);
     void EnterWrittenSubject(const WrittenSubject& subject);
+    // An import's round of written subjects entered lean, with the events EnterWrittenSubject and
+    // EnterFamilyMember raise for each (families[i]: the family subjects[i] joined, empty for
+    // none): the id list and the loaded entries of other objects hear of them (a folder's list of
+    // home members is read again when next asked), but no record, home folder, folder or family
+    // entry of the new subjects is kept: each is read from its rows when first asked, so a million
+    // new subjects hold no per-subject caches.
+    void EnterImportedSubjects(const std::vector<WrittenSubject>& subjects, const std::vector<CObjectID>& families);
     // The same for new folders under parents written before; AddFolder's rows.
     struct WrittenFolder {
         CFolderRecord record;
@@ -400,6 +407,10 @@ public:
     std::vector<CObjectID> FindFamilyCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
     std::vector<CObjectID> WriteFamilies(std::vector<WrittenFamily>& families);
     void EnterWrittenFamily(const WrittenFamily& family);
+    // An import's new family (no label, tags or members) entered lean, with EnterWrittenFamily's
+    // events: its record (its name answers the import's lookups) and the id list; its set, home
+    // folder, folders and members are read from its rows when first asked.
+    void EnterImportedFamily(const WrittenFamily& family);
     // The caches and views told of a label, tags or a member the family's rows hold already.
     void EnterFamilyLabels(const CObjectID& family, const QString& labels);
     void EnterFamilyTags(const CObjectID& family, const TextSet& tags);

@@ -637,6 +637,34 @@ void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
     EnterNewFamily(CObjectID(family.record.id), record, family.record.FamilyGID, family.stamp, family.set, family.home);
 }
 
+void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
+{
+    FamilyCache& cache = *m_familyCache;
+    const CObjectID id(family.record.id);
+    if (cache.ids.IsLoaded())
+        cache.ids.Append(id);
+    CFamilyRecord record = family.record;
+    record.label.clear();
+    record.creation = CreationInfo(family.stamp.created, family.stamp.creator);
+    // Kept at their lengths: a drawn GID's text is made with room to spare.
+    record.FamilyGID.squeeze();
+    record.FamilyKey.squeeze();
+    record.Name.squeeze();
+    cache.records[id] = std::move(record);
+    // A set or folder whose families are loaded is read again rather than given a link a family.
+    cache.setFamilies.EraseKey(family.set);
+    cache.folderFamilies.EraseKey(family.home);
+    cache.idValuesStale = true;
+    AddFamilyEvent added(id);
+    RaiseEvent(added);
+    FamilyEvent families;
+    RaiseEvent(families);
+    if (!family.home.IsEmpty()) {
+        FolderEvent folders;
+        RaiseEvent(folders);
+    }
+}
+
 void CTheDocumentSQL::DeleteFamily(const CObjectID& family)
 {
     sql::RunTransaction(Server(), [&] {

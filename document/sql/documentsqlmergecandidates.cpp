@@ -107,23 +107,36 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
     added->BindValue(0, sql::Value(jobId));
     added->BindValue(1, sql::Value(firstId));
     std::unique_ptr<sql::Result> rows = added->Execute();
+    // The rows come in the order written unless another statement's rows lie among them: each is
+    // taken as the next one written while they agree, then by its GID.
     std::map<QByteArray, std::vector<int>> waiting;
-    for (int i = count - 1; i >= 0; --i)
-        waiting[gids[size_t(i)]].push_back(i);
+    bool byGid = false;
+    int next = 0;
     ids.assign(size_t(count), CObjectID());
     keys.assign(size_t(count), QString());
     int numbered = 0;
     sql::Value id, gid, key;
     while (rows->Next()) {
         rows->GetValue(1, &gid);
-        const auto mine = waiting.find(gid.ToCodePage(sql::Value::Utf8CodePage));
-        if (mine == waiting.end() || mine->second.empty())
-            continue;
-        const int at = mine->second.back();
-        mine->second.pop_back();
+        const QByteArray text = gid.ToCodePage(sql::Value::Utf8CodePage);
+        int at = -1;
+        if (!byGid && next < count && text == gids[size_t(next)]) {
+            at = next++;
+        } else {
+            if (!byGid) {
+                for (int i = count - 1; i >= next; --i)
+                    waiting[gids[size_t(i)]].push_back(i);
+                byGid = true;
+            }
+            const auto mine = waiting.find(text);
+            if (mine == waiting.end() || mine->second.empty())
+                continue;
+            at = mine->second.back();
+            mine->second.pop_back();
+        }
         rows->GetValue(0, &id);
         rows->GetValue(2, &key);
-        ids[size_t(at)] = CObjectID(QString::number(id.ToInt64()));
+        ids[size_t(at)] = CObjectID::FromNumber(id.ToInt64());
         keys[size_t(at)] = key.ToQString();
         ++numbered;
     }

@@ -72,10 +72,14 @@ bool IsBlankValue(const VARIANT& value)
     const BSTR* text = value.vt == VT_BSTR ? &value.bstrVal : (value.vt == (VT_BSTR | VT_BYREF) ? value.pbstrVal : nullptr);
     if (!text)
         return false;
-    const QString s = VariantToText(value);
-    for (QChar c : s)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+    // Read in place: most texts end the look at their first character.
+    const BSTR s = *text;
+    const UINT length = s ? SysStringLen(s) : 0;
+    for (UINT i = 0; i < length; ++i) {
+        const auto c = s[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return false;
+    }
     return true;
 }
 
@@ -555,6 +559,48 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
 void CTheDocumentSQL::EnterWrittenSubject(const WrittenSubject& subject)
 {
     EnterNewSubject(subject.record.key, subject.record, subject.record.gid, subject.stamp, subject.home);
+}
+
+void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& subjects,
+                                            const std::vector<CObjectID>& families)
+{
+    SubjectCache& cache = *m_subjectCache;
+    FamilyCache& familyCache = *m_familyCache;
+    if (cache.ids.IsLoaded())
+        cache.ids.Reserve(qint64(subjects.size()));
+    // A folder whose subjects are loaded is read again rather than given a link a subject.
+    for (const WrittenSubject& subject : subjects) {
+        cache.homeMembers.EraseKey(subject.home);
+        if (!subject.home.IsEmpty())
+            cache.folderSubjects.EraseKey(subject.home);
+    }
+    cache.idValues.clear();
+    cache.idValuesStale = true;
+    for (size_t i = 0; i < subjects.size(); ++i) {
+        const WrittenSubject& subject = subjects[i];
+        const CObjectID& id = subject.record.key;
+        if (cache.ids.IsLoaded())
+            cache.ids.Append(id);
+        if (!subject.record.labels.isEmpty() && cache.labels.HasLabel(subject.record.labels))
+            cache.labels.Link(subject.record.labels, id);
+        AddItemEvent added(id);
+        RaiseEvent(added);
+        ItemEvent items;
+        RaiseEvent(items);
+        if (!subject.home.IsEmpty()) {
+            FolderEvent folders;
+            RaiseEvent(folders);
+        }
+        const CObjectID& family = i < families.size() ? families[i] : CObjectID();
+        if (family.IsEmpty())
+            continue;
+        if (familyCache.members.Find(family))
+            familyCache.members.Link(family, id);
+        FamilyItemsEvent changed(family);
+        RaiseEvent(changed);
+        FamilyEvent familyEvent;
+        RaiseEvent(familyEvent);
+    }
 }
 
 void CTheDocumentSQL::DeleteSubject(const CObjectID& subject)

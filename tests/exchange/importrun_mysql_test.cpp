@@ -7,6 +7,7 @@
 #include "core/qx/lazysettings.h"
 #include "core/randomkey.h"
 #include "document/createdocument.h"
+#include "document/importsubjects.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
@@ -34,6 +35,12 @@ namespace {
 class DatabaseImport : public testenv::SchemaJobTest {
 protected:
     DatabaseImport() : SchemaJobTest(QStringLiteral("SQL:Import")) {}
+};
+
+// Rounds of the given size while it lives.
+struct ImportRounds {
+    explicit ImportRounds(int rows) { SetImportRoundSizeForTests(rows); }
+    ~ImportRounds() { SetImportRoundSizeForTests(0); }
 };
 
 // The non-empty details of an object as name=value parts, in the fields' order.
@@ -140,6 +147,8 @@ TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
 // multi-row statements leave the rows, caches and records the one-by-one writes leave.
 TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
 {
+    // Several rounds of subjects and of families.
+    const ImportRounds rounds500(500);
     QString text = QStringLiteral("ID,Last,Class,Family,Nick,Grade,Born,Label,Extra,FamNo,FamLabel\n");
     for (int i = 0; i < 3000; ++i) {
         int number = i % 7 == 3 ? i - 1 : i;
@@ -258,6 +267,173 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
         }
     }
     oneByOne->CloseDocument();
+}
+
+// The member subjects of a family.
+CObjectIDList MemberList(const CFamilyMembers& members, const CObjectID& family)
+{
+    CObjectIDList list;
+    auto found = members.Families().find(family);
+    if (found != members.Families().end())
+        for (const auto& member : found->second)
+            list.append(member.first);
+    return list;
+}
+
+// Rows of the million-row benchmark's shape (details, a class, a family of two; nothing that has
+// the import read a new subject again): rounds of the default size and of a few rows leave the
+// rows the one-by-one writes leave, and the job answers every question about the new subjects,
+// their folders and families as the one-by-one job and the job opened again answer it, also for
+// a folder and a family whose lists were read before the import.
+TEST_F(DatabaseImport, MillionRowShapedRoundsAnswerAsOneByOneAndAsReadAgain)
+{
+    QString text = QStringLiteral("ID,First,Last,Class,Family,Phone,Teacher,Extra\n");
+    for (int r = 0; r < 2600; ++r)
+        text += QStringLiteral("%1,First%1,Last%2,C%3,Fam%4,555-%5,T%6,x%7\n")
+                    .arg(r)
+                    .arg(r % 977)
+                    .arg(r % 40)
+                    .arg(r / 2)
+                    .arg(r % 10000)
+                    .arg(r % 60)
+                    .arg(r % 13);
+    // Per subject (by its ID): details, home folder, folders and families; per folder its subjects'
+    // IDs, per family its members' IDs.
+    auto answers = [](const DocumentPtr& document) {
+        const CDetailsFields fields = document->GetItemDetailFields();
+        const CObjectID idField = fields.GetByName(QStringLiteral("ID")).id;
+        auto idOf = [&](const CObjectID& subject) {
+            return VariantToQVariant(document->GetSubjectDetail(subject, idField)).toString();
+        };
+        auto ids = [&](const CObjectIDList& subjects) {
+            QStringList list;
+            for (const CObjectID& subject : subjects)
+                list.append(idOf(subject));
+            list.sort();
+            return list.join(QLatin1Char(','));
+        };
+        QStringList texts;
+        for (const CObjectID& subject : document->GetSubjects()) {
+            QStringList parts{idOf(subject)};
+            AppendDetails(parts, fields, [&](const CObjectID& field) { return document->GetSubjectDetail(subject, field); });
+            const CObjectID home = document->GetSubjectHomeFolder(subject);
+            parts.append(QStringLiteral("home=") + (home.IsEmpty() ? QString() : document->GetFolderName(home)));
+            QStringList names;
+            for (const CObjectID& folder : document->GetSubjectAllFolders(subject))
+                names.append(document->GetFolderName(folder));
+            for (const CObjectID& family : document->GetSubjectFamilies(subject))
+                names.append(QStringLiteral("family ") + document->GetFamilyName(family));
+            names.sort();
+            parts.append(names.join(QLatin1Char('|')));
+            parts.append(QStringLiteral("in class=") + (document->IsSubjectInFolder(subject, home) ? "yes" : "no"));
+            texts.append(parts.join(QLatin1Char(';')));
+        }
+        for (const CObjectID& folder : document->GetFolders())
+            texts.append(QStringLiteral("folder ") + document->GetFolderName(folder) + QLatin1Char('=') +
+                         ids(document->GetSubjectsInFolder(folder)));
+        for (const CObjectID& family : document->GetFamilies())
+            texts.append(QStringLiteral("family ") + document->GetFamilyName(family) + QLatin1Char('=') +
+                         ids(MemberList(document->GetFamilyMembers(family), family)) + QLatin1Char(';') +
+                         (document->GetFamilyKey(family).isEmpty() ? "no key" : "key"));
+        texts.sort();
+        return texts;
+    };
+    auto importInto = [&text](const DocumentPtr& document, bool rounds) {
+        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+        EXPECT_TRUE(database);
+        if (!database)
+            return;
+        database->SetMergeInRounds(rounds);
+        DatabaseManager manager(document);
+        const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+        // A folder and a family the file names, with a subject each, their lists read first.
+        const CObjectID folder = document->CreateFolder(CObjectID(), QStringLiteral("C7"), CDetailsValues(), QString());
+        const CObjectID family = document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Fam9"), CDetailsValues(), QString());
+        CDetailsValues values;
+        values.SetValue(id, Variant(QStringLiteral("old")));
+        const CObjectID old = document->CreateSubject(folder, QString(), values, QString());
+        document->AddFamilyMember(family, old, QString());
+        EXPECT_EQ(document->GetSubjectsInFolder(folder).size(), 1);
+        EXPECT_EQ(MemberList(document->GetFamilyMembers(family), family).size(), 1);
+        EXPECT_EQ(document->GetSubjectFamilies(old).size(), 1);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = importtest::ModelOf(text);
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::AddField(*model, 1, M::AsSubjectData, QStringLiteral("First"), DFT_TEXT);
+        importtest::AddField(*model, 2, M::AsSubjectData, QStringLiteral("Last"), DFT_TEXT);
+        importtest::ToName(*model, 3, M::AsFolderData);
+        importtest::ToName(*model, 4, M::AsFamilyData);
+        for (int c = 5; c < 8; ++c)
+            importtest::AddField(*model, c, M::AsSubjectData, model->headerData(c, Qt::Horizontal).toString(), DFT_TEXT);
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, ExistingReplaceAll);
+    };
+    DocumentPtr oneByOne = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(oneByOne->NewDocument(QStringLiteral("SQL:ImportShapeOneByOne"), 0, {}, false));
+    importInto(oneByOne, false);
+    ASSERT_FALSE(HasFailure());
+    const QStringList single = answers(oneByOne);
+    ASSERT_EQ(oneByOne->GetSubjects().size(), 2601);
+    ASSERT_EQ(oneByOne->GetFamilies().size(), 1300);
+    // C7 is the class of IDs 7, 47, 87, ... and of the subject made before.
+    EXPECT_TRUE(std::any_of(single.begin(), single.end(), [](const QString& t) {
+        return t.startsWith("folder C7=") && t.contains(",2567,") && t.endsWith(",old");
+    }));
+    EXPECT_TRUE(std::any_of(single.begin(), single.end(), [](const QString& t) { return t.startsWith("family Fam9=18,19,old;key"); }));
+
+    for (const int size : {0, 300}) {
+        const ImportRounds rounds(size);
+        DocumentPtr inRounds = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(inRounds->NewDocument(QStringLiteral("SQL:ImportShapeRounds%1").arg(size), 0, {}, false));
+        importInto(inRounds, true);
+        ASSERT_FALSE(HasFailure());
+        const QStringList texts = answers(inRounds);
+        ASSERT_EQ(texts.size(), single.size()) << "rounds of " << size;
+        for (int i = 0; i < texts.size(); ++i) {
+            ASSERT_EQ(texts[i].toStdString(), single[i].toStdString()) << "rounds of " << size << ", answer " << i;
+        }
+        const QString path = inRounds->GetPathName();
+        ASSERT_TRUE(inRounds->CloseDocument());
+        ASSERT_TRUE(inRounds->OpenDocument(path, OpenToWork));
+        EXPECT_EQ(answers(inRounds), texts) << "rounds of " << size << ", read again";
+        inRounds->CloseDocument();
+    }
+    oneByOne->CloseDocument();
+}
+
+// A load of new subjects' extras rows locks their fields once and leaves the server's per-row key
+// checks off for it: a field whose row is gone leaves the checks on, so the server refuses the
+// rows as before; either way the session checks keys again afterwards.
+TEST_F(DatabaseImport, ExtrasLoadsCheckTheirFieldsAndLeaveKeyChecksOn)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(database);
+    DatabaseManager manager(m_document);
+    const db_id_t kept = manager.subjectFields()->addField(QStringLiteral("Kept"), DFT_TEXT, DSR_NONE);
+    const db_id_t gone = manager.subjectFields()->addField(QStringLiteral("Gone"), DFT_TEXT, DSR_NONE);
+    auto checks = [&] {
+        return database->Server().Query("SELECT @@SESSION.foreign_key_checks")->GetSingleValue().ToInt64();
+    };
+    auto extrasOf = [&](const db_id_t& field) {
+        return m_db->Query("SELECT COUNT(*) FROM SubjectExtras WHERE FieldID=" + field.Text().toLatin1())
+            ->GetSingleValue()
+            .ToInt64();
+    };
+    // Enough rows for one load.
+    auto write = [&](const db_id_t& field) {
+        std::vector<CTheDocumentSQL::WrittenSubject> subjects(300);
+        for (size_t i = 0; i < subjects.size(); ++i)
+            subjects[i].record.details.SetValue(field, Variant(QStringLiteral("v%1").arg(i)));
+        return database->WriteSubjects(subjects).size();
+    };
+    EXPECT_EQ(write(kept), 300u);
+    EXPECT_EQ(extrasOf(kept), 300);
+    EXPECT_EQ(checks(), 1);
+    m_db->Query("DELETE FROM Fields WHERE FieldID=" + gone.Text().toLatin1());
+    EXPECT_ANY_THROW(write(gone));
+    EXPECT_EQ(checks(), 1);
+    EXPECT_EQ(extrasOf(gone), 0);
 }
 
 // Keys are random and unique over the whole server: a key drawn for a new subject, family or folder
