@@ -769,14 +769,15 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
             }
         }
         if (fits) {
-            // What a run's comparison reads first, dealt next to each other in 16 bytes: within an
-            // order the component's position plus one (an absent one, -1, stays first) and the
-            // key's number; without one the stamp. The key's word, which decides only where those
-            // tie, is read from the entry's keys then.
+            // What a run's comparison reads first, dealt next to each other in 24 bytes: within an
+            // order the component's position plus one (an absent one, -1, stays first), the key's
+            // number and the key's word; without one the stamp (in component).
             struct Dealt {
                 qint64 leading;
+                std::uint64_t word;
                 std::uint32_t component;
-                int index;
+                std::uint32_t index : 31;
+                std::uint32_t hasWord : 1;
             };
             const auto runOf = [&](const QueueOrderKeys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
             std::vector<int> first(times.size() + 2, 0);
@@ -789,26 +790,25 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
             for (int i = 0; i < n; ++i) {
                 const QueueOrderKeys& k = view[size_t(i)];
                 const bool inOrder = k.order >= 0;
-                dealt[size_t(next[size_t(runOf(k))]++)] =
-                    Dealt{inOrder ? k.leading : 0, inOrder ? std::uint32_t(k.component + 1) : k.stamp, i};
+                dealt[size_t(next[size_t(runOf(k))]++)] = Dealt{inOrder ? k.leading : 0, k.word,
+                                                                 inOrder ? std::uint32_t(k.component + 1) : k.stamp,
+                                                                 std::uint32_t(i), inOrder && k.hasWord ? 1u : 0u};
             }
             const auto less = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
                     return a.component < b.component;
                 if (a.leading != b.leading)
                     return a.leading < b.leading;
-                return compare(a.index, b.index);
+                return compare(int(a.index), int(b.index));
             };
             const auto lessInOrder = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
                     return a.component < b.component;
                 if (a.leading != b.leading)
                     return a.leading < b.leading;
-                const QueueOrderKeys& x = view[size_t(a.index)];
-                const QueueOrderKeys& y = view[size_t(b.index)];
-                if (x.hasWord && y.hasWord && x.word != y.word)
-                    return x.word < y.word;
-                return compare(a.index, b.index);
+                if (a.hasWord && b.hasWord && a.word != b.word)
+                    return a.word < b.word;
+                return compare(int(a.index), int(b.index));
             };
             const auto sortRun = [&](int from, int to, const auto& before) {
                 if (to - from > 16) {
@@ -828,7 +828,7 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
                 sortRun(first[r], first[r + 1], lessInOrder);
             order.resize(size_t(n));
             for (int i = 0; i < n; ++i)
-                order[size_t(i)] = dealt[size_t(i)].index;
+                order[size_t(i)] = int(dealt[size_t(i)].index);
         }
     }
     if (order.empty()) {
