@@ -371,11 +371,17 @@ void CQueueOrderKeyCache::Derive(QueueOrderKeys& k, const QueueSortCard& card, c
 
 void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders)
 {
+    // The new entries go into the memory of the ones before the last (a rebuild takes none new
+    // once the queue has been read twice); the last ones are read while they are made.
     std::vector<Entry> old = std::move(queue.entries);
     const std::vector<QueueSortCard>& cards = list.SortCards();
+    const bool first = old.capacity() == 0;
+    queue.entries = std::move(queue.spare);
+    queue.spare = std::vector<Entry>();
     queue.entries.clear();
     queue.entries.reserve(cards.size());
-    if (old.empty())
+    // The queue's first entries are new memory (later ones mostly come from memory in use before).
+    if (first)
         MakePagesFor(queue.entries.data(), queue.entries.capacity() * sizeof(Entry));
     queue.positions.clear();
     queue.indexed = false;
@@ -426,11 +432,13 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
             continue;
         }
         queue.entries.emplace_back();
-        Entry& fresh = queue.entries.back();
-        fresh.written = card.written;
-        fresh.pageText = card.pageText;
-        Derive(fresh.keys, card, orders);
+        Entry& made = queue.entries.back();
+        made.written = card.written;
+        made.pageText = card.pageText;
+        Derive(made.keys, card, orders);
     }
+    old.clear();
+    queue.spare = std::move(old);
 }
 
 CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue, const CQueueList& list,

@@ -42,6 +42,8 @@ private:
         bool built = false;
         std::uint64_t revision = 0;
         std::vector<Entry> entries;
+        // The memory of the entries before these, for the next rebuild.
+        std::vector<Entry> spare;
         // The list's cards, as the last look at the list found them.
         const std::vector<QueueSortCard>* cards = nullptr;
         // Page key -> place, made the first time a page is not where the last one left off.
