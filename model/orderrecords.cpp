@@ -283,7 +283,6 @@ COrdersList::Card COrdersList::MakeCard(const COrderRecord& order)
 {
     Card card;
     card.key = order.OrderKey;
-    card.created = order.OrderCreated.toMSecsSinceEpoch();
     card.at = std::uint32_t(m_cardUnits.size());
     PutCardText(m_cardUnits, order.OrderKey);
     const std::uint32_t count = std::uint32_t(order.Items.size());
@@ -320,17 +319,25 @@ void COrdersList::PackCards()
 COrdersList::SortCard COrdersList::GetSortCard(int position) const
 {
     EnsureSorted();
-    const Card& card = m_cards[size_t(position)];
+    Card& card = m_cards[size_t(position)];
+    if (!card.timed) {
+        card.created = m_orders[size_t(position)].OrderCreated.toMSecsSinceEpoch();
+        card.timed = true;
+    }
     return SortCard{&card.key, card.created, m_cardUnits.data() + card.at, card.length};
 }
 
 const COrderRecord& COrdersList::Add(const COrderRecord& order)
 {
     Changed(order.OrderKey);
-    m_cards.reserve(m_cards.size() + 1);
     Card card = MakeCard(order);
     m_orders.push_back(order);
-    m_cards.push_back(std::move(card));
+    try {
+        m_cards.push_back(std::move(card));
+    } catch (...) {
+        m_orders.pop_back();
+        throw;
+    }
     m_sorted = false;
     return m_orders.back();
 }

@@ -190,14 +190,16 @@ public:
     // What a sort of the print queue reads of an order, kept for each order in the list's order
     // and written as the order is added or changed (while its record is in the cache), so that
     // indexing the orders reads these side by side rather than each record, its items and their
-    // texts. units: the key's length (two units, low first) and units, the items' count (two
-    // units), then each item key's length (two units) and units; length: how many units.
+    // texts (the time is the record's, read the first time a card is asked for). units: the key's
+    // length (two units, low first) and units, the items' count (two units), then each item key's
+    // length (two units) and units; length: how many units.
     struct SortCard {
         const QString* key = nullptr;
         qint64 created = 0;
         const ushort* units = nullptr;
         std::uint32_t length = 0;
     };
+
     COrdersList() = default;
     COrdersList(const COrdersList&) = default;
     COrdersList& operator=(const COrdersList&) = default;
@@ -235,12 +237,15 @@ public:
 
 private:
     mutable std::vector<COrderRecord> m_orders;
-    // Of each order at the same place: its key, time and where its units start in m_cardUnits.
+    // Of each order at the same place: its key, where its units start in m_cardUnits, and its
+    // time, worked out the first time a card is asked for (an order read from a file need not
+    // pay for the conversion).
     struct Card {
         QString key;
         qint64 created = 0;
         std::uint32_t at = 0;
         std::uint32_t length = 0;
+        bool timed = false;
     };
     mutable std::vector<Card> m_cards;
     std::vector<ushort> m_cardUnits;
