@@ -676,7 +676,9 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
         }
     };
     // The back end keeps these keys across sorts: no record is read unless two entries tie.
-    if (!(orderFirst && reader && reader->ReadQueueOrderKeys(pages, keys, orderKeys))) {
+    QueueOrderKeysView view;
+    if (!(orderFirst && reader && reader->ReadQueueOrderKeys(pages, keys, view, orderKeys))) {
+        view = QueueOrderKeysView();
         keys.assign(size_t(n), QueueOrderKeys());
         orderKeys.clear();
         if (reader) {
@@ -689,6 +691,8 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
             }
         }
     }
+    if (!view.first)
+        view.first = keys.data();
     const auto compareWhole = [&](int x, int y) {
         sizeRecords();
         for (int i : {x, y}) {
@@ -704,8 +708,8 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
     // The order-first comparison of the entries at two places on what was read
     // (CompareQueueOrderComponents); where it finds them equal the whole comparison goes on.
     const auto orderComponents = [&](int x, int y) {
-        const QueueOrderKeys& a = keys[size_t(x)];
-        const QueueOrderKeys& b = keys[size_t(y)];
+        const QueueOrderKeys& a = view[size_t(x)];
+        const QueueOrderKeys& b = view[size_t(y)];
         if (a.order != b.order || a.order < 0) {
             if ((a.order < 0) != (b.order < 0))
                 return a.order < 0 ? -1 : 1;
@@ -742,8 +746,10 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
         // order no entry names.
         std::vector<int> rank(size_t(orderCount), 0);
         std::vector<std::pair<qint64, int>> times;
+        times.reserve(size_t(orderCount));
         bool fits = true;
-        for (const QueueOrderKeys& k : keys) {
+        for (int i = 0; i < n; ++i) {
+            const QueueOrderKeys& k = view[size_t(i)];
             if (k.order < 0)
                 continue;
             if (k.order >= orderCount) {
@@ -763,35 +769,37 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
             }
         }
         if (fits) {
-            // What a run's comparison reads first, dealt next to each other: within an order the
-            // component, the key's number and the key's word; without one the stamp (in component).
+            // What a run's comparison reads first, dealt next to each other in 24 bytes: within an
+            // order the component's position plus one (an absent one, -1, stays first), the key's
+            // number and the key's word; without one the stamp (in component).
             struct Dealt {
                 qint64 leading;
-                qint64 component;
                 std::uint64_t word;
-                int index;
-                bool hasWord;
+                std::uint32_t component;
+                std::uint32_t index : 31;
+                std::uint32_t hasWord : 1;
             };
             const auto runOf = [&](const QueueOrderKeys& k) { return k.order < 0 ? 0 : rank[size_t(k.order)]; };
             std::vector<int> first(times.size() + 2, 0);
-            for (const QueueOrderKeys& k : keys)
-                ++first[size_t(runOf(k)) + 1];
+            for (int i = 0; i < n; ++i)
+                ++first[size_t(runOf(view[size_t(i)])) + 1];
             for (size_t r = 1; r < first.size(); ++r)
                 first[r] += first[r - 1];
             std::vector<int> next(first.begin(), first.end() - 1);
             std::vector<Dealt> dealt(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
-                const QueueOrderKeys& k = keys[size_t(i)];
+                const QueueOrderKeys& k = view[size_t(i)];
                 const bool inOrder = k.order >= 0;
-                dealt[size_t(next[size_t(runOf(k))]++)] = Dealt{inOrder ? k.leading : 0, inOrder ? qint64(k.component) : qint64(k.stamp),
-                                                                 k.word, i, inOrder && k.hasWord};
+                dealt[size_t(next[size_t(runOf(k))]++)] = Dealt{inOrder ? k.leading : 0, k.word,
+                                                                 inOrder ? std::uint32_t(k.component + 1) : k.stamp,
+                                                                 std::uint32_t(i), inOrder && k.hasWord ? 1u : 0u};
             }
             const auto less = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
                     return a.component < b.component;
                 if (a.leading != b.leading)
                     return a.leading < b.leading;
-                return compare(a.index, b.index);
+                return compare(int(a.index), int(b.index));
             };
             const auto lessInOrder = [&](const Dealt& a, const Dealt& b) {
                 if (a.component != b.component)
@@ -800,7 +808,7 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
                     return a.leading < b.leading;
                 if (a.hasWord && b.hasWord && a.word != b.word)
                     return a.word < b.word;
-                return compare(a.index, b.index);
+                return compare(int(a.index), int(b.index));
             };
             const auto sortRun = [&](int from, int to, const auto& before) {
                 if (to - from > 16) {
@@ -820,7 +828,7 @@ std::vector<int> CTheDocument::SortQueueOrder(const CObjectIDList& pages, const 
                 sortRun(first[r], first[r + 1], lessInOrder);
             order.resize(size_t(n));
             for (int i = 0; i < n; ++i)
-                order[size_t(i)] = dealt[size_t(i)].index;
+                order[size_t(i)] = int(dealt[size_t(i)].index);
         }
     }
     if (order.empty()) {

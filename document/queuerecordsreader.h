@@ -27,6 +27,17 @@ struct QueueOrderKeys {
     bool hasWord = false;
 };
 
+// Where a sort reads the keys of each page: keys of its own, or a back end's kept keys in the
+// pages' order, each some bytes after the one before.
+struct QueueOrderKeysView {
+    const QueueOrderKeys* first = nullptr;
+    std::size_t stride = sizeof(QueueOrderKeys);
+    const QueueOrderKeys& operator[](std::size_t i) const
+    {
+        return *reinterpret_cast<const QueueOrderKeys*>(reinterpret_cast<const char*>(first) + i * stride);
+    }
+};
+
 // For a key that is a number or a text with a Latin-1 prefix: two keys whose words differ are in
 // the key order as their words are (a prefix loses its last bit, so equal words decide nothing).
 inline bool QueueKeyWord(const CObjectID& page, std::uint64_t* word)
@@ -64,9 +75,11 @@ public:
     // read(record) with the order GetOrder gives for the key, standing only for the call.
     using ReadOrderRecord = std::function<void(const COrderRecord&)>;
     virtual void ReadOrder(const QString& order, const ReadOrderRecord& read) const = 0;
-    // keys[i] for each pages[i], with the key of each order index in orders; false when a page is
-    // not held (reading its record then fails as it should).
-    virtual bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const = 0;
+    // keys[i] for each pages[i], or (view set) the keys in place where the back end keeps them in
+    // the pages' order, good until its queues or orders change; with the key of each order index
+    // in orders. False when a page is not held (reading its record then fails as it should).
+    virtual bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
+                                    QStringList& orders) const = 0;
 
 protected:
     ~QueueRecordsReader() = default;

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <mutex>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -213,6 +214,12 @@ COrdersList& COrdersList::operator=(COrdersList&& other)
 void COrdersList::TakeFrom(COrdersList& other)
 {
     m_orders = std::move(other.m_orders);
+    m_cards = std::move(other.m_cards);
+    m_cardUnits = std::move(other.m_cardUnits);
+    m_cardWaste = other.m_cardWaste;
+    other.m_cards.clear();
+    other.m_cardUnits.clear();
+    other.m_cardWaste = 0;
     m_sorted = other.m_sorted;
     m_revision = other.m_revision;
     m_changes = std::move(other.m_changes);
@@ -258,10 +265,79 @@ bool COrdersList::KeysChangedSince(std::uint64_t revision, QStringList& keys) co
     return true;
 }
 
+namespace {
+
+void PutCardText(std::vector<ushort>& units, const QString& text)
+{
+    const std::size_t at = units.size();
+    const std::size_t length = std::size_t(text.size());
+    units.resize(at + 2 + length);
+    units[at] = ushort(length);
+    units[at + 1] = ushort(length >> 16);
+    std::copy_n(reinterpret_cast<const ushort*>(text.constData()), length, units.data() + at + 2);
+}
+
+} // namespace
+
+COrdersList::Card COrdersList::MakeCard(const COrderRecord& order)
+{
+    Card card;
+    card.key = order.OrderKey;
+    card.at = std::uint32_t(m_cardUnits.size());
+    PutCardText(m_cardUnits, order.OrderKey);
+    const std::uint32_t count = std::uint32_t(order.Items.size());
+    m_cardUnits.push_back(ushort(count));
+    m_cardUnits.push_back(ushort(count >> 16));
+    for (const COrderItemRecord& item : order.Items)
+        PutCardText(m_cardUnits, item.OrderItemKey);
+    card.length = std::uint32_t(m_cardUnits.size() - card.at);
+    return card;
+}
+
+void COrdersList::DropCard(std::size_t position)
+{
+    m_cardWaste += m_cards[position].length;
+    m_cards.erase(m_cards.begin() + std::ptrdiff_t(position));
+    PackCards();
+}
+
+void COrdersList::PackCards()
+{
+    if (m_cardWaste * 2 <= m_cardUnits.size())
+        return;
+    std::vector<ushort> units;
+    units.reserve(m_cardUnits.size() - m_cardWaste);
+    for (Card& card : m_cards) {
+        const ushort* from = m_cardUnits.data() + card.at;
+        card.at = std::uint32_t(units.size());
+        units.insert(units.end(), from, from + card.length);
+    }
+    m_cardUnits = std::move(units);
+    m_cardWaste = 0;
+}
+
+COrdersList::SortCard COrdersList::GetSortCard(int position) const
+{
+    EnsureSorted();
+    Card& card = m_cards[size_t(position)];
+    if (!card.timed) {
+        card.created = m_orders[size_t(position)].OrderCreated.toMSecsSinceEpoch();
+        card.timed = true;
+    }
+    return SortCard{&card.key, card.created, m_cardUnits.data() + card.at, card.length};
+}
+
 const COrderRecord& COrdersList::Add(const COrderRecord& order)
 {
     Changed(order.OrderKey);
+    Card card = MakeCard(order);
     m_orders.push_back(order);
+    try {
+        m_cards.push_back(std::move(card));
+    } catch (...) {
+        m_orders.pop_back();
+        throw;
+    }
     m_sorted = false;
     return m_orders.back();
 }
@@ -272,6 +348,9 @@ void COrdersList::Clear()
     m_changes.clear();
     m_changesBase = m_revision;
     m_orders.clear();
+    m_cards.clear();
+    m_cardUnits.clear();
+    m_cardWaste = 0;
     m_itemIndex.clear();
     m_sorted = false;
 }
@@ -280,7 +359,21 @@ void COrdersList::EnsureSorted() const
 {
     if (m_sorted)
         return;
-    std::stable_sort(m_orders.begin(), m_orders.end(), CompareOrders);
+    // The places sorted, then the orders and their cards moved into them together.
+    std::vector<std::uint32_t> places(m_orders.size());
+    std::iota(places.begin(), places.end(), 0u);
+    std::stable_sort(places.begin(), places.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return CompareOrders(m_orders[a], m_orders[b]); });
+    std::vector<COrderRecord> orders;
+    std::vector<Card> cards;
+    orders.reserve(m_orders.size());
+    cards.reserve(m_cards.size());
+    for (const std::uint32_t place : places) {
+        orders.push_back(std::move(m_orders[place]));
+        cards.push_back(std::move(m_cards[place]));
+    }
+    m_orders = std::move(orders);
+    m_cards = std::move(cards);
     m_itemIndex.clear();
     for (size_t position = 0; position < m_orders.size(); ++position) {
         const COrderRecord& order = m_orders[position];
@@ -316,8 +409,10 @@ void COrdersList::Remove(const QString& orderKey)
 {
     Changed(orderKey);
     const int position = IndexOf(orderKey);
-    if (position >= 0)
+    if (position >= 0) {
         m_orders.erase(m_orders.begin() + position);
+        DropCard(size_t(position));
+    }
     m_sorted = false;
 }
 
@@ -325,6 +420,7 @@ void COrdersList::RemoveAt(int position)
 {
     Changed(m_orders[size_t(position)].OrderKey);
     m_orders.erase(m_orders.begin() + position);
+    DropCard(size_t(position));
     m_sorted = false;
 }
 
@@ -355,6 +451,12 @@ void COrdersList::ReplaceItem(const QString& orderItemKey, const COrderItemRecor
     EnsureSorted();
     const auto found = m_itemIndex.find(orderItemKey);
     Changed(found != m_itemIndex.end() ? m_orders[found->second.first].OrderKey : QString());
-    if (found != m_itemIndex.end())
-        m_orders[found->second.first].Items[found->second.second] = item;
+    if (found != m_itemIndex.end()) {
+        const size_t position = found->second.first;
+        m_orders[position].Items[found->second.second] = item;
+        // The item's key may have changed: the order's card is written again.
+        m_cardWaste += m_cards[position].length;
+        m_cards[position] = MakeCard(m_orders[position]);
+        PackCards();
+    }
 }

@@ -187,6 +187,19 @@ QString MaskCardNumber(const QString& number);
 // The orders of a job file, sorted lazily, with an index of their items.
 class COrdersList {
 public:
+    // What a sort of the print queue reads of an order, kept for each order in the list's order
+    // and written as the order is added or changed (while its record is in the cache), so that
+    // indexing the orders reads these side by side rather than each record, its items and their
+    // texts (the time is the record's, read the first time a card is asked for). units: the key's
+    // length (two units, low first) and units, the items' count (two units), then each item key's
+    // length (two units) and units; length: how many units.
+    struct SortCard {
+        const QString* key = nullptr;
+        qint64 created = 0;
+        const ushort* units = nullptr;
+        std::uint32_t length = 0;
+    };
+
     COrdersList() = default;
     COrdersList(const COrdersList&) = default;
     COrdersList& operator=(const COrdersList&) = default;
@@ -219,8 +232,28 @@ public:
 
     static const COrderRecord& DefaultOrder();
 
+    // The card of the order at the position (as GetAt has it); good until the list changes.
+    SortCard GetSortCard(int position) const;
+
 private:
     mutable std::vector<COrderRecord> m_orders;
+    // Of each order at the same place: its key, where its units start in m_cardUnits, and its
+    // time, worked out the first time a card is asked for (an order read from a file need not
+    // pay for the conversion).
+    struct Card {
+        QString key;
+        qint64 created = 0;
+        std::uint32_t at = 0;
+        std::uint32_t length = 0;
+        bool timed = false;
+    };
+    mutable std::vector<Card> m_cards;
+    std::vector<ushort> m_cardUnits;
+    // Units no card refers to; packed once they are half.
+    std::size_t m_cardWaste = 0;
+    Card MakeCard(const COrderRecord& order);
+    void DropCard(std::size_t position);
+    void PackCards();
     mutable bool m_sorted = true;
     std::uint64_t m_revision = 0;
     // The latest changes with the revision each gave the list, and the revision before them.

@@ -61,7 +61,8 @@ public:
     bool IsUpgraded() const { return m_upgraded; }
     void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
     void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
-    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const override;
+    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
+                            QStringList& orders) const override;
 
     // The print queues. Appends a queue "[default]" with a new key and no pack set.
     CObjectID CreateDefaultQueue();

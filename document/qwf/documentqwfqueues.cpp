@@ -300,9 +300,10 @@ void CTheDocumentQWF::ReadPackPages(const CObjectIDList& pages, const ReadPage& 
     }
 }
 
-bool CTheDocumentQWF::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const
+bool CTheDocumentQWF::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
+                                         QStringList& orders) const
 {
-    return m_queueOrderKeys.Read(*m_queues, m_orders->orders, pages, keys, orders);
+    return m_queueOrderKeys.Read(*m_queues, m_orders->orders, pages, keys, view, orders);
 }
 
 QString CTheDocumentQWF::GetPackPageOwnerName(const CObjectID& page) const

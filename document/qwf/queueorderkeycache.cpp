@@ -10,17 +10,27 @@
 #include <array>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
-// Asks for the memory of a text's count and first units, without waiting for it.
-inline void FetchText(const QString& text)
+// Memory a first reading is about to fill: its pages made at once, in one call, rather than a
+// fault each as the writes come (about half the time on the development machine). Where the
+// call is not there, or fails, the pages come as before.
+void MakePagesFor(const void* data, std::size_t bytes)
 {
-    __builtin_prefetch(const_cast<QString&>(text).data_ptr());
+#ifdef MADV_POPULATE_WRITE
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > start)
+        (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
-
-} // namespace
-
-namespace {
 
 void PutWord(std::vector<ushort>& pool, std::uint32_t word)
 {
@@ -163,14 +173,19 @@ int CQueueOrderKeyCache::AddOrder(const QString& order, uint hash, const COrderR
     m_orderKeys.append(order);
     m_orderHashes.push_back(hash);
     GrowOrderTable(size_t(index + 1));
-    const size_t mask = m_orderTable.size() - 1;
-    size_t slot = m_orderHashes.back() & mask;
-    while (m_orderTable[slot].second != 0)
-        slot = (slot + 1) & mask;
-    m_orderTable[slot] = {m_orderHashes.back(), index + 1};
+    InsertOrder(hash, index);
     m_pooledAt.emplace_back();
     Pool(index, record.OrderCreated.toMSecsSinceEpoch(), record);
     return index;
+}
+
+void CQueueOrderKeyCache::InsertOrder(uint hash, int index)
+{
+    const size_t mask = m_orderTable.size() - 1;
+    size_t slot = hash & mask;
+    while (m_orderTable[slot].second != 0)
+        slot = (slot + 1) & mask;
+    m_orderTable[slot] = {hash, index + 1};
 }
 
 void CQueueOrderKeyCache::GrowOrderTable(size_t orders)
@@ -206,44 +221,37 @@ int CQueueOrderKeyCache::OrderIndex(const QString& order, const COrdersList& ord
 
 void CQueueOrderKeyCache::IndexOrders(const COrdersList& orders)
 {
-    // One pass over the orders, sorted by key, instead of a search for each: the first of a key
-    // is the one Find gives.
+    // One pass over the orders' cards, sorted by key, instead of a search for each: the first of
+    // a key is the one Find gives. The cards hold what the pool takes (the key and the items'
+    // keys as the pool writes them), side by side: no record, item or text is read but the key
+    // each order index keeps.
     const int count = orders.GetCount();
     // Sized once for every order, rather than grown and filled again as they come (the pool for
     // keys and components of a few units each).
     m_orderHashes.reserve(size_t(count));
     m_pool.reserve(size_t(count) * 64);
+    MakePagesFor(m_pool.data(), m_pool.capacity() * sizeof(ushort));
     m_pooledAt.reserve(size_t(count));
     m_orderKeys.reserve(count);
     GrowOrderTable(size_t(count));
-    // Each order's items, and their keys, lie apart from the order and from each other: the
-    // items two orders on, and the texts one on, are asked for first, so that their memory comes
-    // while this order is pooled.
-    const auto fetchItems = [&](int i) {
-        if (i < count)
-            for (const COrderItemRecord& item : orders.GetAt(i).Items)
-                __builtin_prefetch(&item);
-    };
-    const auto fetchTexts = [&](int i) {
-        if (i >= count)
-            return;
-        const COrderRecord& record = orders.GetAt(i);
-        FetchText(record.OrderKey);
-        for (const COrderItemRecord& item : record.Items)
-            FetchText(item.OrderItemKey);
-    };
-    fetchItems(0);
-    fetchItems(1);
-    fetchTexts(0);
     for (int i = 0; i < count; ++i) {
-        fetchItems(i + 2);
-        fetchTexts(i + 1);
-        const COrderRecord& record = orders.GetAt(i);
-        if (record.OrderKey.isEmpty())
+        if (i + 4 < count)
+            __builtin_prefetch(const_cast<QString*>(orders.GetSortCard(i + 4).key)->data_ptr());
+        const COrdersList::SortCard card = orders.GetSortCard(i);
+        const std::uint32_t length = WordAt(card.units);
+        if (length == 0)
             continue;
-        const uint hash = KeyHash(record.OrderKey);
-        if (FindOrder(record.OrderKey, hash, nullptr) < 0)
-            AddOrder(record.OrderKey, hash, record);
+        const uint hash = uint(QueueOrderKeyHash(card.units + 2, int(length)));
+        if (FindOrder(card.units + 2, int(length), hash, nullptr) >= 0)
+            continue;
+        const int index = m_orderKeys.size();
+        m_orderKeys.append(*card.key);
+        m_orderHashes.push_back(hash);
+        InsertOrder(hash, index);
+        m_pooledAt.push_back(std::uint32_t(m_pool.size()));
+        PutWord(m_pool, std::uint32_t(quint64(card.created)));
+        PutWord(m_pool, std::uint32_t(quint64(card.created) >> 32));
+        m_pool.insert(m_pool.end(), card.units, card.units + card.length);
     }
 }
 
@@ -363,10 +371,18 @@ void CQueueOrderKeyCache::Derive(QueueOrderKeys& k, const QueueSortCard& card, c
 
 void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const COrdersList& orders)
 {
+    // The new entries go into the memory of the ones before the last (a rebuild takes none new
+    // once the queue has been read twice); the last ones are read while they are made.
     std::vector<Entry> old = std::move(queue.entries);
     const std::vector<QueueSortCard>& cards = list.SortCards();
+    const bool first = old.capacity() == 0;
+    queue.entries = std::move(queue.spare);
+    queue.spare = std::vector<Entry>();
     queue.entries.clear();
     queue.entries.reserve(cards.size());
+    // The queue's first entries are new memory (later ones mostly come from memory in use before).
+    if (first)
+        MakePagesFor(queue.entries.data(), queue.entries.capacity() * sizeof(Entry));
     queue.positions.clear();
     queue.indexed = false;
     // The list's cards hold what an entry's keys need, side by side: neither its record nor its
@@ -416,11 +432,13 @@ void CQueueOrderKeyCache::Rebuild(Queue& queue, const CQueueList& list, const CO
             continue;
         }
         queue.entries.emplace_back();
-        Entry& fresh = queue.entries.back();
-        fresh.written = card.written;
-        fresh.pageText = card.pageText;
-        Derive(fresh.keys, card, orders);
+        Entry& made = queue.entries.back();
+        made.written = card.written;
+        made.pageText = card.pageText;
+        Derive(made.keys, card, orders);
     }
+    old.clear();
+    queue.spare = std::move(old);
 }
 
 CQueueOrderKeyCache::Queue& CQueueOrderKeyCache::QueueOf(const CObjectID& queue, const CQueueList& list,
@@ -467,7 +485,7 @@ int CQueueOrderKeyCache::PlaceOf(Queue& queue, const QString& page)
 }
 
 bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, const CObjectIDList& pages,
-                               std::vector<QueueOrderKeys>& keys, QStringList& orderKeys)
+                               std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view, QStringList& orderKeys)
 {
     // The keys of a queue that went are no longer looked at, nor kept up to date.
     for (auto queue = m_queues.begin(); queue != m_queues.end();) {
@@ -485,26 +503,44 @@ bool CQueueOrderKeyCache::Read(CQueuesTopic& queues, const COrdersList& orders, 
         m_ordersRead = true;
         m_ordersRevision = orders.Revision();
     }
-    keys.resize(size_t(pages.size()));
     // Pages mostly come in their queue's order: the place after the last one is tried first.
+    // While they are one queue's entries from its first on, its kept keys are read in place;
+    // from the first page that is not, the keys are copied.
     Queue* current = nullptr;
+    Queue* inPlace = nullptr;
     size_t at = 0;
-    for (int i = 0; i < pages.size(); ++i) {
+    const int count = pages.size();
+    for (int i = 0; i < count; ++i) {
         // Each page key a node of its own: those some places on are asked for first.
-        if (i + 8 < pages.size())
+        if (i + 8 < count)
             __builtin_prefetch(&pages.at(i + 8));
         const CObjectID& page = pages.at(i);
         if (!current || at >= current->entries.size() || !SamePage(*current, at, page.Text())) {
+            if (inPlace) {
+                keys.resize(size_t(count));
+                for (int j = 0; j < i; ++j)
+                    keys[size_t(j)] = inPlace->entries[size_t(j)].keys;
+                inPlace = nullptr;
+            }
             const CObjectID queue = queues.GetPageQueue(page);
             current = &QueueOf(queue, queues.GetQueueList(queue), orders);
             const int place = PlaceOf(*current, page.Text());
             if (place < 0)
                 return false;
             at = size_t(place);
+            if (i == 0 && at == 0)
+                inPlace = current;
+            else if (keys.size() != size_t(count))
+                keys.resize(size_t(count));
         }
-        keys[size_t(i)] = current->entries[at].keys;
+        if (!inPlace)
+            keys[size_t(i)] = current->entries[at].keys;
         ++at;
     }
+    if (inPlace && count > 0)
+        view = QueueOrderKeysView{&inPlace->entries.front().keys, sizeof(Entry)};
+    else
+        keys.resize(size_t(count));
     orderKeys = m_orderKeys;
     return true;
 }

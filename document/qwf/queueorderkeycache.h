@@ -22,10 +22,11 @@ class COrdersList;
 
 class CQueueOrderKeyCache {
 public:
-    // keys[i] for each pages[i], and the key of each order index; false when a page is in no
-    // queue's list.
+    // keys[i] for each pages[i], or (view set) the kept keys in place where the pages are a
+    // queue's entries from its first on, good until the next Read; and the key of each order
+    // index. False when a page is in no queue's list.
     bool Read(CQueuesTopic& queues, const COrdersList& orders, const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys,
-              QStringList& orderKeys);
+              QueueOrderKeysView& view, QStringList& orderKeys);
 
 private:
     // One entry's keys and the number of the card they were worked out from (0: a place of an
@@ -41,6 +42,8 @@ private:
         bool built = false;
         std::uint64_t revision = 0;
         std::vector<Entry> entries;
+        // The memory of the entries before these, for the next rebuild.
+        std::vector<Entry> spare;
         // The list's cards, as the last look at the list found them.
         const std::vector<QueueSortCard>* cards = nullptr;
         // Page key -> place, made the first time a page is not where the last one left off.
@@ -71,6 +74,8 @@ private:
     int FindOrder(const ushort* order, int length, uint hash, Pooled* pooled) const;
     int FindOrder(const QString& order, uint hash, Pooled* pooled) const;
     int AddOrder(const QString& order, uint hash, const COrderRecord& record);
+    // The order index in the table (made large enough for it before).
+    void InsertOrder(uint hash, int index);
     // The table made large enough for this many orders, at most half full.
     void GrowOrderTable(size_t orders);
     // The first place of the component among the pooled ones; -1 when absent.

@@ -107,7 +107,8 @@ public:
     // A sort of a whole queue: records from the page cache, order keys of many pages at once.
     void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
     void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
-    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QStringList& orders) const override;
+    bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
+                            QStringList& orders) const override;
 
     // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use, unless
     // the back end was given its own. The back end's operations run on the thread that made it.

@@ -150,7 +150,7 @@ void CTheDocumentSQL::ForgetQueueSortComponents()
 }
 
 bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys,
-                                         QStringList& orders) const
+                                         QueueOrderKeysView& /*view: the keys are always in keys*/, QStringList& orders) const
 {
     QueueCaches& caches = *m_queueCaches;
     COrderCache& orderCache = m_orderCaches->orders;

@@ -577,6 +577,94 @@ TEST_P(QueueSortBothBackEnds, ASortAfterEachChangeOfTheEntriesItKeysGivesThePair
     }
 }
 
+// The queue handed over whole in its order, its first part, its order until a page out of it
+// (at the start, in the middle, at the end), from its second page on, shuffled, with a page
+// gone from the middle, and again after a page moved and after an order changed: each sort, and
+// the sorts in turns with another part, give the pairwise order of the pages handed over.
+TEST_P(QueueSortBothBackEnds, PartsOfTheQueueInItsOrderAndOutOfItGiveThePairwiseOrder)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID subject = SubjectInAClass(QStringLiteral("S0"));
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    for (int o = 0; o < 6; ++o) {
+        QStringList items;
+        for (int c = 0; c < 3; ++c)
+            items << QStringLiteral("P%1-%2").arg(o).arg(c);
+        AddOrder(QStringLiteral("P%1").arg(o), day.addSecs(60 * ((o * 5) % 6)), QStringLiteral("S0"), items);
+    }
+    std::mt19937 random(7631);
+    CObjectIDList queue;
+    for (int i = 0; i < 60; ++i) {
+        CPackPageRecord page;
+        page.PackType = CPackPageRecord::ObjectPack;
+        page.PageObject = CTypedObjectID(OT_SUBJECT, subject);
+        page.Owner = page.PageObject;
+        page.QueueID = m_document->GetSelectedPackQueue();
+        page.Sequence = std::int32_t(random() % 3);
+        const int o = int(random() % 7);
+        if (o < 6) {
+            page.OrderKey = QStringLiteral("P%1").arg(o);
+            page.OrderItemKey = QStringLiteral("P%1-%2").arg(o).arg(random() % 3);
+        }
+        page.Layout = QStringLiteral("L%1").arg(random() % 2);
+        queue << m_document->AddToQueue(page);
+    }
+    const CItemsSort byOrder = QueueSortOf({QueueSortKey(CObjectsSort::ExtraTypeBase, "{order}")});
+    const auto swapped = [](CObjectIDList pages, int a, int b) {
+        pages.swapItemsAt(a, b);
+        return pages;
+    };
+    const auto parts = [&] {
+        CObjectIDList shuffled = queue;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        return std::vector<std::pair<const char*, CObjectIDList>>{
+            {"whole, in order", queue},
+            {"the first part", queue.mid(0, 25)},
+            {"the first two swapped", swapped(queue, 0, 1)},
+            {"two in the middle swapped", swapped(queue, 30, 31)},
+            {"the last two swapped", swapped(queue, queue.size() - 2, queue.size() - 1)},
+            {"from the second page on", queue.mid(1)},
+            {"the last part then the first", queue.mid(40) + queue.mid(0, 40)},
+            {"shuffled", shuffled},
+            {"whole again", queue},
+        };
+    };
+    const auto checkParts = [&] {
+        for (const auto& part : parts()) {
+            SCOPED_TRACE(part.first);
+            const CObjectIDList expected = PairwiseOrder(*m_document, part.second, byOrder, false);
+            EXPECT_EQ(ReadThroughPlaces(part.second, m_document->SortQueueOrder(part.second, byOrder, false)), expected);
+            EXPECT_EQ(m_document->SortQueueEntries(part.second, byOrder, false), expected);
+        }
+    };
+    checkParts();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a page gone from the middle",
+         [&] {
+             m_document->DeletePackPage(queue.at(29));
+             queue.removeAt(29);
+         }},
+        {"a page moved to another order",
+         [&] {
+             CPackPageRecord record;
+             m_document->GetPackPage(queue.at(10), record);
+             record.OrderKey = QStringLiteral("P2");
+             record.OrderItemKey = QStringLiteral("P2-1");
+             m_document->SetPackPageLayout(queue.at(10), record);
+         }},
+        {"an order's item text changed",
+         [&] { m_document->SetOrderItemText(CObjectID(QStringLiteral("P3-0")), QStringLiteral("Note"), QStringLiteral("x")); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        change.second();
+        if (HasFatalFailure())
+            return;
+        checkParts();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(JobFileAndDatabase, QueueSortBothBackEnds, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Numbers),
                          testenv::BothBackEndsTest::Name);
 

@@ -440,3 +440,107 @@ TEST(OrdersList, AListMovedFromTellsItChanged)
         EXPECT_EQ(from.GetCount(), 1);
     }
 }
+
+namespace {
+
+// The card's units read back: the key, then each item's key.
+QStringList CardTexts(const COrdersList::SortCard& card)
+{
+    QStringList texts;
+    const ushort* at = card.units;
+    const auto word = [&] {
+        const std::uint32_t value = std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 16);
+        at += 2;
+        return value;
+    };
+    const auto text = [&] {
+        const std::uint32_t length = word();
+        texts << QString(reinterpret_cast<const QChar*>(at), int(length));
+        at += length;
+    };
+    text();
+    const std::uint32_t count = word();
+    for (std::uint32_t i = 0; i < count; ++i)
+        text();
+    EXPECT_EQ(at - card.units, std::ptrdiff_t(card.length)) << "the card's length is its units'";
+    return texts;
+}
+
+// Every card against the record at its place: key, time, the key and the items' keys.
+void ExpectCardsAsRecords(const COrdersList& list, const char* step)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const COrderRecord& order = list.GetAt(i);
+        const COrdersList::SortCard card = list.GetSortCard(i);
+        QStringList expected{order.OrderKey};
+        for (const COrderItemRecord& item : order.Items)
+            expected << item.OrderItemKey;
+        ASSERT_NE(card.key, nullptr) << step;
+        EXPECT_EQ(*card.key, order.OrderKey) << step << " at " << i;
+        EXPECT_EQ(card.created, order.OrderCreated.toMSecsSinceEpoch()) << step << " at " << i;
+        EXPECT_EQ(CardTexts(card), expected) << step << " at " << i;
+    }
+}
+
+COrderRecord OrderWithItems(const QString& key, int items, int minute, std::int32_t source = 0)
+{
+    COrderRecord order(source, QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(minute * 60), QDate(), key,
+                       QStringLiteral("C"), CTypedObjectID());
+    for (int n = 0; n < items; ++n)
+        order.Items.append(Item(key + QStringLiteral("-%1").arg(n)));
+    return order;
+}
+
+} // namespace
+
+// The sort cards of the orders follow every change of the list: orders added out of their
+// order (and the sort that places them), two orders of one key, an item's key replaced, orders
+// removed by key and by place, most removed (the cards' units packed), a long key, a clear and
+// orders after it, the list read back from its record; a copy keeps its own cards, a list moved
+// from has none.
+TEST(OrdersList, SortCardsFollowEveryChangeOfTheOrders)
+{
+    COrdersList list;
+    for (int i = 0; i < 40; ++i)
+        list.Add(OrderWithItems(QStringLiteral("O%1").arg((i * 17) % 40), i % 6, 40 - i));
+    list.Add(OrderWithItems(QStringLiteral("O3"), 2, 99, 1));
+    ExpectCardsAsRecords(list, "added");
+    const COrdersList copy = list;
+
+    list.ReplaceItem(QStringLiteral("O5-2"), Item(QStringLiteral("renamed")));
+    ExpectCardsAsRecords(list, "an item replaced");
+    EXPECT_EQ(CardTexts(list.GetSortCard(list.IndexOf(QStringLiteral("O5")))),
+              QStringList({"O5", "O5-0", "O5-1", "renamed", "O5-3", "O5-4"}));
+
+    list.Remove(QStringLiteral("O7"));
+    list.RemoveAt(0);
+    ExpectCardsAsRecords(list, "two removed");
+    for (int i = 10; i < 38; ++i)
+        list.Remove(QStringLiteral("O%1").arg(i));
+    ASSERT_LT(list.GetCount(), 15);
+    ExpectCardsAsRecords(list, "most removed");
+    list.Add(OrderWithItems(QString(300, QLatin1Char('L')), 3, 5));
+    list.Add(OrderWithItems(QStringLiteral("A"), 0, 6));
+    ExpectCardsAsRecords(list, "a long key and one without items added");
+
+    const QByteArray bytes = Write(list);
+    const COrdersList again = Read(bytes);
+    ASSERT_EQ(again.GetCount(), list.GetCount());
+    ExpectCardsAsRecords(again, "read back");
+
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    list.Add(OrderWithItems(QStringLiteral("Z"), 2, 1));
+    ExpectCardsAsRecords(list, "after a clear");
+
+    ASSERT_EQ(copy.GetCount(), 41);
+    ExpectCardsAsRecords(copy, "the copy");
+    EXPECT_EQ(CardTexts(copy.GetSortCard(copy.IndexOf(QStringLiteral("O5")))),
+              QStringList({"O5", "O5-0", "O5-1", "O5-2", "O5-3", "O5-4"}));
+
+    COrdersList moved = std::move(list);
+    EXPECT_EQ(list.GetCount(), 0);
+    ExpectCardsAsRecords(moved, "moved");
+    list.Add(OrderWithItems(QStringLiteral("Y"), 1, 2));
+    ExpectCardsAsRecords(list, "the list moved from, added to");
+}
