@@ -64,9 +64,10 @@ public:
     QHash<ImportDigest, db_id_t> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;
     // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
-    QVector<db_id_t> subjectByRow;
-    QVector<db_id_t> familyByRow;
-    QVector<db_id_t> folderByRow;
+    // The keys' texts alone (shared with the job's records): a million rows hold three of them.
+    QVector<QString> subjectByRow;
+    QVector<QString> familyByRow;
+    QVector<QString> folderByRow;
     // Rows the user chose to leave out after they were found malformed.
     QSet<int> skippedRows;
 };
