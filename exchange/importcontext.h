@@ -59,14 +59,16 @@ public:
     mutable QVector<int> rowTypes;
     // Looked up once or more per row: hashed, as their order plays no part.
     QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
-    QHash<ImportDigest, db_id_t> subjectByDigest;
-    QHash<ImportDigest, db_id_t> familyByDigest;
-    QHash<ImportDigest, db_id_t> folderByDigest;
+    // Each key as its text alone (a million rows' subjects and families: a node of 40 bytes, not 48).
+    QHash<ImportDigest, QString> subjectByDigest;
+    QHash<ImportDigest, QString> familyByDigest;
+    QHash<ImportDigest, QString> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;
     // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
-    QVector<db_id_t> subjectByRow;
-    QVector<db_id_t> familyByRow;
-    QVector<db_id_t> folderByRow;
+    // The keys' texts alone (shared with the job's records): a million rows hold three of them.
+    QVector<QString> subjectByRow;
+    QVector<QString> familyByRow;
+    QVector<QString> folderByRow;
     // Rows the user chose to leave out after they were found malformed.
     QSet<int> skippedRows;
 };

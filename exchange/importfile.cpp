@@ -52,18 +52,18 @@ QString Counted(int count, const char* one, const char* many)
 // The rows of a run and the distinct subjects, folders and families they were imported as.
 QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders)
 {
-    const auto distinct = [](const QVector<db_id_t>& byRow) {
+    const auto distinct = [](const QVector<QString>& byRow) {
         QSet<QString> ids;
-        for (const db_id_t& id : byRow)
-            if (!id.IsEmpty())
-                ids.insert(id.Text());
+        for (const QString& id : byRow)
+            if (!id.isEmpty())
+                ids.insert(id);
         return int(ids.size());
     };
     int used = 0;
     for (int r = 0; r < context.subjectByRow.size(); ++r)
         if (!context.skippedRows.contains(r) &&
-            (!context.subjectByRow.value(r).IsEmpty() || !context.familyByRow.value(r).IsEmpty() ||
-             !context.folderByRow.value(r).IsEmpty()))
+            (!context.subjectByRow.value(r).isEmpty() || !context.familyByRow.value(r).isEmpty() ||
+             !context.folderByRow.value(r).isEmpty()))
             ++used;
     const int skipped = context.skippedRows.size();
     return QStringLiteral("Imported %1: %2 (%3 new), %4 (%5 new), %6.\n%7 skipped.")

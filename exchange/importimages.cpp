@@ -195,9 +195,9 @@ QPair<bool, QList<ImageToLoad>> ImportFile::prepareImages(const QString& baseDir
             bool wanted;
         };
         const Owner owners[] = {
-            {images.subject, EntitySubject, context.subjectByRow.value(r), !context.subjectByRow.value(r).IsEmpty()},
-            {images.family, EntityFamily, context.familyByRow.value(r), !context.familyByRow.value(r).IsEmpty()},
-            {images.folder, EntityFolder, context.folderByRow.value(r), !context.folderByRow.value(r).IsEmpty()},
+            {images.subject, EntitySubject, context.subjectByRow.value(r), !context.subjectByRow.value(r).isEmpty()},
+            {images.family, EntityFamily, context.familyByRow.value(r), !context.familyByRow.value(r).isEmpty()},
+            {images.folder, EntityFolder, context.folderByRow.value(r), !context.folderByRow.value(r).isEmpty()},
             {images.job, 0, db_id_t(), true},
         };
         for (const Owner& owner : owners) {

@@ -42,11 +42,11 @@ void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int 
 }
 
 // A context made elsewhere than buildContext may not be sized to the rows yet.
-void SetRowKey(QVector<db_id_t>& byRow, int row, const db_id_t& key)
+void SetRowKey(QVector<QString>& byRow, int row, const db_id_t& key)
 {
     if (row >= byRow.size())
         byRow.resize(row + 1);
-    byRow[row] = key;
+    byRow[row] = key.Text();
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)

@@ -4,14 +4,135 @@
 #include "core/archive.h"
 #include "model/recordio.h"
 
-#include <algorithm>
+#include <QAtomicInt>
 
-class CDetailsValues::Data : public QSharedData {
+#include <algorithm>
+#include <mutex>
+
+// The ids of a set of fields, in ObjectIDOrder. The shapes grown from the empty one, an id at a
+// time, are kept in one registry, each with the shapes one id more that were asked of it, so that
+// records given the same fields share one shape; a shape is never freed once registered. The
+// registry is bounded (a file whose every record names other fields would fill it): past its
+// bounds a shape is a record's own, counted, and freed with the last values that use it.
+class CDetailsValues::Shape {
 public:
-    Map map;
+    std::vector<CObjectID> ids;
+    bool registered = false;
+    QAtomicInt ref;
+    // Under the registry's lock: the registered shapes with one id more, by that id.
+    std::vector<std::pair<CObjectID, Shape*>> grown;
 };
 
 namespace {
+
+using Shape = CDetailsValues::Shape;
+
+// A job's records name a few dozen fields in a few combinations; the registry holds at most
+// this many shapes and ids in all, a shape at most this many shapes one id more.
+constexpr int kRegisteredShapes = 4096;
+constexpr std::size_t kRegisteredIds = 65536;
+constexpr std::size_t kGrownPerShape = 64;
+
+struct Registry {
+    std::mutex lock;
+    int count = 0;
+    std::size_t ids = 0;
+    Shape* empty = nullptr;
+};
+
+// Never freed: values destroyed after the statics still find it.
+Registry& TheRegistry()
+{
+    static Registry* const registry = [] {
+        auto* r = new Registry;
+        r->empty = new Shape;
+        r->empty->registered = true;
+        return r;
+    }();
+    return *registry;
+}
+
+void Acquire(Shape* shape)
+{
+    if (!shape->registered)
+        shape->ref.ref();
+}
+
+void Release(Shape* shape)
+{
+    if (!shape->registered && !shape->ref.deref())
+        delete shape;
+}
+
+Shape* NewOwnShape(std::vector<CObjectID>&& ids)
+{
+    auto* shape = new Shape;
+    shape->ids = std::move(ids);
+    shape->ref.ref();
+    return shape;
+}
+
+bool SameId(const CObjectID& a, const CObjectID& b) { return a.Text().constData() == b.Text().constData() || a == b; }
+
+// The registered shape of from's ids and id after them, or null when the registry is full. Under
+// the registry's lock. A registered shape is reached from the empty one by its ids in their order
+// alone, so that one set of ids has one registered shape however its records were given them.
+Shape* RegisteredAppended(Registry& registry, Shape* from, const CObjectID& id)
+{
+    for (const auto& [key, shape] : from->grown)
+        if (SameId(key, id))
+            return shape;
+    if (registry.count >= kRegisteredShapes || registry.ids + from->ids.size() + 1 > kRegisteredIds
+        || from->grown.size() >= kGrownPerShape)
+        return nullptr;
+    auto* shape = new Shape;
+    shape->ids.reserve(from->ids.size() + 1);
+    shape->ids.assign(from->ids.begin(), from->ids.end());
+    shape->ids.push_back(id);
+    shape->registered = true;
+    from->grown.emplace_back(id, shape);
+    ++registry.count;
+    registry.ids += shape->ids.size();
+    return shape;
+}
+
+// A shape of ids (in order), held once by the caller: the registered one where the registry has
+// or can take it.
+Shape* ShapeOf(std::vector<CObjectID>&& ids)
+{
+    Registry& registry = TheRegistry();
+    const std::lock_guard<std::mutex> hold(registry.lock);
+    Shape* shape = registry.empty;
+    for (const CObjectID& id : ids) {
+        shape = RegisteredAppended(registry, shape, id);
+        if (!shape)
+            return NewOwnShape(std::move(ids));
+    }
+    return shape;
+}
+
+// Whether shape is a record's own and held by its values alone, to be changed in place.
+bool IsOwnedAlone(const Shape* shape) { return !shape->registered && shape->ref.loadAcquire() == 1; }
+
+// from's ids with id put at at, held once by the caller.
+Shape* Grown(Shape* from, const CObjectID& id, std::size_t at)
+{
+    // After the last id (values set in key order, as records are read): one step on.
+    if (from->registered && at == from->ids.size()) {
+        Registry& registry = TheRegistry();
+        const std::lock_guard<std::mutex> hold(registry.lock);
+        if (Shape* shape = RegisteredAppended(registry, from, id))
+            return shape;
+    }
+    std::vector<CObjectID> ids;
+    ids.reserve(from->ids.size() + 1);
+    ids.assign(from->ids.begin(), from->ids.begin() + std::ptrdiff_t(at));
+    ids.push_back(id);
+    ids.insert(ids.end(), from->ids.begin() + std::ptrdiff_t(at), from->ids.end());
+    if (from->registered)
+        return ShapeOf(std::move(ids));
+    return NewOwnShape(std::move(ids));
+}
 
 const VARIANT& EmptyVariant()
 {
@@ -20,6 +141,31 @@ const VARIANT& EmptyVariant()
 }
 
 } // namespace
+
+class CDetailsValues::Data : public QSharedData {
+public:
+    Data() : shape(TheRegistry().empty) {}
+    Data(const Data& other) : QSharedData(other), shape(other.shape), values(other.values) { Acquire(shape); }
+    Data& operator=(const Data&) = delete;
+    ~Data() { Release(shape); }
+    // Takes over the caller's hold of next.
+    void SetShape(Shape* next)
+    {
+        Release(shape);
+        shape = next;
+    }
+
+    Shape* shape;
+    // One a shape's id, in its order.
+    std::vector<Variant> values;
+};
+
+CDetailsValues::EntryRef CDetailsValues::EntryRange::const_iterator::operator*() const
+{
+    return EntryRef{m_data->shape->ids[m_at], m_data->values[m_at]};
+}
+
+std::size_t CDetailsValues::EntryRange::size() const { return m_data->values.size(); }
 
 // Every object of the job has its values, most of them none: the empty ones share one block, and
 // the first change makes a block of its own. The block is never freed, so that values destroyed
@@ -39,25 +185,25 @@ CDetailsValues::CDetailsValues(const CDetailsValues& other) = default;
 CDetailsValues& CDetailsValues::operator=(const CDetailsValues& other) = default;
 CDetailsValues::~CDetailsValues() = default;
 
-std::pair<CDetailsValues::Map::const_iterator, bool> CDetailsValues::Find(const Map& map, const CObjectID& id)
+std::pair<std::size_t, bool> CDetailsValues::Find(const Data& data, const CObjectID& id)
 {
     const ObjectIDOrder before;
-    const auto it = std::lower_bound(map.begin(), map.end(), id,
-                                     [&before](const Entry& entry, const CObjectID& key) { return before(entry.first, key); });
-    return {it, it != map.end() && !before(id, it->first)};
+    const std::vector<CObjectID>& ids = data.shape->ids;
+    const auto it = std::lower_bound(ids.begin(), ids.end(), id, before);
+    return {std::size_t(it - ids.begin()), it != ids.end() && !before(id, *it)};
 }
 
 const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
 {
-    const auto found = Find(d->map, id);
-    return found.second ? found.first->second : EmptyVariant();
+    const auto found = Find(*d, id);
+    return found.second ? d->values[found.first] : EmptyVariant();
 }
 
-bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(d->map, id).second; }
+bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(*d, id).second; }
 
-bool CDetailsValues::IsEmpty() const { return d->map.empty(); }
+bool CDetailsValues::IsEmpty() const { return d->values.empty(); }
 
-int CDetailsValues::GetCount() const { return int(d->map.size()); }
+int CDetailsValues::GetCount() const { return int(d->values.size()); }
 
 void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
 {
@@ -75,38 +221,48 @@ void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
         RemoveValue(id);
         return;
     }
-    Map& map = d.data()->map;
+    Data& data = *d.data();
+    const std::vector<CObjectID>& ids = data.shape->ids;
     // Values set in key order (a record built from another map) go to the end without a search.
-    if (map.empty() || ObjectIDOrder()(map.back().first, id)) {
-        map.emplace_back(id, std::move(value));
-        return;
+    std::size_t at = ids.size();
+    if (!ids.empty() && !ObjectIDOrder()(ids.back(), id)) {
+        const auto found = Find(data, id);
+        if (found.second) {
+            data.values[found.first] = std::move(value);
+            return;
+        }
+        at = found.first;
     }
-    const auto found = Find(map, id);
-    const auto at = map.begin() + (found.first - map.cbegin());
-    if (found.second)
-        at->second = std::move(value);
+    if (IsOwnedAlone(data.shape))
+        data.shape->ids.insert(data.shape->ids.begin() + std::ptrdiff_t(at), id);
     else
-        map.emplace(at, id, std::move(value));
+        data.SetShape(Grown(data.shape, id, at));
+    data.values.insert(data.values.begin() + std::ptrdiff_t(at), std::move(value));
 }
 
 void CDetailsValues::RemoveValue(const CObjectID& id)
 {
     // Read without detaching: an id not held changes nothing.
-    const Map& held = d.constData()->map;
-    const auto found = Find(held, id);
+    const auto found = Find(*d.constData(), id);
     if (!found.second)
         return;
-    const auto offset = found.first - held.cbegin();
-    Map& map = d.data()->map;
-    map.erase(map.begin() + offset);
+    Data& data = *d.data();
+    if (IsOwnedAlone(data.shape)) {
+        data.shape->ids.erase(data.shape->ids.begin() + std::ptrdiff_t(found.first));
+    } else {
+        std::vector<CObjectID> ids = data.shape->ids;
+        ids.erase(ids.begin() + std::ptrdiff_t(found.first));
+        data.SetShape(ShapeOf(std::move(ids)));
+    }
+    data.values.erase(data.values.begin() + std::ptrdiff_t(found.first));
 }
 
 void CDetailsValues::RemoveAll() { d = SharedEmpty(); }
 
 void CDetailsValues::Reserve(int count)
 {
-    if (count > 0 && std::size_t(count) > d.constData()->map.capacity())
-        d.data()->map.reserve(std::size_t(count));
+    if (count > 0 && std::size_t(count) > d.constData()->values.capacity())
+        d.data()->values.reserve(std::size_t(count));
 }
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const
@@ -123,23 +279,29 @@ void CDetailsValues::Merge(const CDetailsValues& other)
         SetValue(entry.first, entry.second);
 }
 
-const CDetailsValues::Map& CDetailsValues::Entries() const { return d->map; }
+CDetailsValues::EntryRange CDetailsValues::Entries() const { return EntryRange(d.constData()); }
 
 bool CDetailsValues::operator==(const CDetailsValues& other) const
 {
     if (d == other.d)
         return true;
-    const Map& a = d->map;
-    const Map& b = other.d->map;
-    if (a.size() != b.size())
+    const Data& a = *d;
+    const Data& b = *other.d;
+    if (a.values.size() != b.values.size())
         return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || !VariantEqual(i->second, j->second))
+    if (a.shape != b.shape)
+        for (std::size_t i = 0; i < a.values.size(); ++i)
+            if (a.shape->ids[i] != b.shape->ids[i])
+                return false;
+    for (std::size_t i = 0; i < a.values.size(); ++i)
+        if (!VariantEqual(a.values[i], b.values[i]))
             return false;
     return true;
 }
 
 bool CDetailsValues::IsSharedWith(const CDetailsValues& other) const { return d.constData() == other.d.constData(); }
+
+bool CDetailsValues::SharesIdsWith(const CDetailsValues& other) const { return d->shape == other.d->shape; }
 
 Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
 {
@@ -161,9 +323,9 @@ Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
 Archive& WriteArchiveDetailsValues(Archive& ar, const CDetailsValues& values)
 {
     ar.WriteSchema(0x0100);
-    const CDetailsValues::Map& map = values.Entries();
-    recordio::WriteInt32(ar, std::int32_t(map.size()));
-    for (const auto& entry : map) {
+    const CDetailsValues::EntryRange entries = values.Entries();
+    recordio::WriteInt32(ar, std::int32_t(entries.size()));
+    for (const auto& entry : entries) {
         WriteArchiveObjectID(ar, entry.first);
         ar.WriteVariant(entry.second);
     }

@@ -7,6 +7,7 @@
 
 #include <QSharedDataPointer>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,45 @@ class Archive;
 
 class CDetailsValues {
 public:
-    // Entries in ObjectIDOrder of their ids, one an id: a record holds a few values, which a
-    // tree of nodes would hold in twice the memory.
-    using Entry = std::pair<CObjectID, Variant>;
-    using Map = std::vector<Entry>;
+    // An entry as walked: the field's id and its value, both held by the values.
+    struct EntryRef {
+        const CObjectID& first;
+        const Variant& second;
+    };
+    class Data;
+    class Shape;
+    // The entries in ObjectIDOrder of their ids, one an id. The ids sit in a list that every
+    // record with the same fields shares (a million subjects' values held the same few ids each),
+    // the values in an array of their own beside it.
+    class EntryRange {
+    public:
+        class const_iterator {
+        public:
+            EntryRef operator*() const;
+            const_iterator& operator++()
+            {
+                ++m_at;
+                return *this;
+            }
+            friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_at == b.m_at; }
+            friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.m_at != b.m_at; }
+
+        private:
+            friend class EntryRange;
+            const_iterator(const Data* data, std::size_t at) : m_data(data), m_at(at) {}
+            const Data* m_data;
+            std::size_t m_at;
+        };
+        const_iterator begin() const { return const_iterator(m_data, 0); }
+        const_iterator end() const { return const_iterator(m_data, size()); }
+        std::size_t size() const;
+        bool empty() const { return size() == 0; }
+
+    private:
+        friend class CDetailsValues;
+        explicit EntryRange(const Data* data) : m_data(data) {}
+        const Data* m_data;
+    };
 
     CDetailsValues();
     CDetailsValues(const CDetailsValues& other);
@@ -41,21 +77,22 @@ public:
     // Room for count entries, for a record about to be given them.
     void Reserve(int count);
 
-    // The entries in id order, for walking.
-    const Map& Entries() const;
+    // The entries in id order, for walking; valid while a copy of these values is unchanged.
+    EntryRange Entries() const;
 
     // Same ids with equal values (VariantEqual).
     bool operator==(const CDetailsValues& other) const;
     bool operator!=(const CDetailsValues& other) const { return !(*this == other); }
     bool IsSharedWith(const CDetailsValues& other) const;
+    // Whether the two hold their ids in one shared list (records given the same fields do).
+    bool SharesIdsWith(const CDetailsValues& other) const;
     // Asks the processor for the data block ahead of a walk over many records.
     void PrefetchData() const { Prefetch(d.constData()); }
 
 private:
-    class Data;
     static Data* SharedEmpty();
-    // The first entry whose id is not before id, and whether it is id's.
-    static std::pair<Map::const_iterator, bool> Find(const Map& map, const CObjectID& id);
+    // The place of the first id not before id, and whether it is id's.
+    static std::pair<std::size_t, bool> Find(const Data& data, const CObjectID& id);
     QSharedDataPointer<Data> d;
 };
 

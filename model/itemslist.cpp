@@ -388,3 +388,6 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
         });
     return ar;
 }
+
+// A job holds a record a subject, a million of them in a large job: the flags share one word.
+static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 104, "a subject record fits a 128-byte list node");

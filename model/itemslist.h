@@ -25,6 +25,9 @@ struct CSubjectRecord {
     // Empty until first asked for.
     QByteArray gid;
     bool flag = false;
+    // Beside the flag, in its padding: 104 bytes a record, so a list node of a million subjects'
+    // takes a 128-byte block of the allocator, not 144.
+    bool retouchPending = false;
     // The subject's key as the storage interface returns it.
     QString keyText;
     // Not part of the stored record.
@@ -32,7 +35,6 @@ struct CSubjectRecord {
     QString labels;
     CDetailsValues details;
     CObjectDetails ownDetails;
-    bool retouchPending = false;
 };
 
 // Subject records in insertion order, indexed by key, labels, GID, key text and retouch pending.

@@ -114,8 +114,10 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     }
     std::size_t b = it.m_block;
     std::size_t place = it.m_place;
-    if (b == m_blocks.size()) {
-        b = m_blocks.size() - 1;
+    // The start of a block is also the end of the one before: a key's next pair goes behind its
+    // run there, so a run that grows fills its own block (the children of a folder, most often).
+    if (b == m_blocks.size() || (place == 0 && b > 0)) {
+        b -= 1;
         place = m_blocks[b].size();
     }
     std::vector<Entry>& block = m_blocks[b];
@@ -128,8 +130,17 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     m_lastWords[b] = block.back().order;
     if (block.size() <= kBlockPairs)
         return const_iterator(&m_blocks, b, place);
-    // Split in halves: the upper half becomes the next block.
-    const std::size_t half = block.size() / 2;
+    // Split in halves, the upper half the next block; but a pair that lengthens its key's run at
+    // the run's end splits the block behind it, so that runs growing at their ends (a folder's
+    // children, in the order they come) leave full blocks behind instead of half-full ones.
+    std::size_t half = block.size() / 2;
+    const bool runGoesOn = place > 0 && SameText(block[place - 1].first.Text(), key.Text());
+    if (runGoesOn) {
+        if (place + 1 == block.size())
+            half = place;
+        else if (!SameText(block[place + 1].first.Text(), key.Text()))
+            half = place + 1;
+    }
     std::vector<Entry> upper;
     upper.reserve(kBlockPairs + 1);
     std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));

@@ -83,6 +83,8 @@ public:
     using value_type = Entry;
 
     std::size_t size() const { return m_size; }
+    // How many blocks hold the pairs (each holds at most 256).
+    std::size_t BlockCount() const { return m_blocks.size(); }
     bool empty() const { return m_size == 0; }
     const_iterator begin() const { return const_iterator(&m_blocks, 0, 0); }
     const_iterator end() const { return const_iterator(&m_blocks, m_blocks.size(), 0); }

@@ -193,20 +193,18 @@ CObjectID CObjectID::FromNumber(qint64 number)
     } while (rest);
     CObjectID id;
     id.m_key = QString(reinterpret_cast<const QChar*>(digits + 10 - n), n);
-    id.m_value = std::uint32_t(number);
-    id.m_numeric = true;
+    id.m_word = std::uint32_t(number);
     return id;
 }
 
 void CObjectID::Classify() noexcept
 {
-    m_value = 0;
-    m_numeric = ObjectIDNumericValue(m_key, &m_value);
-    m_prefix = 0;
-    m_prefixed = false;
-    if (m_numeric)
+    std::uint32_t value = 0;
+    if (ObjectIDNumericValue(m_key, &value)) {
+        m_word = value;
         return;
-    m_value = 0;
+    }
+    m_word = kNeither;
     const int n = qMin(m_key.size(), 8);
     const char16_t* p = reinterpret_cast<const char16_t*>(m_key.constData());
     std::uint64_t prefix = 0;
@@ -215,8 +213,7 @@ void CObjectID::Classify() noexcept
             return;
         prefix |= std::uint64_t(p[i]) << (56 - 8 * i);
     }
-    m_prefix = prefix;
-    m_prefixed = true;
+    m_word = kPrefixed | (prefix >> 1);
 }
 
 int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
@@ -301,3 +298,7 @@ Archive& WriteArchiveObjectType(Archive& ar, std::int32_t type)
     ar.Write(&type, 4);
     return ar;
 }
+
+// A key is its text and one word: the job's several million keys are held in lists, records and
+// link tables by value.
+static_assert(sizeof(void*) != 8 || sizeof(CObjectID) == 16, "a key is a text and one word");

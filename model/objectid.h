@@ -62,24 +62,29 @@ public:
     static void operator delete(void*, void*) noexcept {}
 
     // Whether the key is numeric in the key order, and its value (0 for a text).
-    bool IsNumeric() const { return m_numeric; }
-    std::uint32_t NumericValue() const { return m_value; }
+    bool IsNumeric() const { return m_word <= kLargestNumber; }
+    std::uint32_t NumericValue() const { return IsNumeric() ? std::uint32_t(m_word) : 0; }
 
     // For a text whose first eight units (or all, when fewer) are Latin-1: those units packed
-    // big-endian, zero-padded. Two such prefixes that differ order their texts as the texts do;
-    // equal ones decide nothing. The ordered indexes compare keys by it before their texts.
-    bool HasTextPrefix() const { return m_prefixed; }
-    std::uint64_t TextPrefix() const { return m_prefix; }
+    // big-endian, zero-padded, the last unit's lowest bit left out (always 0). Two such prefixes
+    // that differ order their texts as the texts do; equal ones decide nothing. The ordered
+    // indexes compare keys by it before their texts.
+    bool HasTextPrefix() const { return (m_word & kPrefixed) != 0; }
+    std::uint64_t TextPrefix() const { return HasTextPrefix() ? m_word << 1 : 0; }
 
 private:
     // Keys are compared far more often than made: the numeric reading is taken once.
     void Classify() noexcept;
 
+    // The numeric reading and the prefix in one word beside the text (16 bytes a key, not 24: a
+    // million-subject job holds several million keys): a number is its value; a prefixed text is
+    // kPrefixed with the prefix shifted down a bit; anything else kNeither.
+    static constexpr std::uint64_t kLargestNumber = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kPrefixed = std::uint64_t(1) << 63;
+    static constexpr std::uint64_t kNeither = std::uint64_t(1) << 62;
+
     QString m_key;
-    std::uint64_t m_prefix = 0;
-    std::uint32_t m_value = 0;
-    bool m_numeric = false;
-    bool m_prefixed = false;
+    std::uint64_t m_word = kNeither;
 };
 
 // The name the Qt-side code uses for the same type.

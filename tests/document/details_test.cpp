@@ -14,6 +14,8 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -271,6 +273,107 @@ TEST(DetailsValues, EmptyValuesAndFieldsAreSharedUntilChanged)
     EXPECT_FALSE(f.Contains(K("1")));
     g.Add(Field("2", "Room"));
     EXPECT_EQ(CDetailsFields().GetCount(), 0);
+}
+
+// Records given the same fields in any order share one list of the ids, whatever else they went
+// through; a record's values stay its own.
+TEST(DetailsValues, RecordsOfTheSameFieldsShareTheirIds)
+{
+    CDetailsValues a;
+    a.SetValue(K("1"), Variant(LONG(1)));
+    a.SetValue(K("b"), Variant(QStringLiteral("x")));
+    a.SetValue(K("07"), Variant(LONG(7)));
+    CDetailsValues b;
+    b.SetValue(K("07"), Variant(LONG(70)));
+    b.SetValue(K("zz"), Variant(LONG(0)));
+    b.SetValue(K("b"), Variant(QStringLiteral("y")));
+    b.SetValue(K("1"), Variant(LONG(10)));
+    EXPECT_FALSE(a.SharesIdsWith(b));
+    b.RemoveValue(K("zz"));
+    EXPECT_TRUE(a.SharesIdsWith(b));
+    EXPECT_FALSE(a.IsSharedWith(b));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.GetValue(K("07")).lVal, 7);
+    EXPECT_EQ(b.GetValue(K("07")).lVal, 70);
+    // The same values through another order are equal, and equal to a copy read back.
+    CDetailsValues c;
+    c.SetValue(K("b"), Variant(QStringLiteral("x")));
+    c.SetValue(K("07"), Variant(LONG(7)));
+    c.SetValue(K("1"), Variant(LONG(1)));
+    EXPECT_EQ(a, c);
+    EXPECT_TRUE(a.SharesIdsWith(c));
+    // Replacing a value keeps the ids' list.
+    c.SetValue(K("1"), Variant(LONG(2)));
+    EXPECT_TRUE(a.SharesIdsWith(c));
+    EXPECT_EQ(a.GetValue(K("1")).lVal, 1);
+}
+
+// Values changed at random through copies, against a map per record: every record's entries are
+// the map's, in key order; also past the bound of shared id lists (a field of its own in each of
+// thousands of records, and records of hundreds of fields).
+TEST(DetailsValues, RandomChangesThroughCopiesKeepEachRecordsEntries)
+{
+    using Reference = std::map<CObjectID, LONG, ObjectIDOrder>;
+    std::mt19937 random(3);
+    std::vector<CObjectID> ids;
+    for (const char* text : {"1", "07", "7", "10", "a", "A", "b", "field", "zz"})
+        ids.emplace_back(text);
+    for (int i = 0; i < 300; ++i)
+        ids.emplace_back(QStringLiteral("f%1").arg(i));
+    std::vector<CDetailsValues> records(40);
+    std::vector<Reference> references(40);
+    auto check = [&](std::size_t r) {
+        ASSERT_EQ(records[r].GetCount(), int(references[r].size()));
+        auto it = references[r].begin();
+        for (const auto& [id, value] : records[r].Entries()) {
+            ASSERT_EQ(id.Text(), it->first.Text());
+            ASSERT_EQ(value.lVal, it->second);
+            ++it;
+        }
+        for (const auto& [id, value] : references[r])
+            ASSERT_EQ(records[r].GetValue(id).lVal, value);
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const std::size_t r = random() % records.size();
+        // Few ids for most records, all of them for a few.
+        const std::size_t span = r < 4 ? ids.size() : 12;
+        const CObjectID& id = ids[random() % span];
+        const unsigned what = random() % 10;
+        if (what < 6) {
+            const LONG value = LONG(random() % 1000);
+            records[r].SetValue(id, Variant(value));
+            references[r][id] = value;
+        } else if (what < 8) {
+            records[r].RemoveValue(id);
+            references[r].erase(id);
+        } else if (what < 9) {
+            const std::size_t from = random() % records.size();
+            records[r] = records[from];
+            references[r] = references[from];
+        } else {
+            records[r].Merge(records[random() % records.size()]);
+            references[r].clear();
+            for (const auto& [key, value] : records[r].Entries())
+                references[r][key] = value.lVal;
+        }
+    }
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        SCOPED_TRACE(r);
+        check(r);
+    }
+    // Thousands of records with a field each of their own, then one that every record has.
+    std::vector<CDetailsValues> many(6000);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i].SetValue(CObjectID(QStringLiteral("own%1").arg(i)), Variant(LONG(i)));
+        many[i].SetValue(K("common"), Variant(LONG(-1)));
+    }
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        ASSERT_EQ(many[i].GetCount(), 2);
+        ASSERT_EQ(many[i].GetValue(CObjectID(QStringLiteral("own%1").arg(i))).lVal, LONG(i));
+        ASSERT_EQ(many[i].GetValue(K("common")).lVal, -1);
+        many[i].RemoveValue(K("common"));
+        ASSERT_EQ(many[i].GetCount(), 1);
+    }
 }
 
 TEST(DetailsValues, RecordGolden)

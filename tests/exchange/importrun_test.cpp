@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using M = ImportFileModel;
 using namespace importtest;
 
@@ -767,6 +769,120 @@ TEST(ImportRun, FiftyThousandRows)
     ASSERT_EQ(subjects.size(), 50000);
     EXPECT_EQ(run.job.document->GetFolders().size(), 40);
     EXPECT_EQ(run.job.Value(subjects.last(), run.job.first), QStringLiteral("F49999"));
+}
+
+namespace {
+
+// What a job holds of its subjects and families, as text: keys, details in id order, home
+// folders, families and their folders and sets, folder members.
+QStringList JobContents(CTheDocument& doc)
+{
+    QStringList out;
+    auto details = [](const CDetailsValues& values) {
+        QStringList texts;
+        for (const auto& [id, value] : values.Entries())
+            texts << id.Text() + QLatin1Char('=') + VariantToQVariant(value).toString();
+        return texts.join(QLatin1Char(';'));
+    };
+    for (const CObjectID& subject : doc.GetSubjects())
+        out << QStringLiteral("S %1 %2 home %3 family %4")
+                   .arg(subject.Text(), details(doc.GetSubjectDetails(subject)), doc.GetSubjectHomeFolder(subject).Text(),
+                        doc.GetSubjectFamily(subject).Text());
+    for (const CObjectID& family : doc.GetFamilies())
+        out << QStringLiteral("F %1 %2 %3 folder %4 set %5")
+                   .arg(family.Text(), doc.GetFamilyName(family), details(doc.GetFamilyDetails(family)),
+                        doc.GetFamilyFolder(family).Text(), doc.GetFamilySetOfFamily(family).Text());
+    for (const CObjectID& folder : doc.GetFolders()) {
+        QStringList members;
+        for (const CObjectID& subject : doc.GetFolderSubjects(folder))
+            members << subject.Text();
+        members.sort();
+        out << QStringLiteral("D %1 %2").arg(folder.Text(), members.join(QLatin1Char(',')));
+    }
+    // The lists' order is not what is compared.
+    out.sort();
+    return out;
+}
+
+// Every stream of a saved job file by name, as olefile reads them.
+std::map<QString, QByteArray> FileStreams(const QString& path)
+{
+    std::map<QString, QByteArray> streams;
+    for (const QString& line : jobfiletest::OleListing(path))
+        if (!line.endsWith(QLatin1Char('/'))) {
+            const QString name = line.left(line.lastIndexOf(QLatin1Char(' ')));
+            streams[name] = jobfiletest::OleStream(path, name);
+        }
+    return streams;
+}
+
+} // namespace
+
+// A job file saved after an import of thousands of rows (folders of many subjects, families of
+// two, details) reads back with the same subjects, details, links and folders; a save of the
+// job read back, with a subject's details changed and changed back, writes the same bytes.
+TEST(ImportRun, AJobSavedAfterAnImportReadsBackTheSameAndSavesTheSameBytes)
+{
+    jobfiletest::MessageLog log;
+    const QString folder = jobfiletest::PrepareJobFileFolder();
+    const QString jobPath = folder + QStringLiteral("/Import.qwf");
+    QString text = QStringLiteral("ID,First,Last,Class,Family\n");
+    for (int i = 0; i < 6000; ++i)
+        text += QStringLiteral("%1,F%1,L%2,C%3,Fam%4\n").arg(i).arg(i % 977).arg(i % 40).arg(i / 2);
+    QStringList imported;
+    {
+        CTheDocument doc(2);
+        ASSERT_TRUE(doc.NewDocument(jobPath, 0, JobAttributes(), false));
+        DatabaseManager manager{DocumentPtr(&doc)};
+        auto field = [&](const char* name, int role) {
+            const db_id_t existing = manager.subjectFields()->fieldIdByRole(role);
+            return existing.IsEmpty() ? manager.subjectFields()->addField(QString::fromLatin1(name), DFT_TEXT, role) : existing;
+        };
+        const db_id_t id = field("ID", DSR_UNIQUE), first = field("First", DSR_FIRST_NAME), last = field("Last", DSR_LAST_NAME);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = ModelOf(text);
+        ToField(*model, 0, M::AsSubjectData, id);
+        ToField(*model, 1, M::AsSubjectData, first);
+        ToField(*model, 2, M::AsSubjectData, last);
+        ToName(*model, 3, M::AsFolderData);
+        ToName(*model, 4, M::AsFamilyData);
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, 1);
+        ASSERT_EQ(doc.GetSubjects().size(), 6000);
+        ASSERT_EQ(doc.GetFamilies().size(), 3000);
+        imported = JobContents(doc);
+        ASSERT_TRUE(doc.SaveDocument());
+        ASSERT_TRUE(doc.CloseDocument());
+    }
+    const std::map<QString, QByteArray> saved = FileStreams(jobPath);
+    ASSERT_GT(saved.size(), 5u);
+    CTheDocument doc(2);
+    ASSERT_TRUE(doc.OpenDocument(jobPath, OpenToWork));
+    const QStringList read = JobContents(doc);
+    ASSERT_EQ(read.size(), imported.size());
+    for (int i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], imported[i]);
+    // One subject's details changed and back: its topic is written again, the same bytes.
+    const CObjectID subject = doc.GetSubjects().at(1234);
+    const CDetailsValues before = doc.GetSubjectDetails(subject);
+    CDetailsValues changed = before;
+    ASSERT_FALSE(before.IsEmpty());
+    changed.SetValue((*before.Entries().begin()).first, Variant(QStringLiteral("changed")));
+    doc.SetSubjectDetails(subject, changed);
+    ASSERT_TRUE(doc.SaveDocument());
+    doc.SetSubjectDetails(subject, before);
+    ASSERT_TRUE(doc.SaveDocument());
+    ASSERT_TRUE(doc.CloseDocument());
+    const std::map<QString, QByteArray> again = FileStreams(jobPath);
+    ASSERT_EQ(again.size(), saved.size());
+    // The header and the usage record count and date the saves; every other stream is the same.
+    QStringList differing;
+    for (const auto& [name, bytes] : saved)
+        if (name != QLatin1String("@Header") && name != QLatin1String("@Usage") && (!again.count(name) || again.at(name) != bytes))
+            differing << name;
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(log.Texts().isEmpty()) << log.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 // Titles as long as their values are still a header; the dialog shows the choice, and the user

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <vector>
@@ -128,6 +129,56 @@ TEST(LinkIndex, KeepsThePairsAMultimapKeeps)
     index.clear();
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.begin(), index.end());
+}
+
+// Runs of a few keys growing at their ends in turns, as a folder's children come: the pairs and
+// bounds a multimap keeps, in blocks nearly full (half-full ones would take twice the blocks).
+TEST(LinkIndex, RunsGrowingAtTheirEndsFillTheirBlocks)
+{
+    struct Case {
+        int keys;
+        int pairs;
+    };
+    for (const Case c : {Case{1, 5000}, Case{3, 6000}, Case{10, 40000}}) {
+        SCOPED_TRACE(c.keys);
+        CLinkIndex index;
+        Reference reference;
+        std::mt19937 random(std::uint32_t(c.keys));
+        std::vector<CObjectID> parents;
+        for (int k = 0; k < c.keys; ++k)
+            parents.emplace_back(QStringLiteral("C%1").arg(random() % 100000));
+        for (int i = 0; i < c.pairs; ++i) {
+            const CObjectID& parent = parents[std::size_t(i % c.keys)];
+            const CObjectID child(QString::number(random(), 36) + QString::number(i));
+            index.insert(parent, child);
+            reference.emplace(parent, child);
+        }
+        ASSERT_EQ(Pairs(index), Pairs(reference));
+        for (const CObjectID& k : parents) {
+            ASSERT_EQ(std::distance(index.begin(), index.lower_bound(k)),
+                      std::distance(reference.begin(), reference.lower_bound(k)));
+            ASSERT_EQ(std::distance(index.begin(), index.upper_bound(k)),
+                      std::distance(reference.begin(), reference.upper_bound(k)));
+        }
+        // Full blocks but for about two a key (where its run ends and where the next begins).
+        EXPECT_LE(index.BlockCount(), std::size_t(c.pairs) / 256 + 2 * std::size_t(c.keys) + 1);
+    }
+}
+
+// Pairs of random keys still split their blocks in halves: no block is left with a few pairs.
+TEST(LinkIndex, RandomKeysKeepTheirBlocksAtLeastHalfFull)
+{
+    CLinkIndex index;
+    Reference reference;
+    std::mt19937 random(5);
+    for (int i = 0; i < 50000; ++i) {
+        const CObjectID key(QString::number(random(), 36));
+        const CObjectID value(QString::number(i));
+        index.insert(key, value);
+        reference.emplace(key, value);
+    }
+    ASSERT_EQ(Pairs(index), Pairs(reference));
+    EXPECT_LE(index.BlockCount(), std::size_t(50000) / 128 + 1);
 }
 
 // What erase returns is the pair that followed, also across the end of a block.

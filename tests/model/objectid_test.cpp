@@ -56,6 +56,10 @@ const OrderCase kOrder[] = {
     {"Latin-1 unit after ASCII", u"A\u00e9", u"Az", 1},
     {"unit beyond Latin-1 after Latin-1", u"A\u0100", u"A\u00ff", 1},
     {"beyond Latin-1 past the eighth unit", u"ABCDEFGH\u0100", u"ABCDEFGHz", 1},
+    // The packed prefix leaves out the eighth unit's lowest bit: the texts decide.
+    {"eighth units differing in their lowest bit", u"Subject0", u"Subject1", -1},
+    {"eighth units differing in their lowest bit, longer texts", u"ABCDEFGIa", u"ABCDEFGHz", 1},
+    {"eighth units differing in their lowest bit, one text shorter", u"ABCDEFGI", u"ABCDEFGH0", 1},
 };
 
 TEST(ObjectIdOrder, TableBothWays)
