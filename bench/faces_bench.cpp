@@ -68,19 +68,6 @@ double Mean(const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / double(values.size());
 }
 
-// The picture on a grey margin of 30 % of its width each side (as the calibration's test puts
-// it), so that faces cut to the picture's edge can be found: what the descriptor does where the
-// detection does not stand in the way.
-QImage WithMargin(const QImage& picture)
-{
-    const int margin = int(picture.width() * 0.3);
-    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
-    canvas.fill(qRgb(128, 128, 128));
-    QPainter painter(&canvas);
-    painter.drawImage(margin, margin, picture);
-    return canvas;
-}
-
 // The test set as a job detects it (50 pixels), or ("margin") on a margin at 30 pixels.
 void BM_LabelledSetFigures(benchmark::State& state, bool margin)
 {

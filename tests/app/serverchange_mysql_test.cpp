@@ -62,6 +62,39 @@ protected:
         ProgramJobTest<testenv::DatabaseJobTest>::TearDown();
         m_node.reset();
     }
+    // The program started on database jobs with a new job (named so) open, its window shown.
+    CMainFrame_Item* StartWithNewJob(const QString& name, bool imagesView)
+    {
+        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+        if (!theApp.InitInstance({QStringLiteral("/Embedding")}))
+            return nullptr;
+        CMainFrame_Item* frame = theApp.GetMainFrame();
+        if (!frame)
+            return nullptr;
+        {
+            JobDialogAnswer answer([name](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(name); });
+            frame->OnCommand(ID_FILE_NEW);
+        }
+        if (!Document()->IsOpen())
+            return nullptr;
+        if (!imagesView)
+            return frame;
+        frame->OnCommand(ID_MODE_IMAGES);
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame))
+            return nullptr;
+        Look(100);
+        return frame;
+    }
+    // The menu bar's popup that holds the command.
+    static QMenu* MenuOf(CMainFrame_Item* frame, QAction* command)
+    {
+        for (QAction* popup : frame->menuBar()->actions()) {
+            if (popup->menu() && popup->menu()->actions().contains(command))
+                return popup->menu();
+        }
+        return nullptr;
+    }
     // Turns the event loop for a while, as the user would look at the window.
     static void Look(int ms)
     {
@@ -78,19 +111,8 @@ protected:
 
 TEST_F(ServerChange, AMenuCommandAfterTheServerIsLostIsDoneOnceAndTheNoticeComesAfterIt)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
+    CMainFrame_Item* frame = StartWithNewJob(QStringLiteral("Lincoln High"), true);
     ASSERT_TRUE(frame);
-    {
-        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
-        frame->OnCommand(ID_FILE_NEW);
-    }
-    ASSERT_TRUE(Document()->IsOpen());
-    frame->OnCommand(ID_MODE_IMAGES);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    Look(100);
     const qint64 before = Count("SELECT COUNT(*) FROM Images");
     m_boxes.clear();
 
@@ -100,11 +122,7 @@ TEST_F(ServerChange, AMenuCommandAfterTheServerIsLostIsDoneOnceAndTheNoticeComes
     // The user opens the menu and chooses the command with the mouse.
     QAction* add = FindMenuCommand(frame->menuBar(), ImagesCmd::AddBlank);
     ASSERT_TRUE(add);
-    QMenu* menu = nullptr;
-    for (QAction* popup : frame->menuBar()->actions()) {
-        if (popup->menu() && popup->menu()->actions().contains(add))
-            menu = popup->menu();
-    }
+    QMenu* menu = MenuOf(frame, add);
     ASSERT_TRUE(menu);
     QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
                       frame->menuBar()->actionGeometry(menu->menuAction()).center());
@@ -127,19 +145,8 @@ TEST_F(ServerChange, AMenuCommandAfterTheServerIsLostIsDoneOnceAndTheNoticeComes
 // A shortcut's command goes the same way: the notice waits for the command.
 TEST_F(ServerChange, AShortcutCommandAfterTheServerIsLostIsDoneOnceAndTheNoticeComesAfterIt)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
+    CMainFrame_Item* frame = StartWithNewJob(QStringLiteral("Adams"), true);
     ASSERT_TRUE(frame);
-    {
-        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Adams")); });
-        frame->OnCommand(ID_FILE_NEW);
-    }
-    ASSERT_TRUE(Document()->IsOpen());
-    frame->OnCommand(ID_MODE_IMAGES);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    Look(100);
     const qint64 before = Count("SELECT COUNT(*) FROM Images");
     m_boxes.clear();
     m_node.reset();
@@ -159,18 +166,8 @@ TEST_F(ServerChange, AShortcutCommandAfterTheServerIsLostIsDoneOnceAndTheNoticeC
 // when it shows, and done once.
 TEST_F(ServerChange, TheProgramsOwnBoxShowsOverTheDoneWorkOfTheMenuCommand)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
+    CMainFrame_Item* frame = StartWithNewJob(QStringLiteral("Monroe"), true);
     ASSERT_TRUE(frame);
-    {
-        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Monroe")); });
-        frame->OnCommand(ID_FILE_NEW);
-    }
-    frame->OnCommand(ID_MODE_IMAGES);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    Look(100);
     const qint64 before = Count("SELECT COUNT(*) FROM Images");
     m_responder.reset();
     QStringList seen;
@@ -189,11 +186,7 @@ TEST_F(ServerChange, TheProgramsOwnBoxShowsOverTheDoneWorkOfTheMenuCommand)
     m_node.reset();
     QAction* add = FindMenuCommand(frame->menuBar(), ImagesCmd::AddBlank);
     ASSERT_TRUE(add);
-    QMenu* menu = nullptr;
-    for (QAction* popup : frame->menuBar()->actions()) {
-        if (popup->menu() && popup->menu()->actions().contains(add))
-            menu = popup->menu();
-    }
+    QMenu* menu = MenuOf(frame, add);
     ASSERT_TRUE(menu);
     QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
                       frame->menuBar()->actionGeometry(menu->menuAction()).center());
@@ -236,15 +229,8 @@ TEST_F(ServerChange, ANoticeMetWhileAMenuIsOpenWaitsForTheMenu)
 // A command whose dialog turns the event loop: a notice met inside it waits for the command to end.
 TEST_F(ServerChange, ANoticeMetInsideACommandsDialogWaitsForTheCommand)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
+    CMainFrame_Item* frame = StartWithNewJob(QStringLiteral("Grant"), false);
     ASSERT_TRUE(frame);
-    {
-        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Grant")); });
-        frame->OnCommand(ID_FILE_NEW);
-    }
-    ASSERT_TRUE(Document()->IsOpen());
     m_boxes.clear();
     const QString notice = QStringLiteral("The database server a:1 was lost; the program now uses b:2.");
     int ticks = 0;

@@ -26,16 +26,6 @@
 
 namespace {
 
-QImage WithMargin(const QImage& picture)
-{
-    const int margin = int(picture.width() * 0.3);
-    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
-    canvas.fill(qRgb(128, 128, 128));
-    QPainter painter(&canvas);
-    painter.drawImage(margin, margin, picture);
-    return canvas;
-}
-
 // The least-squares similarity (Umeyama's) taking from onto to.
 cv::Mat Similarity(const std::vector<cv::Point2d>& from, const std::vector<cv::Point2d>& to)
 {

@@ -12,10 +12,25 @@
 #include <QDir>
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
 #include <vector>
+
+// The picture on a grey margin of 30 % of its width each side, as the distance was calibrated (for
+// the cascade, which needed room round a face; six of the calibration pictures are cut to the face
+// alone). The learnt detector finds all 30 faces without it too (TightPicturesTest), but the
+// different-person distances move (the median to 0.814), so the margin stays until the next fit.
+inline QImage WithMargin(const QImage& picture)
+{
+    const int margin = int(picture.width() * 0.3);
+    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
+    canvas.fill(qRgb(128, 128, 128));
+    QPainter painter(&canvas);
+    painter.drawImage(margin, margin, picture);
+    return canvas;
+}
 
 // An image of the tests: a key and its faces, no job behind it.
 class HeldImageWithFaces final : public ImageWithFaces {

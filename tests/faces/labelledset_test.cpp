@@ -26,20 +26,6 @@ namespace {
 
 constexpr double kThreshold = 0.9;
 
-// The picture on a grey margin of 30 % of its width each side, as the distance was calibrated (for
-// the cascade, which needed room round a face; six of the set's pictures are cut to the face
-// alone). The learnt detector finds all 30 faces without it too (TightPicturesTest), but the
-// different-person distances move (the median to 0.814), so the margin stays until the next fit.
-QImage WithMargin(const QImage& picture)
-{
-    const int margin = int(picture.width() * 0.3);
-    QImage canvas(picture.width() + 2 * margin, picture.height() + 2 * margin, QImage::Format_RGB32);
-    canvas.fill(qRgb(128, 128, 128));
-    QPainter painter(&canvas);
-    painter.drawImage(margin, margin, picture);
-    return canvas;
-}
-
 // The set described once for every test of the file: the distances of every pair of its faces.
 class CalibrationSetTest : public ::testing::Test {
 protected:
