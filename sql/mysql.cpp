@@ -424,7 +424,8 @@ struct MySql::Connection {
     {
         static const char off[] = "SET SESSION wsrep_sync_wait=0";
         static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
-        static const char on[] = "SET SESSION wsrep_sync_wait=3";
+        // Inside a guarded transaction the session waits for no causality (Begin).
+        const char* on = guarded && inTransaction ? "SET SESSION wsrep_sync_wait=0" : "SET SESSION wsrep_sync_wait=3";
         if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
             return false;
         bool lostIt = false;
@@ -435,7 +436,7 @@ struct MySql::Connection {
                 mysql_free_result(res);
             }
         }
-        mysql_real_query(mysql, on, sizeof on - 1);
+        mysql_real_query(mysql, on, static_cast<unsigned long>(std::strlen(on)));
         return lostIt;
     }
 
@@ -714,9 +715,13 @@ void MySql::Begin()
         return;
     }
     try {
-        d->exec("SET autocommit=0");
-        d->guarded = true;
+        // The cluster's causality is waited for once, as the transaction begins and holds no row
+        // lock yet; its statements then wait for none. A wait while the transaction holds a lock
+        // can wait for a replicated change that needs that lock: the node's applier cannot abort a
+        // transaction that waits so, and both wait until the workstation's session gives up.
         d->exec("START TRANSACTION");
+        d->guarded = true;
+        d->exec("SET autocommit=0, SESSION wsrep_sync_wait=0");
         const QByteArray mark = NewTransactionMark();
         d->exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
         d->mark = mark;
@@ -765,9 +770,9 @@ void MySql::EndGuard()
     if (!d->guarded)
         return;
     d->guarded = false;
-    // A session that is lost now starts again with autocommit on.
+    // A session that is lost now starts again with autocommit on and the causality wait.
     try {
-        d->exec("SET autocommit=1");
+        d->exec("SET autocommit=1, SESSION wsrep_sync_wait=3");
     } catch (const MySql::Error&) {
     }
 }
