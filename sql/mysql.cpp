@@ -440,8 +440,10 @@ struct MySql::Connection {
         return lostIt;
     }
 
-    [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
+    [[noreturn]] void raise(unsigned number, const char* serverText, const QByteArray& cause)
     {
+        // Kept: the text is the session's, which the question below replaces.
+        const QByteArray text(serverText);
         if (number == ER_LOCK_WAIT_TIMEOUT && replicated && lostItsCluster()) {
             const QByteArray why = NoQuorumMessage(QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)).toUtf8();
             raise(ER_UNKNOWN_COM_ERROR, why.constData(), cause);

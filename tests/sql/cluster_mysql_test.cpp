@@ -266,6 +266,28 @@ TEST_F(Cluster, ATransactionWaitsForTheClustersCausalityOnceAsItBeginsAndNotWhil
     }
 }
 
+// A lock wait timeout on a cluster node is asked whether the node lost its cluster; the error
+// passed on is still the server's own, with its text.
+TEST_F(Cluster, ALockWaitTimeoutOnANodeKeepsTheServersText)
+{
+    auto holder = On(0);
+    ASSERT_TRUE(holder);
+    holder->Begin();
+    holder->Query("UPDATE t SET n=n+1 WHERE id=1");
+    m_db->Query("SET SESSION innodb_lock_wait_timeout=1");
+    m_db->Begin();
+    try {
+        m_db->Query("UPDATE t SET n=n+10 WHERE id=1");
+        ADD_FAILURE() << "no exception";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1205);
+        EXPECT_TRUE(QByteArray(e.what()).startsWith("MySQL Error (1205): Lock wait timeout exceeded")) << e.what();
+    }
+    m_db->Rollback();
+    holder->Rollback();
+    EXPECT_EQ(N(*m_db, 1), 0);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks

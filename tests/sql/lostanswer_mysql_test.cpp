@@ -175,10 +175,11 @@ TEST_F(LostAnswers, ALoneWriteWithoutMarksThatLostItsAnswerIsReportedNotDoneTwic
 
 TEST_F(LostAnswers, OnOneServerNothingChanges)
 {
-    // Without a list a lone write is a plain statement, and a transaction writes no mark.
+    // Without a list a lone write is a plain statement, and a transaction writes no mark but, on a
+    // cluster's node (the database tests run against any), the one it begins with.
     m_db->Query("UPDATE t SET n=n+1 WHERE id=1");
     sql::RunTransaction(*m_db, [&] { m_db->Query("UPDATE t SET n=n+1 WHERE id=2"); });
-    EXPECT_EQ(Marks(), 0);
+    EXPECT_EQ(Marks(), m_db->Replicates() ? 1 : 0);
     EXPECT_EQ(N(1), 1);
     EXPECT_EQ(N(2), 1);
 }
