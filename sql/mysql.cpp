@@ -708,6 +708,13 @@ MySql::~MySql() { d->close(); }
 // fails as the conflict it was.
 void MySql::Begin()
 {
+    // A transaction begins only outside any other: one whose session was lost and that nobody
+    // rolled back is over (the server rolled it back as the session ended), and would otherwise
+    // fail every begin after it as lost.
+    if (d->transactionLost) {
+        d->transactionLost = false;
+        d->guarded = false;
+    }
     d->mark.clear();
     // Connected first (a lost session reconnects here), so that the server is known.
     d->use(StatementCause("START TRANSACTION"));
