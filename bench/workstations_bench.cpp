@@ -97,7 +97,8 @@ struct StationLog : sql::UserMessages {
 };
 
 // One workstation: opens the job, says "ready", waits for "go" on its input, works its rounds and
-// prints "done <seconds>" (or "failed <why>"). Runs in a child process.
+// prints "done <seconds> <each step's seconds> <its longest round's seconds>" (or "failed <why>").
+// Runs in a child process.
 int Workstation(const Assignment& a)
 {
     sql::MySqlLibraryInit();
@@ -123,8 +124,10 @@ int Workstation(const Assignment& a)
             return 1;
         // Each step's time apart, so a crowd shows which step waits.
         double steps[kSteps] = {};
-        QElapsedTimer timer, step;
+        QElapsedTimer timer, step, round;
         timer.start();
+        // The longest round: how long a lost server stops the workstation.
+        double longest = 0;
         int at = 0; // the step a failure stopped
         const auto done = [&](int which) {
             steps[which] += double(step.nsecsElapsed()) / 1e9;
@@ -137,6 +140,7 @@ int Workstation(const Assignment& a)
             failedStep = kStepNames[0];
             const QString key = RowKey(a.run, a.station, r);
             log.round = key;
+            round.start();
             step.start();
             const CObjectID subject = back.CreateSubject(folder, QString(), CDetailsValues(), key);
             done(0);
@@ -164,11 +168,12 @@ int Workstation(const Assignment& a)
             done(4);
             back.SetPackPagePrinted(added, true);
             done(5);
+            longest = std::max(longest, double(round.nsecsElapsed()) / 1e9);
         }
         std::printf("done %.6f", double(timer.nsecsElapsed()) / 1e9);
         for (double seconds : steps)
             std::printf(" %.6f", seconds);
-        std::printf("\n");
+        std::printf(" %.6f\n", longest);
         std::fflush(stdout);
         back.CloseDocument();
     } catch (const std::exception& e) {
@@ -217,6 +222,7 @@ struct RunResult {
     double span = 0;        // from "go" to the last workstation's "done"
     double meanStation = 0; // a workstation's own time for its rounds, on average
     double meanSteps[kSteps] = {};
+    double longestRound = 0; // any workstation's longest round
     QString failure;
 };
 
@@ -285,10 +291,11 @@ RunResult RunStations(Env& env, int run, int count, ClusterRun* cluster = nullpt
             p->waitForReadyRead(600000);
         const QByteArray line = p->readLine().trimmed();
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2 + kSteps && fields[0] == "done") {
+        if (fields.size() == 3 + kSteps && fields[0] == "done") {
             sum += fields[1].toDouble();
             for (int k = 0; k < kSteps; ++k)
                 result.meanSteps[k] += fields[2 + k].toDouble() / count;
+            result.longestRound = std::max(result.longestRound, fields[2 + kSteps].toDouble());
         }
         else if (result.failure.isEmpty())
             result.failure = QStringLiteral("workstation %1 stopped: ").arg(at) + QString::fromUtf8(line);
@@ -453,6 +460,7 @@ void RunCrowds(benchmark::State& state, ClusterRun* cluster)
     double alone = 0, crowd = 0, crowdSpan = 0;
     double aloneSteps[kSteps] = {}, crowdSteps[kSteps] = {};
     qint64 waits = 0, deadlocks = 0, waitMs = 0;
+    double longestRound = 0;
     bool aloneFirst = true;
     for (auto _ : state) {
         double crowdSeconds = 0;
@@ -491,6 +499,7 @@ void RunCrowds(benchmark::State& state, ClusterRun* cluster)
                 crowd += result.meanStation;
                 crowdSpan += result.span;
                 crowdSeconds = result.span;
+                longestRound = std::max(longestRound, result.longestRound);
                 waits += GlobalStatus(*env.db, "INNODB_ROW_LOCK_WAITS") - waitsBefore;
                 waitMs += GlobalStatus(*env.db, "INNODB_ROW_LOCK_TIME") - waitTimeBefore;
                 deadlocks += GlobalStatus(*env.db, "INNODB_DEADLOCKS") - deadlocksBefore;
@@ -509,6 +518,8 @@ void RunCrowds(benchmark::State& state, ClusterRun* cluster)
     state.counters["lock_waits"] = double(waits) / runs;
     state.counters["lock_wait_ms"] = double(waitMs) / runs;
     state.counters["deadlocks"] = double(deadlocks) / runs;
+    // A crowd workstation's longest round (with a node killed: how long the loss stopped one).
+    state.counters["longest_round_s"] = longestRound;
     // Each step's time in the crowd against alone.
     for (int k = 0; k < kSteps; ++k)
         state.counters[std::string(kStepNames[k]) + "_crowd_vs_alone"] = crowdSteps[k] / aloneSteps[k];

@@ -450,7 +450,8 @@ struct MySql::Connection {
     {
         static const char off[] = "SET SESSION wsrep_sync_wait=0";
         static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
-        static const char on[] = "SET SESSION wsrep_sync_wait=3";
+        // Inside a guarded transaction the session waits for no causality (Begin).
+        const char* on = guarded && inTransaction ? "SET SESSION wsrep_sync_wait=0" : "SET SESSION wsrep_sync_wait=3";
         if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
             return false;
         bool lostIt = false;
@@ -461,12 +462,14 @@ struct MySql::Connection {
                 mysql_free_result(res);
             }
         }
-        mysql_real_query(mysql, on, sizeof on - 1);
+        mysql_real_query(mysql, on, static_cast<unsigned long>(std::strlen(on)));
         return lostIt;
     }
 
-    [[noreturn]] void raise(unsigned number, const char* text, const QByteArray& cause)
+    [[noreturn]] void raise(unsigned number, const char* serverText, const QByteArray& cause)
     {
+        // Kept: the text is the session's, which the question below replaces.
+        const QByteArray text(serverText);
         if (number == ER_LOCK_WAIT_TIMEOUT && replicated && lostItsCluster()) {
             const QByteArray why = NoQuorumMessage(QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)).toUtf8();
             raise(ER_UNKNOWN_COM_ERROR, why.constData(), cause);
@@ -731,6 +734,13 @@ MySql::~MySql() { d->close(); }
 // fails as the conflict it was.
 void MySql::Begin()
 {
+    // A transaction begins only outside any other: one whose session was lost and that nobody
+    // rolled back is over (the server rolled it back as the session ended), and would otherwise
+    // fail every begin after it as lost.
+    if (d->transactionLost) {
+        d->transactionLost = false;
+        d->guarded = false;
+    }
     d->mark.clear();
     // Connected first (a lost session reconnects here), so that the server is known.
     d->use(StatementCause("START TRANSACTION"));
@@ -740,9 +750,13 @@ void MySql::Begin()
         return;
     }
     try {
-        d->exec("SET autocommit=0");
-        d->guarded = true;
+        // The cluster's causality is waited for once, as the transaction begins and holds no row
+        // lock yet; its statements then wait for none. A wait while the transaction holds a lock
+        // can wait for a replicated change that needs that lock: the node's applier cannot abort a
+        // transaction that waits so, and both wait until the workstation's session gives up.
         d->exec("START TRANSACTION");
+        d->guarded = true;
+        d->exec("SET autocommit=0, SESSION wsrep_sync_wait=0");
         const QByteArray mark = NewTransactionMark();
         d->exec("INSERT INTO TransactionMarks (Mark) VALUES ('" + mark + "')");
         d->mark = mark;
@@ -803,9 +817,9 @@ void MySql::EndGuard()
     if (!d->guarded)
         return;
     d->guarded = false;
-    // A session that is lost now starts again with autocommit on.
+    // A session that is lost now starts again with autocommit on and the causality wait.
     try {
-        d->exec("SET autocommit=1");
+        d->exec("SET autocommit=1, SESSION wsrep_sync_wait=3");
     } catch (const MySql::Error&) {
     }
 }

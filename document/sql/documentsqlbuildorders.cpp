@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -420,9 +421,14 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
     ProcessOrdersBeginEvent begin;
     RaiseEvent(begin);
     const std::int32_t jobId = std::int32_t(m_job->Row().jobId);
+    // Alone, a session lost with its server of a list is done if its COMMIT went through (its mark
+    // is there), else the whole build runs again on the next server.
+    int moves = 0;
     for (int run = 1;; ++run) {
-        CNestedTransaction transaction(Server(), caches.transactionDepth);
+        QByteArray mark;
+        std::optional<CNestedTransaction> transaction;
         try {
+            transaction.emplace(Server(), caches.transactionDepth);
             sql::Server& server = Server();
             server.Query("SELECT @job_id:=" + QByteArray::number(jobId));
             server.Query(sql::StatementText("buildorders", "OfferId"));
@@ -606,10 +612,26 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
                 }
                 caches.prices.clear();
             }
-            transaction.Commit();
+            if (caches.transactionDepth == 1)
+                mark = sql::WriteTransactionMark(Server());
+            transaction->Commit();
             break;
         } catch (const std::exception& error) {
-            transaction.Rollback();
+            if (transaction) {
+                try {
+                    transaction->Rollback();
+                } catch (const std::exception&) {
+                    // The session is gone, and the server rolled back with it: the error that
+                    // brought us here says what happened.
+                }
+            }
+            if (caches.transactionDepth == 0) {
+                const sql::AfterLoss loss = sql::AfterLostSession(Server(), error, mark, moves);
+                if (loss == sql::AfterLoss::Committed)
+                    break;
+                if (loss == sql::AfterLoss::RunAgain)
+                    continue;
+            }
             // Another workstation's build held the same rows: the whole build runs again.
             const sql::ErrorKind kind = sql::ClassifyError(error);
             if (caches.transactionDepth == 0 && Server().TransactionDepth() == 0
@@ -623,7 +645,8 @@ void CTheDocumentSQL::BuildOrdersFromPreOrders(const CObjectID& set)
             RaiseEvent(end);
             throw;
         } catch (...) {
-            transaction.Rollback();
+            if (transaction)
+                transaction->Rollback();
             ProcessOrdersEndEvent end;
             RaiseEvent(end);
             throw;

@@ -11,6 +11,7 @@
 #include "document/sql/documentsql.h"
 #include "model/detailsfields.h"
 #include "model/offer.h"
+#include "model/preorderitem.h"
 #include "model/objectid.h"
 #include "sql/connection.h"
 #include "sql/mysql.h"
@@ -196,6 +197,53 @@ TEST_F(DatabaseLostAnswer, PreOrderCommentsAndPaymentsLostAnywhereInTheirWriteAr
         EXPECT_EQ(Count(rows), 1);
         m_back->ResetCaches();
         EXPECT_EQ(m_back->HasPreOrderPaid(subject, CObjectID()), paid);
+    }
+}
+
+// A build of orders from pre-orders runs whole again wherever its session is lost, and is done
+// once: every pre-order is in one order item of an order of its own, and none is left to build.
+TEST_F(DatabaseLostAnswer, OrdersBuiltFromPreOrdersLostAnywhereInTheBuildAreBuiltOnce)
+{
+    const SaveLoss cases[] = {
+        {"START TRANSACTION", Loss::BeforeForwarding}, {"START TRANSACTION", Loss::AfterAnswer},
+        {"INSERT INTO TransactionMarks", Loss::BeforeForwarding}, {"INSERT INTO TransactionMarks", Loss::AfterAnswer},
+        {"COMMIT", Loss::BeforeForwarding}, {"COMMIT", Loss::AfterAnswer},
+    };
+    COfferPackageProduct product;
+    product.ProductKey = QStringLiteral("PR-1");
+    product.Type = 1;
+    product.TemplateKey = QStringLiteral("T-PR-1");
+    product.Copies = 2;
+    COfferPackage pack;
+    pack.PackageKey = QStringLiteral("PK-P");
+    pack.Code = QStringLiteral("P");
+    pack.Name = QStringLiteral("Pack");
+    pack.Products = {product};
+    COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+    offer.AddPackage(pack);
+    ASSERT_TRUE(m_back->SaveOffer(offer, QString(), QString(), QString()));
+    const CObjectID folder = m_back->CreateFolder(CObjectID(), QStringLiteral("Orders"), CDetailsValues(), QStringLiteral("FO"));
+    int n = 0;
+    for (const SaveLoss& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+        ++n;
+        // Two new subjects' pre-orders each time.
+        for (int i = 0; i < 2; ++i) {
+            const CObjectID subject =
+                m_back->CreateSubject(folder, QString(), CDetailsValues(), QStringLiteral("PO%1-%2").arg(n).arg(i));
+            m_back->CreatePreOrder(CTypedObjectID(OT_SUBJECT, subject),
+                                   CPreOrderItems{CPreOrderItem(QString(), QStringLiteral("P"), QString(), 1)}, CObjectID(),
+                                   CObjectID());
+        }
+        m_proxy->LoseAt(c.at, c.loss);
+        EXPECT_NO_THROW(m_station->BuildOrdersFromPreOrders(CObjectID(QStringLiteral("*"))));
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Processed=0"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Orders WHERE JobID=" + m_job), 2 * n);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderItems"), 2 * n);
+        EXPECT_EQ(Count("SELECT COUNT(DISTINCT PreOrderID) FROM OrderItems"), 2 * n);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM OrderComponents"), 2 * n);
+        EXPECT_FALSE(m_station->CountUnprocessedPreOrders());
     }
 }
 

@@ -228,6 +228,66 @@ TEST_F(Cluster, ATransactionOnAnotherServerSeesTheCommitJustMade)
     EXPECT_EQ(N(*other, 2), 30);
 }
 
+// A transaction waits for the cluster's causality once, as it begins and before it holds a row
+// lock, and its statements wait for none: a wait while it holds a lock could wait for a replicated
+// change that needs that lock, which the node's applier then cannot take (it cannot abort a
+// transaction that waits so), and both wait until the session gives up. Outside a transaction
+// every read and update waits as before.
+TEST_F(Cluster, ATransactionWaitsForTheClustersCausalityOnceAsItBeginsAndNotWhileItHoldsLocks)
+{
+    auto db = On(1);
+    auto counter = On(1);
+    ASSERT_TRUE(db && counter);
+    counter->Query("SET SESSION wsrep_sync_wait=0");
+    // The session's first transaction asks once whether the database keeps marks.
+    sql::RunTransaction(*db, [&] { db->Query("SELECT n FROM t WHERE id=1")->GetSingleValue(); });
+    const auto waits = [&] {
+        return counter->Query("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='WSREP_CAUSAL_READS'")
+            ->GetSingleValue()
+            .ToInt();
+    };
+    for (int statements : {1, 4, 12}) {
+        SCOPED_TRACE(std::to_string(statements) + " statements");
+        const int before = waits();
+        int inside = -1;
+        sql::RunTransaction(*db, [&] {
+            for (int i = 0; i < statements; ++i) {
+                if (i % 2 == 0)
+                    db->Query("UPDATE t SET n=n+1 WHERE id=" + QByteArray::number(1 + i % 4 / 2));
+                else
+                    db->Query("SELECT n FROM t WHERE id=2")->GetSingleValue();
+            }
+            inside = db->Query("SELECT @@wsrep_sync_wait")->GetSingleValue().ToInt();
+        });
+        EXPECT_EQ(waits() - before, 1);
+        EXPECT_EQ(inside, 0);
+        EXPECT_EQ(db->Query("SELECT @@wsrep_sync_wait & 3")->GetSingleValue().ToInt(), 3);
+        EXPECT_EQ(db->Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// A lock wait timeout on a cluster node is asked whether the node lost its cluster; the error
+// passed on is still the server's own, with its text.
+TEST_F(Cluster, ALockWaitTimeoutOnANodeKeepsTheServersText)
+{
+    auto holder = On(0);
+    ASSERT_TRUE(holder);
+    holder->Begin();
+    holder->Query("UPDATE t SET n=n+1 WHERE id=1");
+    m_db->Query("SET SESSION innodb_lock_wait_timeout=1");
+    m_db->Begin();
+    try {
+        m_db->Query("UPDATE t SET n=n+10 WHERE id=1");
+        ADD_FAILURE() << "no exception";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1205);
+        EXPECT_TRUE(QByteArray(e.what()).startsWith("MySQL Error (1205): Lock wait timeout exceeded")) << e.what();
+    }
+    m_db->Rollback();
+    holder->Rollback();
+    EXPECT_EQ(N(*m_db, 1), 0);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks

@@ -173,12 +173,33 @@ TEST_F(LostAnswers, ALoneWriteWithoutMarksThatLostItsAnswerIsReportedNotDoneTwic
     EXPECT_EQ(db.Query("SELECT n FROM t WHERE id=1")->GetSingleValue().ToInt(), 1);
 }
 
+// A transaction whose session was lost and that its caller left without rolling back is over:
+// the next transaction begins on the next server and runs once, instead of failing as lost.
+TEST_F(LostAnswers, ATransactionLeftAfterItsSessionWasLostDoesNotStopTheNext)
+{
+    sql::MySql& db = Session();
+    m_proxy->LoseAt("UPDATE t SET n=n+1 WHERE id=1", Loss::BeforeForwarding);
+    db.Begin();
+    EXPECT_THROW(db.Query("UPDATE t SET n=n+1 WHERE id=1"), sql::MySql::Error);
+    EXPECT_TRUE(m_proxy->Lost());
+    int runs = 0;
+    EXPECT_NO_THROW(sql::RunTransaction(db, [&] {
+        ++runs;
+        db.Query("UPDATE t SET n=n+1 WHERE id=2");
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(N(1), 0);
+    EXPECT_EQ(N(2), 1);
+    EXPECT_FALSE(db.InTransaction());
+}
+
 TEST_F(LostAnswers, OnOneServerNothingChanges)
 {
-    // Without a list a lone write is a plain statement, and a transaction writes no mark.
+    // Without a list a lone write is a plain statement, and a transaction writes no mark but, on a
+    // cluster's node (the database tests run against any), the one it begins with.
     m_db->Query("UPDATE t SET n=n+1 WHERE id=1");
     sql::RunTransaction(*m_db, [&] { m_db->Query("UPDATE t SET n=n+1 WHERE id=2"); });
-    EXPECT_EQ(Marks(), 0);
+    EXPECT_EQ(Marks(), m_db->Replicates() ? 1 : 0);
     EXPECT_EQ(N(1), 1);
     EXPECT_EQ(N(2), 1);
 }
