@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -99,14 +100,25 @@ std::function<bool()> g_noticesHeld;
 // How often a held notice looks again whether it may be shown.
 constexpr int kNoticeRetryMs = 50;
 
-void ShowNoticeWhenFree(const QString& text)
+// Notices not shown yet, oldest first: one met while another waits or shows joins it, so that the
+// user reads every move in the order it happened, in one box.
+QStringList g_pendingNotices;
+bool g_noticeShowing = false;
+
+void ShowNoticesWhenFree()
 {
+    if (g_pendingNotices.isEmpty())
+        return;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && g_noticesHeld && g_noticesHeld()) {
-        QTimer::singleShot(kNoticeRetryMs, app, [text] { ShowNoticeWhenFree(text); });
+    if (app && (g_noticeShowing || (g_noticesHeld && g_noticesHeld()))) {
+        QTimer::singleShot(kNoticeRetryMs, app, [] { ShowNoticesWhenFree(); });
         return;
     }
+    const QString text = g_pendingNotices.join(QLatin1Char('\n'));
+    g_pendingNotices.clear();
+    g_noticeShowing = true;
     AfxMessageBox(text, MB_OK);
+    g_noticeShowing = false;
 }
 
 class MessageBoxMessages : public UserMessages {
@@ -121,7 +133,10 @@ public:
             AfxMessageBox(text, MB_OK);
             return;
         }
-        QMetaObject::invokeMethod(app, [text] { ShowNoticeWhenFree(text); }, Qt::QueuedConnection);
+        const bool waiting = !g_pendingNotices.isEmpty();
+        g_pendingNotices << text;
+        if (!waiting)
+            QMetaObject::invokeMethod(app, [] { ShowNoticesWhenFree(); }, Qt::QueuedConnection);
     }
 };
 

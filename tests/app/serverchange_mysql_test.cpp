@@ -226,6 +226,39 @@ TEST_F(ServerChange, ANoticeMetWhileAMenuIsOpenWaitsForTheMenu)
     EXPECT_FALSE(m_menuOpen.at(0));
 }
 
+// Two moves met before the user sees the first (the last server of the list lost, the first tried
+// while the cluster settles, then the second): one box gives both, in the order they happened.
+TEST_F(ServerChange, MovesMetBeforeTheFirstNoticeShowsAreToldInOneBoxInTheirOrder)
+{
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    ASSERT_TRUE(frame);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QMenu* menu = frame->menuBar()->actions().first()->menu();
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      frame->menuBar()->actionGeometry(menu->menuAction()).center());
+    Look(200);
+    ASSERT_TRUE(menu->isVisible());
+    m_boxes.clear();
+    const QString first = QStringLiteral("The database server c:3 was lost; the program now uses a:1.");
+    const QString second = QStringLiteral("The database server a:1 was lost; the program now uses b:2.");
+    sql::ShowServerChange(first);
+    sql::ShowServerChange(second);
+    Look(200);
+    EXPECT_TRUE(m_boxes.isEmpty());
+    menu->hide();
+    Look(300);
+    EXPECT_EQ(m_boxes, QStringList{first + QLatin1Char('\n') + second});
+    // A move met while that box is up comes in a box of its own once it is closed.
+    m_boxes.clear();
+    sql::ShowServerChange(first);
+    Look(300);
+    EXPECT_EQ(m_boxes, QStringList{first});
+}
+
 // A command whose dialog turns the event loop: a notice met inside it waits for the command to end.
 TEST_F(ServerChange, ANoticeMetInsideACommandsDialogWaitsForTheCommand)
 {
