@@ -86,6 +86,26 @@ protected:
         Look(100);
         return frame;
     }
+    // The program started on database jobs, no job open, its first menu opened by the user.
+    QMenu* StartWithTheFirstMenuOpen()
+    {
+        WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+        if (!theApp.InitInstance({QStringLiteral("/Embedding")}))
+            return nullptr;
+        CMainFrame_Item* frame = theApp.GetMainFrame();
+        if (!frame)
+            return nullptr;
+        frame->show();
+        if (!QTest::qWaitForWindowExposed(frame))
+            return nullptr;
+        QMenu* menu = frame->menuBar()->actions().first()->menu();
+        if (!menu)
+            return nullptr;
+        QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                          frame->menuBar()->actionGeometry(menu->menuAction()).center());
+        Look(200);
+        return menu->isVisible() ? menu : nullptr;
+    }
     // The menu bar's popup that holds the command.
     static QMenu* MenuOf(CMainFrame_Item* frame, QAction* command)
     {
@@ -202,18 +222,8 @@ TEST_F(ServerChange, TheProgramsOwnBoxShowsOverTheDoneWorkOfTheMenuCommand)
 // menu to close: a box would close the menu, and the user's choice with it.
 TEST_F(ServerChange, ANoticeMetWhileAMenuIsOpenWaitsForTheMenu)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
-    ASSERT_TRUE(frame);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QMenu* menu = frame->menuBar()->actions().first()->menu();
+    QMenu* menu = StartWithTheFirstMenuOpen();
     ASSERT_TRUE(menu);
-    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
-                      frame->menuBar()->actionGeometry(menu->menuAction()).center());
-    Look(200);
-    ASSERT_TRUE(menu->isVisible());
     m_boxes.clear();
     sql::ShowServerChange(QStringLiteral("The database server a:1 was lost; the program now uses b:2."));
     Look(300);
@@ -230,18 +240,8 @@ TEST_F(ServerChange, ANoticeMetWhileAMenuIsOpenWaitsForTheMenu)
 // while the cluster settles, then the second): one box gives both, in the order they happened.
 TEST_F(ServerChange, MovesMetBeforeTheFirstNoticeShowsAreToldInOneBoxInTheirOrder)
 {
-    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    CMainFrame_Item* frame = theApp.GetMainFrame();
-    ASSERT_TRUE(frame);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QMenu* menu = frame->menuBar()->actions().first()->menu();
+    QMenu* menu = StartWithTheFirstMenuOpen();
     ASSERT_TRUE(menu);
-    QTest::mouseClick(frame->menuBar(), Qt::LeftButton, Qt::NoModifier,
-                      frame->menuBar()->actionGeometry(menu->menuAction()).center());
-    Look(200);
-    ASSERT_TRUE(menu->isVisible());
     m_boxes.clear();
     const QString first = QStringLiteral("The database server c:3 was lost; the program now uses a:1.");
     const QString second = QStringLiteral("The database server a:1 was lost; the program now uses b:2.");
