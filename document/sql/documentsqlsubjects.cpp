@@ -565,7 +565,6 @@ void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& s
                                             const std::vector<CObjectID>& families)
 {
     SubjectCache& cache = *m_subjectCache;
-    FamilyCache& familyCache = *m_familyCache;
     if (cache.ids.IsLoaded())
         cache.ids.Reserve(qint64(subjects.size()));
     // A folder whose subjects are loaded is read again rather than given a link a subject.
@@ -591,15 +590,9 @@ void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& s
             FolderEvent folders;
             RaiseEvent(folders);
         }
-        const CObjectID& family = i < families.size() ? families[i] : CObjectID();
-        if (family.IsEmpty())
-            continue;
-        if (familyCache.members.Find(family))
-            familyCache.members.Link(family, id);
-        FamilyItemsEvent changed(family);
-        RaiseEvent(changed);
-        FamilyEvent familyEvent;
-        RaiseEvent(familyEvent);
+        // The new subject's own family entry is not loaded, so only the family's loaded list hears.
+        if (i < families.size() && !families[i].IsEmpty())
+            EnterFamilyMember(families[i], id);
     }
 }
 

@@ -45,8 +45,7 @@ protected:
         m_previous = sql::SetUserMessages(&m_messages);
         m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
         m_db->Query("INSERT INTO t VALUES (1, 0), (2, 0)");
-        m_db->Query("CREATE TABLE TransactionMarks (Mark CHAR(32) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-                    "Made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB");
+        sqltest::MakeTransactionMarks(*m_db);
     }
     void TearDown() override
     {

@@ -26,8 +26,7 @@ protected:
             return;
         m_db->Query("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
         m_db->Query("INSERT INTO t (id, n) VALUES (1, 0), (2, 0)");
-        m_db->Query("CREATE TABLE TransactionMarks (Mark CHAR(32) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-                    "Made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB");
+        sqltest::MakeTransactionMarks(*m_db);
         m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
     }
     void TearDown() override

@@ -29,9 +29,7 @@ protected:
             return;
         m_db->Query("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL) ENGINE=InnoDB");
         m_db->Query("INSERT INTO t (id, n) VALUES (1, 0)");
-        m_db->Query("CREATE TABLE TransactionMarks (Mark CHAR(32) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-                    "Made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, KEY TransactionMarks_Made (Made)) "
-                    "ENGINE=InnoDB");
+        sqltest::MakeTransactionMarks(*m_db);
     }
     void TearDown() override
     {

@@ -68,6 +68,14 @@ protected:
     bool m_pooled = false;
 };
 
+// The table of transaction marks as the schema makes it, for tests that build their own tables.
+inline void MakeTransactionMarks(sql::MySql& db)
+{
+    db.Query("CREATE TABLE TransactionMarks (Mark CHAR(32) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+             "Made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, KEY TransactionMarks_Made (Made)) "
+             "ENGINE=InnoDB");
+}
+
 // A test database in the state the program's schema upgrade gives a new one: a database of the
 // pool, reset to the template's state (schemadatabase.h) and held until the test ends; the shared
 // and thread connections are closed after the test, so later tests never reach this test's
