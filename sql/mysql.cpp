@@ -920,20 +920,39 @@ bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, q
     d->noteStatus();
     const qint64 affected = qint64(mysql_affected_rows(m));
     // LOAD DATA LOCAL turns what an insert refuses (a duplicate key, a value that does not fit)
-    // into skipped rows and warnings: either fails the load as the insert would fail.
-    if (affected == rowCount && mysql_warning_count(m) == 0)
+    // into skipped rows and warnings: either fails the load as the insert would fail. Notes alone
+    // (a decimal rounded to its column, spaces past a text column cut) are what the insert takes
+    // too; they pass only while the server lists every one of them.
+    const unsigned warnings = mysql_warning_count(m);
+    if (affected == rowCount && warnings == 0)
         return true;
     unsigned number = ER_WARN_TOO_FEW_RECORDS;
     QByteArray text = "The server took " + QByteArray::number(affected) + " of " + QByteArray::number(rowCount) + " rows";
-    if (mysql_real_query(m, "SHOW WARNINGS LIMIT 1", 21) == 0) {
+    bool notesAlone = affected == rowCount;
+    if (mysql_real_query(m, "SHOW WARNINGS", 13) == 0) {
         if (MYSQL_RES* res = mysql_store_result(m)) {
-            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[1] && row[2]) {
-                number = unsigned(std::strtoul(row[1], nullptr, 10));
-                text = row[2];
+            notesAlone = notesAlone && mysql_num_rows(res) == warnings;
+            // The first warning that is more than a note names the failure, else the first note.
+            bool named = false, namedByNote = false;
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                const bool note = row[0] && std::strcmp(row[0], "Note") == 0;
+                notesAlone = notesAlone && note;
+                if (row[1] && row[2] && (!named || (namedByNote && !note))) {
+                    number = unsigned(std::strtoul(row[1], nullptr, 10));
+                    text = row[2];
+                    named = true;
+                    namedByNote = note;
+                }
             }
             mysql_free_result(res);
+        } else {
+            notesAlone = false;
         }
+    } else {
+        notesAlone = false;
     }
+    if (notesAlone)
+        return true;
     d->raise(number, text.constData(), StatementCause(statement.left(200)));
 }
 

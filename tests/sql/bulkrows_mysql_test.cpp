@@ -242,6 +242,45 @@ TEST_P(BulkRowsTest, ARowTheInsertRefusesFailsTheWholeWrite)
     }
 }
 
+// Values the insert takes with a note (a decimal rounded to its column, spaces past a text column's
+// length cut): the load takes them too, as the same rows, where its notes alone are all it gives.
+TEST_P(BulkRowsTest, ValuesTheInsertTakesWithANoteGoInAsTheInsertWritesThem)
+{
+    m_db->Query("CREATE TABLE Noted (Id INT NOT NULL PRIMARY KEY, Fee DECIMAL(10,2), Code VARCHAR(4))");
+    struct Case {
+        const char* name;
+        Value fee, code;
+        const char* stored; // Fee|HEX(Code), N for NULL
+    } cases[] = {
+        {"a decimal of three places", Fee("1.005"), Value(QStringLiteral("ab")), "1.01|6162"},
+        {"a double into a decimal", Value(1.0 / 3.0), Value(), "0.33|N"},
+        {"spaces past the column", Value(), Value(QStringLiteral("abcd   ")), "N|61626364"},
+    };
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        BulkRows writer(*m_db, QStringLiteral("Noted"), {"Id", "Fee", "Code"}, 4);
+        writer.Add({Value(id), c.fee, c.code});
+        try {
+            EXPECT_EQ(writer.Write(), GetParam().path);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the write failed: " << error.what();
+        }
+        EXPECT_EQ(m_db->Query("SELECT CONCAT_WS('|',IFNULL(Fee,'N'),IFNULL(HEX(Code),'N')) FROM Noted WHERE Id=" + QByteArray::number(id))
+                      ->GetSingleValue()
+                      .ToQString()
+                      .toStdString(),
+                  std::string(c.stored));
+    }
+    // A note beside a refused value still fails the whole write.
+    BulkRows writer(*m_db, QStringLiteral("Noted"), {"Id", "Fee", "Code"}, 4);
+    writer.Add({Value(std::int32_t(10)), Fee("2.005"), Value()});
+    writer.Add({Value(std::int32_t(11)), Value(), Value(QStringLiteral("abcdef"))});
+    EXPECT_ANY_THROW(writer.Write());
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Noted WHERE Id>=10")->GetSingleValue().ToInt(), 0);
+}
+
 TEST_P(BulkRowsTest, TheClientReadsNoFileTheServerAsksFor)
 {
     // A load of a file named by the statement: the connection serves only rows handed to it, so
