@@ -11,6 +11,7 @@ namespace {
 
 // A block is split in two when it passes this many pairs: an insertion moves at most this many.
 constexpr std::size_t kBlockPairs = 256;
+constexpr std::size_t kBlockGrowth = 32;
 constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameText(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
@@ -438,6 +439,10 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     }
     std::vector<Entry>& block = m_blocks[b];
     try {
+        // Blocks grow by a few pairs at a time, not by doubling: a block split in halves would
+        // otherwise keep room for twice the pairs it holds.
+        if (block.size() == block.capacity())
+            block.reserve(std::min(kBlockPairs + 1, block.size() + kBlockGrowth));
         block.insert(block.begin() + std::ptrdiff_t(place), entry);
     } catch (...) {
         CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
@@ -460,7 +465,7 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
             half = place + 1;
     }
     std::vector<Entry> upper;
-    upper.reserve(kBlockPairs + 1);
+    upper.reserve(std::min(kBlockPairs + 1, block.size() - half + kBlockGrowth));
     std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));
     block.erase(block.begin() + std::ptrdiff_t(half), block.end());
     m_lastWords[b] = LastWord(b);

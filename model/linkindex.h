@@ -208,7 +208,14 @@ template <class It> void CLinkKeyNumbers::AddPairs(It first, It last)
 template <class It> void CLinkKeyNumbers::ReleasePairs(It first, It last)
 {
     Lock();
+    // The slots of the pairs ahead are asked for while these are given back (a table's slots lie
+    // apart, one miss each): closing a job gives back millions.
+    constexpr std::ptrdiff_t kAhead = 8;
     for (; first != last; ++first) {
+        if (last - first > kAhead) {
+            __builtin_prefetch(&SlotOf((first + kAhead)->first.Number()));
+            __builtin_prefetch(&SlotOf((first + kAhead)->second.Number()));
+        }
         LockedRelease(first->first.Number());
         LockedRelease(first->second.Number());
     }
