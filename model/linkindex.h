@@ -30,7 +30,8 @@ public:
 
     static const QString& Text(std::uint32_t number) { return SlotOf(number).text; }
     static std::uint64_t Word(std::uint32_t number) { return SlotOf(number).word; }
-    // How many numbers are held now, and how many pairs hold a number (for tests).
+    // How many numbers are held now, and how many pairs hold a number (for tests; the second read
+    // without the lock, so with no other thread changing the tables).
     static std::size_t HeldCount();
     static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
 
@@ -59,7 +60,7 @@ private:
     static void LockedRelease(std::uint32_t number);
     static void Lock();
     static void Unlock();
-    // Chunks of slots, made as numbers are first needed and kept for the process's life.
+    // Chunks of slots, made as numbers are first needed, freed when no number is held.
     inline static std::atomic<Slot*> s_chunks[kChunks] = {};
 };
 
