@@ -1,17 +1,210 @@
 // The blocked index of key pairs: searches by order word, insertion with block splits, removal.
 #include "model/linkindex.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 namespace {
 
 // A block is split in two when it passes this many pairs: an insertion moves at most this many.
 constexpr std::size_t kBlockPairs = 256;
+constexpr std::size_t kBlockGrowth = 32;
 constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameText(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
 
+constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+constexpr std::size_t kFirstBuckets = 1024;
+constexpr std::size_t kRecentTexts = 256;
+
+// The registry's lock and its text-to-number table (open addressing, linear probing; a bucket is
+// a number plus one, 0 empty). A number given back stays in its bucket, its slot dead (no count,
+// no text), until a new text probing past it takes it or a rehash drops it: giving back a
+// million numbers as a job closes costs a count each, not a probe. Recent texts (by where their
+// characters lie) find their numbers without hashing: a table's two directions and a record's
+// several tables register the same keys one after another.
+struct Registry {
+    std::mutex lock;
+    std::vector<std::uint32_t> buckets;
+    std::size_t held = 0;
+    std::size_t dead = 0;
+    std::uint32_t made = 0;
+    std::uint32_t firstFree = kNoNumber;
+    struct Recent {
+        const void* characters = nullptr;
+        std::uint32_t number = 0;
+    };
+    Recent recent[kRecentTexts];
+};
+
+Registry& TheRegistry()
+{
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+std::uint32_t HashOf(const QString& text) { return std::uint32_t(qHash(text)); }
+
+std::size_t RecentPlace(const void* characters) { return (std::uintptr_t(characters) >> 4) % kRecentTexts; }
+
 } // namespace
+
+void CLinkKeyNumbers::Lock() { TheRegistry().lock.lock(); }
+
+void CLinkKeyNumbers::Unlock() { TheRegistry().lock.unlock(); }
+
+std::size_t CLinkKeyNumbers::HeldCount()
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.held;
+}
+
+std::uint32_t CLinkKeyNumbers::HashOfNumber(std::uint32_t number) { return SlotOf(number).hash; }
+
+// The held numbers into a table of size buckets; the dead ones become free.
+void CLinkKeyNumbers::LockedRehash(std::size_t size)
+{
+    Registry& r = TheRegistry();
+    std::vector<std::uint32_t> buckets(size, 0);
+    const std::size_t mask = size - 1;
+    for (const std::uint32_t b : r.buckets) {
+        if (!b)
+            continue;
+        Slot& slot = SlotOf(b - 1);
+        if (!slot.refs) {
+            slot.hash = r.firstFree;
+            r.firstFree = b - 1;
+            continue;
+        }
+        std::size_t i = slot.hash & mask;
+        while (buckets[i])
+            i = (i + 1) & mask;
+        buckets[i] = b;
+    }
+    r.buckets.swap(buckets);
+    r.dead = 0;
+}
+
+std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
+{
+    Registry& r = TheRegistry();
+    const QString& text = key.Text();
+    const void* characters = text.constData();
+    Registry::Recent& recent = r.recent[RecentPlace(characters)];
+    // Characters still held by the slot are that slot's text (no other text can lie there).
+    if (recent.characters == characters && recent.number < r.made) {
+        Slot& slot = SlotOf(recent.number);
+        if (slot.refs && slot.text.constData() == characters) {
+            ++slot.refs;
+            return recent.number;
+        }
+    }
+    if ((r.held + r.dead + 1) * 4 > r.buckets.size() * 3) {
+        std::size_t size = kFirstBuckets;
+        while ((r.held + 1) * 8 > size * 3)
+            size *= 2;
+        LockedRehash(size);
+    }
+    const std::uint32_t hash = HashOf(text);
+    const std::size_t mask = r.buckets.size() - 1;
+    std::size_t i = hash & mask;
+    std::size_t tomb = r.buckets.size();
+    for (; r.buckets[i]; i = (i + 1) & mask) {
+        Slot& slot = SlotOf(r.buckets[i] - 1);
+        if (!slot.refs) {
+            if (tomb == r.buckets.size())
+                tomb = i;
+            continue;
+        }
+        if (slot.hash == hash && SameText(slot.text, text)) {
+            ++slot.refs;
+            recent.characters = characters;
+            recent.number = r.buckets[i] - 1;
+            return r.buckets[i] - 1;
+        }
+    }
+    std::uint32_t number;
+    if (tomb != r.buckets.size()) {
+        // A dead number on the text's probe path takes it, in its bucket.
+        number = r.buckets[tomb] - 1;
+        --r.dead;
+    } else {
+        number = r.firstFree;
+        if (number != kNoNumber) {
+            r.firstFree = SlotOf(number).hash;
+        } else {
+            if (r.made == kNoNumber)
+                throw std::bad_alloc();
+            number = r.made;
+            std::atomic<Slot*>& chunk = s_chunks[number >> kChunkBits];
+            if (!chunk.load(std::memory_order_relaxed))
+                chunk.store(new Slot[kChunkSlots], std::memory_order_release);
+            ++r.made;
+        }
+        r.buckets[i] = number + 1;
+    }
+    Slot& slot = SlotOf(number);
+    slot.text = text;
+    slot.word = CLinkIndex::OrderWord(key);
+    slot.refs = 1;
+    slot.hash = hash;
+    ++r.held;
+    recent.characters = characters;
+    recent.number = number;
+    return number;
+}
+
+void CLinkKeyNumbers::LockedAddRef(std::uint32_t number) { ++SlotOf(number).refs; }
+
+void CLinkKeyNumbers::LockedRelease(std::uint32_t number)
+{
+    Slot& slot = SlotOf(number);
+    if (--slot.refs)
+        return;
+    Registry& r = TheRegistry();
+    slot.text = QString();
+    --r.held;
+    ++r.dead;
+    if (r.held)
+        return;
+    // Nothing held: no number can be read, so the slots and the table go.
+    for (std::atomic<Slot*>& chunk : s_chunks) {
+        Slot* carried = chunk.load(std::memory_order_relaxed);
+        if (!carried)
+            break;
+        delete[] carried;
+        chunk.store(nullptr, std::memory_order_relaxed);
+    }
+    std::vector<std::uint32_t>().swap(r.buckets);
+    r.dead = 0;
+    r.made = 0;
+    r.firstFree = kNoNumber;
+    for (Registry::Recent& recent : r.recent)
+        recent = Registry::Recent();
+}
+
+std::uint32_t CLinkKeyNumbers::Acquire(const CObjectID& key)
+{
+    std::lock_guard<std::mutex> hold(TheRegistry().lock);
+    return LockedAcquire(key);
+}
+
+void CLinkKeyNumbers::AcquirePair(const CObjectID& a, const CObjectID& b, std::uint32_t* na, std::uint32_t* nb)
+{
+    std::lock_guard<std::mutex> hold(TheRegistry().lock);
+    *na = LockedAcquire(a);
+    *nb = LockedAcquire(b);
+}
+
+void CLinkKeyNumbers::Release(std::uint32_t number)
+{
+    std::lock_guard<std::mutex> hold(TheRegistry().lock);
+    LockedRelease(number);
+}
 
 std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
 {
@@ -36,26 +229,133 @@ std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
     return kTextWords | (packed >> 1);
 }
 
-bool CLinkIndex::EntryBefore(const Entry& entry, std::uint64_t word, const CObjectID& key)
+namespace {
+
+// A Latin-1 unit in six bits: the 64 units of generated ids ('+', '-', digits, letters) each
+// their own level; any other unit the level of the last of those below it (0 below all) with
+// the units after it taken as the highest (or, below '+', the lowest), so that the levels never
+// order two texts against their order.
+struct UnitLevels {
+    std::uint8_t level[256];
+    bool exact[256];
+    constexpr UnitLevels() : level{}, exact{}
+    {
+        const char* alphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        int current = 0;
+        const char* next = alphabet;
+        for (int unit = 0; unit < 256; ++unit) {
+            if (*next && unit == std::uint8_t(*next)) {
+                current = int(next - alphabet);
+                exact[unit] = true;
+                ++next;
+            }
+            level[unit] = std::uint8_t(current);
+        }
+    }
+};
+
+constexpr UnitLevels kUnitLevels;
+
+} // namespace
+
+std::uint32_t CLinkIndex::ShortWord(std::uint64_t word)
 {
-    if (entry.order != word)
-        return entry.order < word;
-    if (SameText(entry.first.Text(), key.Text()))
-        return false;
-    return ObjectIDOrder()(CObjectID(entry.first.Text()), key);
+    // Numbers (below 2^32) halved into the lower half; texts in the upper half, their first five
+    // units six bits each.
+    if (word < kTextWords)
+        return std::uint32_t(word >> 1);
+    const std::uint64_t packed = word << 1;
+    std::uint32_t shortWord = 0;
+    int i = 0;
+    std::uint32_t fill = 0;
+    for (; i < 5; ++i) {
+        const std::uint8_t unit = std::uint8_t(packed >> (56 - 8 * i));
+        shortWord = (shortWord << 6) | kUnitLevels.level[unit];
+        if (!kUnitLevels.exact[unit]) {
+            fill = unit < '+' ? 0 : 63;
+            ++i;
+            break;
+        }
+    }
+    for (; i < 5; ++i)
+        shortWord = (shortWord << 6) | fill;
+    return 0x80000000u | (shortWord << 1);
 }
 
-bool CLinkIndex::KeyBefore(std::uint64_t word, const CObjectID& key, const Entry& entry)
+bool CLinkIndex::EntryBefore(const Entry& entry, std::uint32_t shortWord, std::uint64_t word, const CObjectID& key)
 {
-    if (entry.order != word)
-        return word < entry.order;
-    if (SameText(entry.first.Text(), key.Text()))
+    if (entry.order != shortWord)
+        return entry.order < shortWord;
+    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
+    if (full != word)
+        return full < word;
+    const QString& text = entry.first.Text();
+    if (SameText(text, key.Text()))
         return false;
-    return ObjectIDOrder()(key, CObjectID(entry.first.Text()));
+    return ObjectIDOrder()(CObjectID(text), key);
+}
+
+bool CLinkIndex::KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CObjectID& key, const Entry& entry)
+{
+    if (entry.order != shortWord)
+        return shortWord < entry.order;
+    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
+    if (full != word)
+        return word < full;
+    const QString& text = entry.first.Text();
+    if (SameText(text, key.Text()))
+        return false;
+    return ObjectIDOrder()(key, CObjectID(text));
+}
+
+CLinkIndex::CLinkIndex(const CLinkIndex& other) : m_blocks(other.m_blocks), m_lastWords(other.m_lastWords), m_size(other.m_size)
+{
+    for (const auto& block : m_blocks)
+        CLinkKeyNumbers::AddPairs(block.begin(), block.end());
+}
+
+CLinkIndex::CLinkIndex(CLinkIndex&& other) noexcept
+    : m_blocks(std::move(other.m_blocks)), m_lastWords(std::move(other.m_lastWords)), m_size(other.m_size)
+{
+    other.m_blocks.clear();
+    other.m_lastWords.clear();
+    other.m_size = 0;
+}
+
+CLinkIndex& CLinkIndex::operator=(const CLinkIndex& other)
+{
+    if (this != &other) {
+        CLinkIndex copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CLinkIndex& CLinkIndex::operator=(CLinkIndex&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseAll();
+        m_blocks = std::move(other.m_blocks);
+        m_lastWords = std::move(other.m_lastWords);
+        m_size = other.m_size;
+        other.m_blocks.clear();
+        other.m_lastWords.clear();
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+CLinkIndex::~CLinkIndex() { ReleaseAll(); }
+
+void CLinkIndex::ReleaseAll()
+{
+    for (const auto& block : m_blocks)
+        CLinkKeyNumbers::ReleasePairs(block.begin(), block.end());
 }
 
 void CLinkIndex::clear()
 {
+    ReleaseAll();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_lastWords.clear();
@@ -86,17 +386,22 @@ CLinkIndex::const_iterator CLinkIndex::PartitionPoint(std::uint64_t word, const 
 CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
 {
     const std::uint64_t word = OrderWord(key);
-    return PartitionPoint(word, [&](const Entry& entry) { return EntryBefore(entry, word, key); });
+    const std::uint32_t shortWord = ShortWord(word);
+    return PartitionPoint(word, [&](const Entry& entry) { return EntryBefore(entry, shortWord, word, key); });
 }
 
 CLinkIndex::const_iterator CLinkIndex::upper_bound(const CObjectID& key) const
 {
     const std::uint64_t word = OrderWord(key);
-    return PartitionPoint(word, [&](const Entry& entry) { return !KeyBefore(word, key, entry); });
+    const std::uint32_t shortWord = ShortWord(word);
+    return PartitionPoint(word, [&](const Entry& entry) { return !KeyBefore(shortWord, word, key, entry); });
 }
 
 bool CLinkIndex::IsKeyAt(const_iterator it, const CObjectID& key) const
 {
+    // Another short word is another key, told without reading the key's slot.
+    if (it->order != ShortWord(OrderWord(key)))
+        return false;
     return SameText(it->first.Text(), key.Text());
 }
 
@@ -108,9 +413,21 @@ CLinkIndex::const_iterator CLinkIndex::find(const CObjectID& key) const
 
 CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID& key, const CObjectID& value)
 {
-    if (m_blocks.empty()) {
-        m_blocks.emplace_back();
-        m_lastWords.push_back(0);
+    Entry entry;
+    std::uint32_t first = 0, second = 0;
+    CLinkKeyNumbers::AcquirePair(key, value, &first, &second);
+    entry.first = CLinkKey(first);
+    entry.second = CLinkKey(second);
+    const std::uint64_t word = CLinkKeyNumbers::Word(first);
+    entry.order = ShortWord(word);
+    try {
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back();
+            m_lastWords.push_back(0);
+        }
+    } catch (...) {
+        CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
+        throw;
     }
     std::size_t b = it.m_block;
     std::size_t place = it.m_place;
@@ -121,44 +438,53 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
         place = m_blocks[b].size();
     }
     std::vector<Entry>& block = m_blocks[b];
-    Entry entry;
-    entry.order = OrderWord(key);
-    entry.first = CLinkKey(key.Text());
-    entry.second = CLinkKey(value.Text());
-    block.insert(block.begin() + std::ptrdiff_t(place), std::move(entry));
+    try {
+        // Blocks grow by a few pairs at a time, not by doubling: a block split in halves would
+        // otherwise keep room for twice the pairs it holds.
+        if (block.size() == block.capacity())
+            block.reserve(std::min(kBlockPairs + 1, block.size() + kBlockGrowth));
+        block.insert(block.begin() + std::ptrdiff_t(place), entry);
+    } catch (...) {
+        CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
+        throw;
+    }
     ++m_size;
-    m_lastWords[b] = block.back().order;
+    if (place + 1 == block.size())
+        m_lastWords[b] = word;
     if (block.size() <= kBlockPairs)
         return const_iterator(&m_blocks, b, place);
     // Split in halves, the upper half the next block; but a pair that lengthens its key's run at
     // the run's end splits the block behind it, so that runs growing at their ends (a folder's
     // children, in the order they come) leave full blocks behind instead of half-full ones.
     std::size_t half = block.size() / 2;
-    const bool runGoesOn = place > 0 && SameText(block[place - 1].first.Text(), key.Text());
+    const bool runGoesOn = place > 0 && block[place - 1].first.Number() == first;
     if (runGoesOn) {
         if (place + 1 == block.size())
             half = place;
-        else if (!SameText(block[place + 1].first.Text(), key.Text()))
+        else if (block[place + 1].first.Number() != first)
             half = place + 1;
     }
     std::vector<Entry> upper;
-    upper.reserve(kBlockPairs + 1);
+    upper.reserve(std::min(kBlockPairs + 1, block.size() - half + kBlockGrowth));
     std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));
     block.erase(block.begin() + std::ptrdiff_t(half), block.end());
-    m_lastWords[b] = block.back().order;
-    const std::uint64_t upperLast = upper.back().order;
+    m_lastWords[b] = LastWord(b);
     m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
-    m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), upperLast);
+    m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
     if (place < half)
         return const_iterator(&m_blocks, b, place);
     return const_iterator(&m_blocks, b + 1, place - half);
 }
 
+std::uint64_t CLinkIndex::LastWord(std::size_t block) const { return CLinkKeyNumbers::Word(m_blocks[block].back().first.Number()); }
+
 CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
 {
     const std::size_t b = it.m_block;
     std::vector<Entry>& block = m_blocks[b];
+    const Entry gone = block[it.m_place];
     block.erase(block.begin() + std::ptrdiff_t(it.m_place));
+    CLinkKeyNumbers::ReleasePairs(&gone, &gone + 1);
     --m_size;
     if (block.empty()) {
         m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
@@ -166,7 +492,7 @@ CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
         return const_iterator(&m_blocks, b, 0);
     }
     if (it.m_place == block.size()) {
-        m_lastWords[b] = block.back().order;
+        m_lastWords[b] = LastWord(b);
         return const_iterator(&m_blocks, b + 1, 0);
     }
     return it;
@@ -182,5 +508,11 @@ CLinkIndex::const_iterator CLinkIndex::erase(const_iterator first, const_iterato
 
 void CLinkIndex::SetSecond(const_iterator it, const CObjectID& value)
 {
-    m_blocks[it.m_block][it.m_place].second = CLinkKey(value.Text());
+    Entry& entry = m_blocks[it.m_block][it.m_place];
+    const std::uint32_t number = CLinkKeyNumbers::Acquire(value);
+    CLinkKeyNumbers::Release(entry.second.Number());
+    entry.second = CLinkKey(number);
 }
+
+// A pair is two numbers and a short word: 12 bytes, where two texts and a full word took 24.
+static_assert(sizeof(CLinkIndex::Entry) == 12, "a pair is two key numbers and a short word");

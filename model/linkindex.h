@@ -4,36 +4,93 @@
 #include "model/objectid.h"
 
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
 
-// A key as a link table holds it: its text only (copies share it); CObjectID made on demand.
+// The numbers that stand for keys in the link tables: one a distinct key text held by any table
+// of the process, with the text and its order word, counted by the pairs that hold it and given
+// back (for another text) when the last of them goes. A pair of a large job's tables is two such
+// numbers, not two texts. Registration and release take a lock; reading a held number's text or
+// word does not (a number's slot stays where it is while it is held).
+class CLinkKeyNumbers {
+public:
+    // The number of the key's text, registered when no table holds it yet, its count raised by
+    // one either way.
+    static std::uint32_t Acquire(const CObjectID& key);
+    // Both under one lock.
+    static void AcquirePair(const CObjectID& a, const CObjectID& b, std::uint32_t* na, std::uint32_t* nb);
+    static void Release(std::uint32_t number);
+    // Raises (by one each) or lowers the counts of the numbers of pairs [first, last), under one lock.
+    template <class It> static void AddPairs(It first, It last);
+    template <class It> static void ReleasePairs(It first, It last);
+
+    static const QString& Text(std::uint32_t number) { return SlotOf(number).text; }
+    static std::uint64_t Word(std::uint32_t number) { return SlotOf(number).word; }
+    // How many numbers are held now, and how many pairs hold a number (for tests; the second read
+    // without the lock, so with no other thread changing the tables).
+    static std::size_t HeldCount();
+    static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
+
+    struct Slot {
+        QString text;
+        std::uint64_t word = 0;
+        std::uint32_t refs = 0;
+        // The text's hash while held; the next free number while free.
+        std::uint32_t hash = 0;
+    };
+    static constexpr std::uint32_t kChunkBits = 16;
+    static constexpr std::uint32_t kChunkSlots = std::uint32_t(1) << kChunkBits;
+    static constexpr std::uint32_t kChunks = std::uint32_t(1) << 16;
+
+    // The text's hash a held number keeps (the registry's rehash reads it).
+    static std::uint32_t HashOfNumber(std::uint32_t number);
+
+private:
+    static Slot& SlotOf(std::uint32_t number)
+    {
+        return s_chunks[number >> kChunkBits].load(std::memory_order_acquire)[number & (kChunkSlots - 1)];
+    }
+    static std::uint32_t LockedAcquire(const CObjectID& key);
+    static void LockedRehash(std::size_t size);
+    static void LockedAddRef(std::uint32_t number);
+    static void LockedRelease(std::uint32_t number);
+    static void Lock();
+    static void Unlock();
+    // Chunks of slots, made as numbers are first needed, freed when no number is held.
+    inline static std::atomic<Slot*> s_chunks[kChunks] = {};
+};
+
+// A key as a link table holds it: its number (see CLinkKeyNumbers); CObjectID made on demand.
+// The table that holds the pair holds the number's count.
 class CLinkKey {
 public:
     CLinkKey() = default;
-    explicit CLinkKey(const QString& text) : m_text(text) {}
-    const QString& Text() const { return m_text; }
-    bool IsEmpty() const { return m_text.isEmpty(); }
-    operator CObjectID() const { return CObjectID(m_text); }
+    explicit CLinkKey(std::uint32_t number) : m_number(number) {}
+    const QString& Text() const { return CLinkKeyNumbers::Text(m_number); }
+    bool IsEmpty() const { return Text().isEmpty(); }
+    operator CObjectID() const { return CObjectID(Text()); }
+    std::uint32_t Number() const { return m_number; }
 
 private:
-    QString m_text;
+    std::uint32_t m_number = 0;
 };
 
 // Pairs ordered by their first key in ObjectIDOrder, the pairs of one first key in the order they
 // were put in (as a multimap keeps them). A million pairs of a large job took a tree node each
-// (80 bytes and an allocation, a descent of cache misses per lookup); here a pair is 24 bytes in
-// an array of a few hundred, found by a word of the key's order held beside it. Positions are
-// (block, place): any insertion or removal ends every position but the one it returns.
+// (80 bytes and an allocation, a descent of cache misses per lookup); here a pair is 12 bytes in
+// an array of a few hundred: the two keys' numbers and 32 bits of the first key's order word, so a
+// search compares words and reads a key's full word or text only where those are equal. Positions
+// are (block, place): any insertion or removal ends every position but the one it returns.
 class CLinkIndex {
 public:
     struct Entry {
-        // Ordered as the keys are wherever the words differ (see OrderWord); equal words compare
-        // the keys themselves.
-        std::uint64_t order = 0;
+        // Ordered as the keys are wherever these differ (see ShortWord); equal ones compare the
+        // keys' full words, then the keys themselves.
+        std::uint32_t order = 0;
         CLinkKey first;
         CLinkKey second;
     };
@@ -82,6 +139,13 @@ public:
     using iterator = const_iterator;
     using value_type = Entry;
 
+    CLinkIndex() = default;
+    CLinkIndex(const CLinkIndex& other);
+    CLinkIndex(CLinkIndex&& other) noexcept;
+    CLinkIndex& operator=(const CLinkIndex& other);
+    CLinkIndex& operator=(CLinkIndex&& other) noexcept;
+    ~CLinkIndex();
+
     std::size_t size() const { return m_size; }
     // How many blocks hold the pairs (each holds at most 256).
     std::size_t BlockCount() const { return m_blocks.size(); }
@@ -115,15 +179,46 @@ public:
     // The word that orders keys: numbers by value before texts, texts by their first eight units.
     // a before b in ObjectIDOrder gives OrderWord(a) <= OrderWord(b).
     static std::uint64_t OrderWord(const CObjectID& key);
+    // The order word in 32 bits: a before b in ObjectIDOrder gives ShortWord(a) <= ShortWord(b).
+    static std::uint32_t ShortWord(std::uint64_t word);
 
 private:
     // Whether the entry's key is before key (entryFirst) or key before the entry's (not).
-    static bool EntryBefore(const Entry& entry, std::uint64_t word, const CObjectID& key);
-    static bool KeyBefore(std::uint64_t word, const CObjectID& key, const Entry& entry);
+    static bool EntryBefore(const Entry& entry, std::uint32_t shortWord, std::uint64_t word, const CObjectID& key);
+    static bool KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CObjectID& key, const Entry& entry);
     template <class Left> const_iterator PartitionPoint(std::uint64_t word, const Left& left) const;
+    std::uint64_t LastWord(std::size_t block) const;
+    void ReleaseAll();
 
     std::vector<std::vector<Entry>> m_blocks;
-    // Each block's last order word, searched before any block is touched.
+    // Each block's last full order word, searched before any block is touched.
     std::vector<std::uint64_t> m_lastWords;
     std::size_t m_size = 0;
 };
+
+template <class It> void CLinkKeyNumbers::AddPairs(It first, It last)
+{
+    Lock();
+    for (; first != last; ++first) {
+        LockedAddRef(first->first.Number());
+        LockedAddRef(first->second.Number());
+    }
+    Unlock();
+}
+
+template <class It> void CLinkKeyNumbers::ReleasePairs(It first, It last)
+{
+    Lock();
+    // The slots of the pairs ahead are asked for while these are given back (a table's slots lie
+    // apart, one miss each): closing a job gives back millions.
+    constexpr std::ptrdiff_t kAhead = 8;
+    for (; first != last; ++first) {
+        if (last - first > kAhead) {
+            __builtin_prefetch(&SlotOf((first + kAhead)->first.Number()));
+            __builtin_prefetch(&SlotOf((first + kAhead)->second.Number()));
+        }
+        LockedRelease(first->first.Number());
+        LockedRelease(first->second.Number());
+    }
+    Unlock();
+}

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -205,6 +207,153 @@ TEST(LinkIndex, EraseGivesThePairThatFollowed)
         EXPECT_EQ(entry.first.Text(), QString::number(expected));
         expected += 2;
     }
+}
+
+// The numbers of the keys against a plain map from text to count: one number a distinct text
+// (case, spellings of one number, texts past Latin-1 and 22-unit ids apart), the text and order
+// word it was given, counts that follow the pairs through insertions, changes, removals, copies
+// and moves, and every number given back when the last pair holding it goes.
+TEST(LinkIndex, KeyNumbersFollowTheirPairsAsAMapOfCountsDoes)
+{
+    std::vector<CObjectID> keys = KeysOfEveryKind();
+    for (const char* text : {"AAAAAAAAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaaaaaaaa", "Ab-9+zZ0aaaaaaaaaaaaaa", "Ab-9+zZ0aaaaaaaaaaaaab",
+                             "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "\xe4\xb8\xad\xe6\x96\x87", "{0F8FAD5B-D9CB-469F-A165-70867728950E}",
+                             "{0f8fad5b-d9cb-469f-a165-70867728950e}", "0F8FAD5B-D9CB-469F-A165-70867728950E"})
+        keys.emplace_back(text);
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    std::mt19937 random(23);
+    std::map<QString, int> counts;
+    std::map<QString, std::uint32_t> numbers;
+    auto checkIndex = [&](const CLinkIndex& index) {
+        for (const auto& entry : index)
+            for (const CLinkKey& k : {entry.first, entry.second}) {
+                const auto number = numbers.find(k.Text());
+                ASSERT_NE(number, numbers.end());
+                ASSERT_EQ(number->second, k.Number()) << k.Text().toStdString();
+            }
+    };
+    auto record = [&](const CLinkIndex& index) {
+        numbers.clear();
+        for (const auto& entry : index)
+            for (const CLinkKey& k : {entry.first, entry.second}) {
+                ASSERT_EQ(CLinkKeyNumbers::Text(k.Number()), k.Text());
+                ASSERT_EQ(CLinkKeyNumbers::Word(k.Number()), CLinkIndex::OrderWord(CObjectID(k.Text())));
+                numbers.emplace(k.Text(), k.Number());
+            }
+    };
+    auto countsOf = [&](const std::vector<const CLinkIndex*>& indexes) {
+        std::map<QString, int> out;
+        for (const CLinkIndex* index : indexes)
+            for (const auto& entry : *index) {
+                out[entry.first.Text()] += 1;
+                out[entry.second.Text()] += 1;
+            }
+        return out;
+    };
+    {
+        CLinkIndex index;
+        for (int step = 0; step < 20000; ++step) {
+            const CObjectID& k = keys[random() % keys.size()];
+            const CObjectID& v = keys[random() % keys.size()];
+            const unsigned what = random() % 8;
+            if (what < 4) {
+                index.insert(k, v);
+                counts[k.Text()] += 1;
+                counts[v.Text()] += 1;
+            } else if (what < 6) {
+                const auto it = index.find(k);
+                if (it != index.end()) {
+                    counts[it->second.Text()] -= 1;
+                    counts[v.Text()] += 1;
+                    index.SetSecond(it, v);
+                }
+            } else {
+                const auto it = index.find(k);
+                if (it != index.end()) {
+                    counts[it->first.Text()] -= 1;
+                    counts[it->second.Text()] -= 1;
+                    index.erase(it);
+                }
+            }
+        }
+        for (auto it = counts.begin(); it != counts.end();)
+            it = it->second == 0 ? counts.erase(it) : std::next(it);
+        ASSERT_EQ(countsOf({&index}), counts);
+        record(index);
+        if (HasFatalFailure())
+            return;
+        // One number a text: numbers differ wherever texts do.
+        std::set<std::uint32_t> distinct;
+        for (const auto& n : numbers)
+            distinct.insert(n.second);
+        EXPECT_EQ(distinct.size(), numbers.size());
+        for (const auto& n : numbers)
+            EXPECT_EQ(int(CLinkKeyNumbers::References(n.second)), counts[n.first]) << n.first.toStdString();
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+
+        // A copy holds the same numbers, twice the counts; a move hands them over.
+        CLinkIndex copy(index);
+        checkIndex(copy);
+        for (const auto& n : numbers)
+            EXPECT_EQ(int(CLinkKeyNumbers::References(n.second)), 2 * counts[n.first]);
+        CLinkIndex moved(std::move(copy));
+        EXPECT_TRUE(copy.empty());
+        checkIndex(moved);
+        CLinkIndex assigned;
+        assigned.insert(CObjectID("only in assigned"), CObjectID("only in assigned too"));
+        assigned = moved;
+        checkIndex(assigned);
+        EXPECT_EQ(countsOf({&index, &moved, &assigned}).size(), counts.size());
+        for (const auto& n : numbers)
+            EXPECT_EQ(int(CLinkKeyNumbers::References(n.second)), 3 * counts[n.first]);
+        moved = std::move(assigned);
+        for (const auto& n : numbers)
+            EXPECT_EQ(int(CLinkKeyNumbers::References(n.second)), 2 * counts[n.first]);
+        moved.clear();
+        for (const auto& n : numbers)
+            EXPECT_EQ(int(CLinkKeyNumbers::References(n.second)), counts[n.first]);
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+    }
+    // Every number given back with the last index that held it; a text met again gets a number
+    // with its own text and word.
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+    CLinkIndex again;
+    for (const CObjectID& k : keys)
+        again.insert(k, CObjectID(k.Text() + QStringLiteral("!")));
+    ASSERT_EQ(again.size(), keys.size());
+    auto it = again.begin();
+    std::vector<CObjectID> sorted = keys;
+    std::stable_sort(sorted.begin(), sorted.end(), ObjectIDOrder());
+    for (const CObjectID& k : sorted) {
+        EXPECT_EQ(it->first.Text(), k.Text());
+        EXPECT_EQ(it->second.Text(), k.Text() + QStringLiteral("!"));
+        EXPECT_EQ(CLinkKeyNumbers::Word(it->first.Number()), CLinkIndex::OrderWord(k));
+        ++it;
+    }
+}
+
+// The 32-bit word a pair keeps never contradicts the key order either.
+TEST(LinkIndex, TheShortWordNeverContradictsTheKeyOrder)
+{
+    std::vector<CObjectID> keys = KeysOfEveryKind();
+    // Generated ids and keys (their alphabets' every unit), and units between and around them.
+    const QString alphabet = QStringLiteral("+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    std::mt19937 random(31);
+    for (int i = 0; i < 300; ++i) {
+        QString id;
+        for (int u = 0; u < 22; ++u)
+            id += alphabet[int(random() % 64)];
+        keys.emplace_back(id);
+    }
+    for (int unit = 1; unit < 0x100; unit += 3)
+        for (const char* around : {"", "A", "zz", "Ab-9+"})
+            keys.emplace_back(QString::fromLatin1(around) + QChar(unit) + QStringLiteral("q"));
+    for (const CObjectID& a : keys)
+        for (const CObjectID& b : keys)
+            if (ObjectIDOrder()(a, b)) {
+                SCOPED_TRACE(a.Text().toStdString() + " before " + b.Text().toStdString());
+                EXPECT_LE(CLinkIndex::ShortWord(CLinkIndex::OrderWord(a)), CLinkIndex::ShortWord(CLinkIndex::OrderWord(b)));
+            }
 }
 
 } // namespace
