@@ -360,10 +360,6 @@ public:
     bool TakeBefore(QByteArray& why)
     {
         m_tables.clear();
-        std::vector<QByteArray> jobs;
-        if (!Column("SELECT JobID FROM Jobs", jobs, why))
-            return false;
-        m_jobsBefore = std::set<QByteArray>(jobs.begin(), jobs.end());
         for (const QString& database : {g_database.database, g_database.database + QStringLiteral("_aux")}) {
             std::vector<QByteArray> names;
             if (!Column("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' AND TABLE_SCHEMA='"
@@ -428,11 +424,8 @@ public:
         for (const Table& table : m_tables) {
             if (!ok || table.loaded == 0)
                 continue;
-            Source source{&table.load, 0};
-            mysql_set_local_infile_handler(m_mysql, &Source::Init, &Source::Read, &Source::End, &Source::Error, &source);
             const auto tableStart = Clock::now();
-            ok = Run("LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + table.name + " CHARACTER SET utf8mb4 (" + table.columns + ")",
-                     why);
+            ok = LoadText(table, table.load, why);
             if (ok && qint64(mysql_affected_rows(m_mysql)) != table.loaded) {
                 why = FirstWarning() + "; the load of " + table.name + " wrote " + QByteArray::number(qint64(mysql_affected_rows(m_mysql)))
                       + " rows of " + QByteArray::number(table.loaded);
@@ -443,7 +436,6 @@ public:
                 std::fprintf(stderr, "floor: %s %lld rows %.3f s\n", table.name.constData(), table.loaded,
                              std::chrono::duration<double>(Clock::now() - tableStart).count());
         }
-        mysql_set_local_infile_default(m_mysql);
         ok = ok && Run("COMMIT", why);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         QByteArray ignored;
@@ -453,34 +445,29 @@ public:
         return ok ? seconds : -1;
     }
 
-    // The database as it was before: the jobs made since removed (with their rows), then every
-    // table's rows checked against the state taken before; false with why naming what differs.
+    // The database as it was before: each table that differs emptied and given its rows of before
+    // again (no removed rows for the server to purge, the numbering where it was), then checked;
+    // false with why naming what differs.
     bool Restore(QByteArray& why)
     {
-        std::vector<QByteArray> jobs;
-        if (!Column("SELECT JobID FROM Jobs", jobs, why))
-            return false;
-        for (const QByteArray& job : jobs)
-            if (!m_jobsBefore.count(job) && !Run("DELETE FROM Jobs WHERE JobID=" + job, why))
-                return false;
-        for (Table& table : m_tables) {
-            qint64 extra = 0;
-            qint64 seen = 0;
-            if (!Lines(table,
-                       [&](const QByteArray& line) {
-                           ++seen;
-                           if (!table.before.count(line))
-                               ++extra;
-                       },
-                       why))
-                return false;
-            if (extra || seen != qint64(table.before.size())) {
-                why = table.name + " holds " + QByteArray::number(extra) + " rows it did not hold before";
+        bool ok = Run("SET SESSION foreign_key_checks=0", why);
+        for (const Table& table : m_tables) {
+            if (!ok || Holds(table, table.before, ok, why))
+                continue;
+            QByteArray lines;
+            for (const QByteArray& line : table.before)
+                lines += line;
+            ok = Run("TRUNCATE TABLE " + table.name, why) && (lines.isEmpty() || LoadText(table, lines, why));
+        }
+        QByteArray ignored;
+        Run("SET SESSION foreign_key_checks=1", ignored);
+        for (const Table& table : m_tables)
+            if (ok && !Holds(table, table.before, ok, why)) {
+                why = table.name + " does not hold its rows of before again";
                 return false;
             }
-        }
         WaitForQuietServer();
-        return true;
+        return ok;
     }
 
     // The rows the floor wrote are the rows the import wrote: every table's new rows as dumped.
@@ -549,6 +536,31 @@ private:
         if (MYSQL_RES* result = mysql_store_result(m_mysql))
             mysql_free_result(result);
         return true;
+    }
+
+    // Whether the table holds exactly these lines now; ok false with why when it cannot be read.
+    bool Holds(const Table& table, const std::set<QByteArray>& lines, bool& ok, QByteArray& why)
+    {
+        qint64 seen = 0;
+        bool same = true;
+        ok = Lines(table,
+                   [&](const QByteArray& line) {
+                       ++seen;
+                       same = same && lines.count(line);
+                   },
+                   why);
+        return ok && same && seen == qint64(lines.size());
+    }
+
+    // The lines loaded into the table from memory.
+    bool LoadText(const Table& table, const QByteArray& lines, QByteArray& why)
+    {
+        Source source{&lines, 0};
+        mysql_set_local_infile_handler(m_mysql, &Source::Init, &Source::Read, &Source::End, &Source::Error, &source);
+        const bool ok =
+            Run("LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + table.name + " CHARACTER SET utf8mb4 (" + table.columns + ")", why);
+        mysql_set_local_infile_default(m_mysql);
+        return ok;
     }
 
     // The removed rows are purged by the server's own threads afterwards: the next side starts when
@@ -678,13 +690,13 @@ private:
 
     MYSQL* m_mysql = nullptr;
     std::vector<Table> m_tables;
-    std::set<QByteArray> m_jobsBefore;
     qint64 m_rows = 0;
 };
 
 // The import into a job file (0) or a database job (1) beside the plain reading; a database job's
 // import beside the floor too (the rows it wrote loaded by the client library alone), each side
-// starting from the same database: the jobs each made are removed after it, untimed.
+// starting from the same database: the tables each wrote are given their rows of before again
+// after it, untimed.
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 {
     const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
