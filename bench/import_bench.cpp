@@ -1,6 +1,7 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
 // the CSV reader alone: rows per second of each, in the same run; and a million rows into a job
-// file and into a database job beside plain reading of the same bytes, with the memory each took.
+// file and into a database job beside plain reading of the same bytes, with the memory each took,
+// and the database job's beside the same rows loaded by the client library alone.
 #include "bench/benchdatabase.h"
 #include "document/sql/documentsql.h"
 #include "bench/benchprofile.h"
@@ -29,11 +30,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
+#include <cstring>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 #include <sys/resource.h>
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 
 namespace {
 
@@ -297,7 +303,400 @@ bool ImportMillion(BackEndType backEnd, const std::function<void()>& done)
         done, backEnd);
 }
 
-// The import into a job file (0) or a database job (1) beside the plain reading.
+// The floor of the database job's case: the rows the import wrote, dumped once from the database
+// it filled, loaded again into the same tables by the client library alone, with LOAD DATA LOCAL
+// INFILE from memory in one transaction: what writing those rows costs this server.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The test server's CPU seconds so far (ORVANTA_BENCH_SERVER_PID names its process); 0 without.
+double ServerSeconds()
+{
+    const QByteArray pid = qgetenv("ORVANTA_BENCH_SERVER_PID");
+    if (pid.isEmpty())
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+class PlainRows {
+public:
+    ~PlainRows()
+    {
+        if (m_mysql)
+            mysql_close(m_mysql);
+    }
+
+    // The session of the client library alone, local files allowed; false with why set.
+    bool Connect(QByteArray& why)
+    {
+        m_mysql = mysql_init(nullptr);
+        unsigned int local = 1;
+        mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        mysql_options(m_mysql, MYSQL_OPT_LOCAL_INFILE, &local);
+        if (!mysql_real_connect(m_mysql, qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST").toUtf8().constData(),
+                                qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER").toUtf8().constData(),
+                                qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD").toUtf8().constData(),
+                                g_database.database.toUtf8().constData(),
+                                qEnvironmentVariable("ORVANTA_TEST_MYSQL_PORT").toUInt(), nullptr, 0)) {
+            why = mysql_error(m_mysql);
+            return false;
+        }
+        return true;
+    }
+
+    // Every base table's rows now (the state each side starts from), and its row count.
+    bool TakeBefore(QByteArray& why)
+    {
+        m_tables.clear();
+        for (const QString& database : {g_database.database, g_database.database + QStringLiteral("_aux")}) {
+            std::vector<QByteArray> names;
+            if (!Column("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' AND TABLE_SCHEMA='"
+                            + database.toUtf8() + "'",
+                        names, why))
+                return false;
+            for (const QByteArray& name : names) {
+                Table table;
+                table.name = "`" + database.toUtf8() + "`.`" + name + "`";
+                const QByteArray where = " WHERE TABLE_SCHEMA='" + database.toUtf8() + "' AND TABLE_NAME='" + name + "'";
+                std::vector<QByteArray> columns, keys;
+                if (!Column("SELECT COLUMN_NAME FROM information_schema.COLUMNS" + where
+                                + " AND IS_GENERATED<>'ALWAYS' ORDER BY ORDINAL_POSITION",
+                            columns, why)
+                    || !Column("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE" + where
+                                   + " AND CONSTRAINT_NAME='PRIMARY' ORDER BY ORDINAL_POSITION",
+                               keys, why))
+                    return false;
+                for (const QByteArray& c : columns)
+                    table.columns += (table.columns.isEmpty() ? "`" : ",`") + c + "`";
+                for (const QByteArray& k : keys)
+                    table.order += (table.order.isEmpty() ? " ORDER BY `" : ",`") + k + "`";
+                if (!Lines(table, [&table](const QByteArray& line) { table.before.insert(line); }, why))
+                    return false;
+                m_tables.push_back(std::move(table));
+            }
+        }
+        return true;
+    }
+
+    // The rows the database holds beyond the state taken before, kept as each table's load text,
+    // parents before children.
+    bool DumpWritten(QByteArray& why)
+    {
+        m_rows = 0;
+        for (Table& table : m_tables) {
+            table.load.clear();
+            table.loaded = 0;
+            if (!Lines(table,
+                       [&table](const QByteArray& line) {
+                           if (!table.before.count(line)) {
+                               table.load += line;
+                               ++table.loaded;
+                           }
+                       },
+                       why))
+                return false;
+            m_rows += table.loaded;
+        }
+        return OrderByParents(why);
+    }
+
+    // The dumped rows loaded in one transaction; the seconds it took, or -1 with why set.
+    double Load(QByteArray& why)
+    {
+        const auto start = Clock::now();
+        // ORVANTA_BENCH_FLOOR_CHECKS_OFF=1: the server's foreign-key and unique checks off for the
+        // floor's session (a restore's way), to see what the checks cost.
+        bool ok = !qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_CHECKS_OFF")
+                  || Run("SET SESSION foreign_key_checks=0, unique_checks=0", why);
+        ok = ok && Run("BEGIN", why);
+        for (const Table& table : m_tables) {
+            if (!ok || table.loaded == 0)
+                continue;
+            const auto tableStart = Clock::now();
+            ok = LoadText(table, table.load, why);
+            if (ok && qint64(mysql_affected_rows(m_mysql)) != table.loaded) {
+                why = FirstWarning() + "; the load of " + table.name + " wrote " + QByteArray::number(qint64(mysql_affected_rows(m_mysql)))
+                      + " rows of " + QByteArray::number(table.loaded);
+                ok = false;
+            }
+            // ORVANTA_BENCH_FLOOR_TABLES=1: each table's load told on standard error.
+            if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
+                std::fprintf(stderr, "floor: %s %lld rows %.3f s\n", table.name.constData(), table.loaded,
+                             std::chrono::duration<double>(Clock::now() - tableStart).count());
+        }
+        ok = ok && Run("COMMIT", why);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        QByteArray ignored;
+        if (!ok)
+            Run("ROLLBACK", ignored);
+        Run("SET SESSION foreign_key_checks=1, unique_checks=1", ignored);
+        return ok ? seconds : -1;
+    }
+
+    // The database as it was before: each table that differs emptied and given its rows of before
+    // again (no removed rows for the server to purge, the numbering where it was), then checked;
+    // false with why naming what differs.
+    bool Restore(QByteArray& why)
+    {
+        bool ok = Run("SET SESSION foreign_key_checks=0", why);
+        for (const Table& table : m_tables) {
+            if (!ok || Holds(table, table.before, ok, why))
+                continue;
+            QByteArray lines;
+            for (const QByteArray& line : table.before)
+                lines += line;
+            ok = Run("TRUNCATE TABLE " + table.name, why) && (lines.isEmpty() || LoadText(table, lines, why));
+        }
+        QByteArray ignored;
+        Run("SET SESSION foreign_key_checks=1", ignored);
+        for (const Table& table : m_tables)
+            if (ok && !Holds(table, table.before, ok, why)) {
+                why = table.name + " does not hold its rows of before again";
+                return false;
+            }
+        WaitForQuietServer();
+        return ok;
+    }
+
+    // The rows the floor wrote are the rows the import wrote: every table's new rows as dumped.
+    bool SameAsDumped(QByteArray& why)
+    {
+        for (Table& table : m_tables) {
+            QByteArray now;
+            if (!Lines(table,
+                       [&](const QByteArray& line) {
+                           if (!table.before.count(line))
+                               now += line;
+                       },
+                       why))
+                return false;
+            if (now != table.load) {
+                why = "the floor's rows of " + table.name + " differ from the import's";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    qint64 Rows() const { return m_rows; }
+
+private:
+    struct Table {
+        QByteArray name;    // `database`.`table`
+        QByteArray columns; // the columns written, in order
+        QByteArray order;   // " ORDER BY" the primary key, or empty
+        std::set<QByteArray> before; // the lines the table held before
+        QByteArray load;    // the lines written since, as LOAD DATA reads them
+        qint64 loaded = 0;
+    };
+    struct Source {
+        const QByteArray* bytes;
+        qint64 at;
+        static int Init(void** ptr, const char*, void* userdata)
+        {
+            *ptr = userdata;
+            static_cast<Source*>(userdata)->at = 0;
+            return 0;
+        }
+        static int Read(void* ptr, char* buffer, unsigned int length)
+        {
+            auto* s = static_cast<Source*>(ptr);
+            const qint64 n = std::min<qint64>(length, s->bytes->size() - s->at);
+            std::memcpy(buffer, s->bytes->constData() + s->at, size_t(n));
+            s->at += n;
+            return int(n);
+        }
+        static void End(void*) {}
+        static int Error(void*, char* message, unsigned int length)
+        {
+            if (length)
+                message[0] = 0;
+            return 0;
+        }
+    };
+
+    bool Run(const QByteArray& statement, QByteArray& why)
+    {
+        if (mysql_real_query(m_mysql, statement.constData(), static_cast<unsigned long>(statement.size()))) {
+            why = QByteArray(mysql_error(m_mysql)) + " (" + statement.left(120) + ")";
+            return false;
+        }
+        if (MYSQL_RES* result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+        return true;
+    }
+
+    // Whether the table holds exactly these lines now; ok false with why when it cannot be read.
+    bool Holds(const Table& table, const std::set<QByteArray>& lines, bool& ok, QByteArray& why)
+    {
+        qint64 seen = 0;
+        bool same = true;
+        ok = Lines(table,
+                   [&](const QByteArray& line) {
+                       ++seen;
+                       same = same && lines.count(line);
+                   },
+                   why);
+        return ok && same && seen == qint64(lines.size());
+    }
+
+    // The lines loaded into the table from memory.
+    bool LoadText(const Table& table, const QByteArray& lines, QByteArray& why)
+    {
+        Source source{&lines, 0};
+        mysql_set_local_infile_handler(m_mysql, &Source::Init, &Source::Read, &Source::End, &Source::Error, &source);
+        const bool ok =
+            Run("LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + table.name + " CHARACTER SET utf8mb4 (" + table.columns + ")", why);
+        mysql_set_local_infile_default(m_mysql);
+        return ok;
+    }
+
+    // The removed rows are purged by the server's own threads afterwards: the next side starts when
+    // the server's process has used under 2 % of a core for two seconds (up to five minutes).
+    static void WaitForQuietServer()
+    {
+        if (qEnvironmentVariableIsEmpty("ORVANTA_BENCH_SERVER_PID"))
+            return;
+        const auto start = Clock::now();
+        const auto until = start + std::chrono::seconds(300);
+        double last = ServerSeconds();
+        int quiet = 0;
+        while (quiet < 4 && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const double now = ServerSeconds();
+            quiet = now - last < 0.01 ? quiet + 1 : 0;
+            last = now;
+        }
+        if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
+            std::fprintf(stderr, "quiet after %.1f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    }
+
+    // The first warning of the last statement (a local load's refused rows are warnings).
+    QByteArray FirstWarning()
+    {
+        QByteArray text;
+        if (mysql_query(m_mysql, "SHOW WARNINGS LIMIT 1") == 0) {
+            MYSQL_RES* result = mysql_store_result(m_mysql);
+            if (MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr)
+                text = row[2] ? row[2] : "";
+            if (result)
+                mysql_free_result(result);
+        }
+        return text;
+    }
+
+    bool Column(const QByteArray& query, std::vector<QByteArray>& out, QByteArray& why)
+    {
+        if (mysql_real_query(m_mysql, query.constData(), static_cast<unsigned long>(query.size()))) {
+            why = mysql_error(m_mysql);
+            return false;
+        }
+        MYSQL_RES* result = mysql_store_result(m_mysql);
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            out.emplace_back(row[0]);
+        mysql_free_result(result);
+        return true;
+    }
+
+    // Each row of the table as a line of LOAD DATA's default form (fields apart by tabs, \N for
+    // NULL, tab, newline, backslash and NUL escaped), in primary-key order.
+    bool Lines(const Table& table, const std::function<void(const QByteArray&)>& take, QByteArray& why)
+    {
+        const QByteArray query = "SELECT " + table.columns + " FROM " + table.name + table.order;
+        if (mysql_real_query(m_mysql, query.constData(), static_cast<unsigned long>(query.size()))) {
+            why = mysql_error(m_mysql);
+            return false;
+        }
+        MYSQL_RES* result = mysql_use_result(m_mysql);
+        const unsigned fields = mysql_num_fields(result);
+        QByteArray line;
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            line.clear();
+            for (unsigned f = 0; f < fields; ++f) {
+                if (f)
+                    line += '\t';
+                if (!row[f]) {
+                    line += "\\N";
+                    continue;
+                }
+                for (unsigned long i = 0; i < lengths[f]; ++i) {
+                    const char c = row[f][i];
+                    switch (c) {
+                    case '\t': line += "\\t"; break;
+                    case '\n': line += "\\n"; break;
+                    case '\\': line += "\\\\"; break;
+                    case '\0': line += "\\0"; break;
+                    default: line += c; break;
+                    }
+                }
+            }
+            line += '\n';
+            take(line);
+        }
+        const bool ok = mysql_errno(m_mysql) == 0;
+        if (!ok)
+            why = mysql_error(m_mysql);
+        mysql_free_result(result);
+        return ok;
+    }
+
+    // Parents before children by the databases' foreign keys, so that every load finds its parents.
+    bool OrderByParents(QByteArray& why)
+    {
+        std::vector<QByteArray> pairs;
+        if (!Column("SELECT CONCAT('`',CONSTRAINT_SCHEMA,'`.`',TABLE_NAME,'`\\t`',UNIQUE_CONSTRAINT_SCHEMA,'`.`',"
+                    "REFERENCED_TABLE_NAME,'`') FROM information_schema.REFERENTIAL_CONSTRAINTS",
+                    pairs, why))
+            return false;
+        std::map<QByteArray, std::set<QByteArray>> parents;
+        for (const QByteArray& pair : pairs) {
+            const int tab = pair.indexOf('\t');
+            if (pair.left(tab) != pair.mid(tab + 1))
+                parents[pair.left(tab)].insert(pair.mid(tab + 1));
+        }
+        std::vector<Table> ordered;
+        std::set<QByteArray> placed;
+        while (!m_tables.empty()) {
+            auto ready = std::find_if(m_tables.begin(), m_tables.end(), [&](const Table& t) {
+                for (const QByteArray& parent : parents[t.name])
+                    if (!placed.count(parent) && std::any_of(m_tables.begin(), m_tables.end(), [&](const Table& o) {
+                            return o.name == parent && o.loaded > 0;
+                        }))
+                        return false;
+                return true;
+            });
+            if (ready == m_tables.end())
+                ready = m_tables.begin(); // a cycle: taken as it comes
+            placed.insert(ready->name);
+            ordered.push_back(std::move(*ready));
+            m_tables.erase(ready);
+        }
+        m_tables = std::move(ordered);
+        return true;
+    }
+
+    MYSQL* m_mysql = nullptr;
+    std::vector<Table> m_tables;
+    qint64 m_rows = 0;
+};
+
+// The import into a job file (0) or a database job (1) beside the plain reading; a database job's
+// import beside the floor too (the rows it wrote loaded by the client library alone), each side
+// starting from the same database: the tables each wrote are given their rows of before again
+// after it, untimed.
 void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 {
     const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
@@ -305,9 +704,20 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
-    std::vector<double> plain, importing, closing;
+    std::vector<double> plain, importing, closing, importCpu, importServer, floor, floorCpu, floorServer;
     std::vector<qint64> plainPeak, importPeak;
     const qint64 commandsBefore = backEnd == BackEndDatabase ? ServerCommands(*g_database.db) : 0;
+    PlainRows rows;
+    QByteArray failure; // outlives the loop: the library keeps the text it is given
+    bool dumped = false;
+    auto fail = [&](const QByteArray& why) {
+        failure = why;
+        state.SkipWithError(failure.constData());
+    };
+    if (backEnd == BackEndDatabase && (!rows.Connect(failure) || !rows.TakeBefore(failure))) {
+        fail("the floor's session: " + failure);
+        return;
+    }
     for (auto _ : state) {
         auto read = [&] {
             const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead()); });
@@ -318,18 +728,62 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
             bool complete = false;
             const auto start = Clock::now();
             auto end = start;
-            const Measured m = Measure([&] { complete = ImportMillion(backEnd, [&end] { end = Clock::now(); }); });
+            const double cpu = ProcessSeconds(), server = ServerSeconds();
+            double cpuEnd = cpu, serverEnd = server;
+            const Measured m = Measure([&] {
+                complete = ImportMillion(backEnd, [&] {
+                    end = Clock::now();
+                    cpuEnd = ProcessSeconds();
+                    serverEnd = ServerSeconds();
+                });
+            });
             if (!complete)
                 state.SkipWithError("subjects missing");
             // The import's own time; closing the job (freeing it) is given apart.
             importing.push_back(std::chrono::duration<double>(end - start).count());
+            importCpu.push_back(cpuEnd - cpu);
+            importServer.push_back(serverEnd - server);
             closing.push_back(m.seconds - importing.back());
             importPeak.push_back(m.peakOver);
+            if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
+                std::fprintf(stderr, "import: %.3f s, client %.2f s, server %.2f s of CPU\n", importing.back(), importCpu.back(),
+                             importServer.back());
+            if (backEnd != BackEndDatabase)
+                return;
+            QByteArray why;
+            if (!dumped && !rows.DumpWritten(why))
+                fail("dumping the import's rows: " + why);
+            dumped = true;
+            if (!rows.Restore(why))
+                fail("after the import: " + why);
+        };
+        auto load = [&] {
+            if (backEnd != BackEndDatabase)
+                return;
+            QByteArray why;
+            const double cpu = ProcessSeconds(), server = ServerSeconds();
+            const double seconds = rows.Load(why);
+            floorCpu.push_back(ProcessSeconds() - cpu);
+            floorServer.push_back(ServerSeconds() - server);
+            if (seconds < 0) {
+                fail("the floor: " + why);
+                return;
+            }
+            floor.push_back(seconds);
+            if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
+                std::fprintf(stderr, "floor: %.3f s, client %.2f s, server %.2f s of CPU\n", seconds, floorCpu.back(),
+                             floorServer.back());
+            if (floor.size() == 1 && !rows.SameAsDumped(why))
+                fail(why);
+            if (!rows.Restore(why))
+                fail("after the floor: " + why);
         };
         if (plain.size() % 2 == 0) {
             read();
             import();
+            load();
         } else {
+            load();
             import();
             read();
         }
@@ -340,9 +794,20 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     state.counters["plain_s"] = Median(plain);
     state.counters["import_s"] = Median(importing);
     state.counters["close_s"] = Median(closing);
-    if (backEnd == BackEndDatabase)
+    state.counters["import_cpu_s"] = Median(importCpu);
+    if (backEnd == BackEndDatabase) {
+        state.counters["floor_s"] = Median(floor);
+        state.counters["floor_cpu_s"] = Median(floorCpu);
+        state.counters["floor_rows"] = double(rows.Rows());
+        state.counters["import_to_floor"] = Median(importing) / Median(floor);
+        if (!qEnvironmentVariableIsEmpty("ORVANTA_BENCH_SERVER_PID")) {
+            state.counters["import_server_cpu_s"] = Median(importServer);
+            state.counters["floor_server_cpu_s"] = Median(floorServer);
+        }
+        // The floor's session is another one: the back end's commands are the import's alone.
         state.counters["server_commands_per_row"] =
             double(ServerCommands(*g_database.db) - commandsBefore) / (double(MillionRows()) * double(importing.size()));
+    }
     state.counters["ratio"] = Median(importing) / Median(plain);
     state.counters["plain_peak_MB"] = double(*std::max_element(plainPeak.begin(), plainPeak.end())) / mb;
     state.counters["import_peak_MB"] = double(*std::max_element(importPeak.begin(), importPeak.end())) / mb;
