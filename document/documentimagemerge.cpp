@@ -370,7 +370,10 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
 
     // Into a database job from a job file: the lookups of a round of images in one statement,
     // the rows of the images to copy in a few multi-row ones, then each image's remaining copies
-    // in order. Every image ends with the rows, events and answers of the single copy.
+    // in order. Every image ends with the rows, events and answers of the single copy. The
+    // round's pictures and its match rows go out with their answers read by the next statement,
+    // so that the server takes the pictures while the images are finished here, and the match rows
+    // while the next round is looked up and read from the source.
     const bool keepKeys = context.reallocateKeys != 1 && context.matchImageKeys;
     int next = 0;
     while (next < images.size()) {
@@ -442,7 +445,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             sourceKeys.push_back(sourceKey);
         }
         next = i;
-        const std::vector<CObjectID> ids = database->WriteImagesAtEnd(imageType, data);
+        const std::vector<CObjectID> ids = database->WriteImagesAtEnd(imageType, data, true);
         // The round's match rows go out together at its end.
         const bool held = database->HoldMatchWrites(true);
         try {
@@ -455,7 +458,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             database->HoldMatchWrites(held);
             throw;
         }
-        database->HoldMatchWrites(held);
+        database->HoldMatchWrites(held, true);
         if (failure)
             std::rethrow_exception(failure);
     }

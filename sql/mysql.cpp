@@ -124,6 +124,38 @@ struct MySql::Connection {
     bool keptResult = false;
     qint64 keptInsertId = 0;
     qint64 keptAffected = 0;
+    // A statement running on a thread of its own whose answer is not read yet (ExecuteDeferred):
+    // the session is its own until wait() has joined it, and everything else that touches the
+    // session or its state waits first. Its failure is thrown by every use of the session until a
+    // rollback, so that nothing commits work of which a part failed.
+    struct Deferred {
+        std::shared_ptr<MySqlStatementHandle> handle;
+        ParameterBuffers buffers;
+        std::vector<MYSQL_BIND> binds;
+        std::exception_ptr failure;
+        std::thread thread;
+    };
+    std::unique_ptr<Deferred> deferred;
+    std::exception_ptr deferredFailure;
+
+    // Joins the deferred statement, if any, and keeps its failure.
+    void wait()
+    {
+        if (!deferred || deferred->thread.get_id() == std::this_thread::get_id())
+            return;
+        // Taken first: the statement's handle may close as the record goes, which waits again.
+        std::unique_ptr<Deferred> done = std::move(deferred);
+        done->thread.join();
+        if (done->failure && !deferredFailure)
+            deferredFailure = done->failure;
+    }
+    // Waits, then throws a deferred statement's failure.
+    void settle()
+    {
+        wait();
+        if (deferredFailure)
+            std::rethrow_exception(deferredFailure);
+    }
 
     static int localInit(void** state, const char*, void* self)
     {
@@ -153,6 +185,8 @@ struct MySql::Connection {
 
     void close()
     {
+        wait();
+        deferredFailure = nullptr;
         if (mysql)
             mysql_close(mysql);
         mysql = nullptr;
@@ -508,6 +542,7 @@ struct MySql::Connection {
     // The handle for the next statement: reconnects after a loss outside a transaction.
     MYSQL* use(const QByteArray& cause)
     {
+        settle();
         keptResult = false;
         if (transactionLost)
             throw MySql::Error(CR_SERVER_LOST,
@@ -554,6 +589,15 @@ struct MySql::Connection {
 };
 
 
+MySqlStatementHandle::~MySqlStatementHandle()
+{
+    if (!stmt)
+        return;
+    if (connection)
+        connection->wait();
+    mysql_stmt_close(stmt);
+}
+
 void MySqlStatementHandle::raise(const QByteArray& cause)
 {
     connection->raise(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), cause);
@@ -570,6 +614,7 @@ template <typename Run>
 std::unique_ptr<Result> RetryingAlone(MySql::Connection& connection, const QByteArray& sql, const Run& run)
 {
     int moves = 0;
+    connection.settle();
     for (int attempt = 1;; ++attempt) {
         const bool alone = !connection.inTransaction && !connection.transactionLost;
         const bool checked = alone && connection.servers.size() > 1 && ChangesRows(sql) && connection.keepsMarks();
@@ -651,6 +696,42 @@ public:
         return RetryingAlone(*m_handle->connection, m_handle->sql, [this] { return ExecuteOnce(); });
     }
 
+    void ExecuteDeferred() override
+    {
+        MySqlStatementHandle& h = *m_handle;
+        MySql::Connection& c = *h.connection;
+        c.settle();
+        // Outside a transaction (whose retries and marks need the answer), on a session the
+        // statement was not prepared on, or with the session lost, it runs at once.
+        if (!c.inTransaction || c.transactionLost || c.lost || c.alone || !c.mysql || h.threadId != c.threadId) {
+            Execute();
+            return;
+        }
+        c.use(StatementCause(h.sql));
+        auto job = std::make_unique<MySql::Connection::Deferred>();
+        job->handle = m_handle;
+        BindParameters(job->buffers, job->binds);
+        ++h.executions;
+        MySql::Connection::Deferred* running = job.get();
+        job->thread = std::thread([running] {
+            MySqlStatementHandle& handle = *running->handle;
+            MYSQL_STMT* stmt = handle.stmt;
+            try {
+                if (mysql_stmt_execute(stmt))
+                    handle.raise();
+                handle.connection->noteStatus(&handle.sql);
+                if (mysql_stmt_store_result(stmt))
+                    handle.raise();
+                mysql_stmt_free_result(stmt);
+            } catch (...) {
+                running->failure = std::current_exception();
+                mysql_stmt_free_result(stmt);
+                mysql_stmt_reset(stmt);
+            }
+        });
+        c.deferred = std::move(job);
+    }
+
 private:
     std::unique_ptr<Result> ExecuteOnce()
     {
@@ -681,24 +762,7 @@ private:
 
         ParameterBuffers buffers;
         std::vector<MYSQL_BIND> binds;
-        MYSQL_BIND nullBind;
-        std::memset(&nullBind, 0, sizeof nullBind);
-        nullBind.buffer_type = MYSQL_TYPE_NULL;
-        // Unbound markers are sent as NULL, up to the declared count and the statement's own count.
-        const int markers = int(mysql_stmt_param_count(stmt));
-        binds.reserve(std::max({m_parameters.size(), size_t(std::max(h.declaredCount, markers))}));
-        for (const Parameter& p : m_parameters) {
-            if (p.kind == 2)
-                binds.push_back(BindingOf(p.ref.Read(), buffers, __LINE__));
-            else if (p.kind == 1)
-                binds.push_back(BindingOf(p.value, buffers, __LINE__));
-            else
-                binds.push_back(nullBind);
-        }
-        while (int(binds.size()) < std::max(h.declaredCount, markers))
-            binds.push_back(nullBind);
-        if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
-            h.raise();
+        BindParameters(buffers, binds);
 
         ++h.executions;
         try {
@@ -721,6 +785,32 @@ private:
         }
     }
 
+    // The parameters as the statement takes them, their data kept in buffers, bound to the
+    // statement.
+    void BindParameters(ParameterBuffers& buffers, std::vector<MYSQL_BIND>& binds)
+    {
+        MySqlStatementHandle& h = *m_handle;
+        MYSQL_STMT* stmt = h.stmt;
+        MYSQL_BIND nullBind;
+        std::memset(&nullBind, 0, sizeof nullBind);
+        nullBind.buffer_type = MYSQL_TYPE_NULL;
+        // Unbound markers are sent as NULL, up to the declared count and the statement's own count.
+        const int markers = int(mysql_stmt_param_count(stmt));
+        binds.reserve(std::max({m_parameters.size(), size_t(std::max(h.declaredCount, markers))}));
+        for (const Parameter& p : m_parameters) {
+            if (p.kind == 2)
+                binds.push_back(BindingOf(p.ref.Read(), buffers, __LINE__));
+            else if (p.kind == 1)
+                binds.push_back(BindingOf(p.value, buffers, __LINE__));
+            else
+                binds.push_back(nullBind);
+        }
+        while (int(binds.size()) < std::max(h.declaredCount, markers))
+            binds.push_back(nullBind);
+        if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
+            h.raise();
+    }
+
     std::shared_ptr<MySqlStatementHandle> m_handle;
 };
 
@@ -734,6 +824,7 @@ MySql::~MySql() { d->close(); }
 // fails as the conflict it was.
 void MySql::Begin()
 {
+    d->wait();
     // A transaction begins only outside any other: one whose session was lost and that nobody
     // rolled back is over (the server rolled it back as the session ended), and would otherwise
     // fail every begin after it as lost.
@@ -773,6 +864,8 @@ void MySql::Begin()
 
 void MySql::Commit()
 {
+    // Nothing commits while a deferred statement's answer is out, nor after it failed.
+    d->settle();
     if (!d->guarded) {
         Server::Commit();
         return;
@@ -788,6 +881,9 @@ void MySql::Commit()
 
 void MySql::Rollback()
 {
+    // A deferred statement's failure ends with its transaction.
+    d->wait();
+    d->deferredFailure = nullptr;
     if (!d->transactionLost) {
         try {
             Server::Rollback();
@@ -824,7 +920,13 @@ void MySql::EndGuard()
     }
 }
 
-QByteArray MySql::TransactionMark() const { return d->mark; }
+QByteArray MySql::TransactionMark() const
+{
+    d->wait();
+    return d->mark;
+}
+
+void MySql::SettleDeferred() { d->settle(); }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {
@@ -868,12 +970,14 @@ std::unique_ptr<sql::PreparedStmt> MySql::Prepare(const QByteArray& sql, int dec
 
 bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
 {
+    d->wait();
     auto* s = dynamic_cast<const PreparedStmt*>(&statement);
     return s && s->Handle().connection == d && d->mysql && !d->lost && s->Handle().threadId == d->threadId;
 }
 
 int MySql::GetAffectedRows()
 {
+    d->wait();
     if (d->keptResult)
         return int(d->keptAffected);
     return d->mysql ? int(mysql_affected_rows(d->mysql)) : 0;
@@ -881,12 +985,17 @@ int MySql::GetAffectedRows()
 
 qint64 MySql::GetLastInsertId()
 {
+    d->wait();
     if (d->keptResult)
         return d->keptInsertId;
     return d->mysql ? qint64(mysql_insert_id(d->mysql)) : 0;
 }
 
-bool MySql::MarkCommitted(const QByteArray& mark) { return d->markCommitted(mark); }
+bool MySql::MarkCommitted(const QByteArray& mark)
+{
+    d->wait();
+    return d->markCommitted(mark);
+}
 
 bool MySql::TakesLocalRows()
 {
@@ -956,7 +1065,11 @@ bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, q
     d->raise(number, text.constData(), StatementCause(statement.left(200)));
 }
 
-bool MySql::IsConnected() const { return d->mysql != nullptr || d->lost; }
+bool MySql::IsConnected() const
+{
+    d->wait();
+    return d->mysql != nullptr || d->lost;
+}
 
 bool MySql::Connect(const QString& host, unsigned port, const QString& userName, const QString& password,
                     const QString& databaseName)
@@ -991,6 +1104,7 @@ bool MySql::Connect(const QString& host, unsigned port, const QString& userName,
 
 void MySql::SetServers(const std::vector<std::pair<QString, unsigned>>& servers)
 {
+    d->wait();
     d->servers.clear();
     for (const auto& [host, port] : servers)
         d->servers.emplace_back(host.toUtf8(), port);
@@ -1006,6 +1120,7 @@ bool MySql::Replicates() const { return d->replicated; }
 
 void MySql::LeaveServer()
 {
+    d->wait();
     if (d->servers.size() <= 1)
         return;
     d->lost = true;
@@ -1014,6 +1129,7 @@ void MySql::LeaveServer()
 
 void MySql::SetReadWriteTimeout(unsigned seconds)
 {
+    d->wait();
     d->readWriteTimeout = seconds;
     d->reopenForTimeout(TransactionDepth());
 }
@@ -1024,6 +1140,7 @@ MySql::LongStatements::LongStatements(Server& server)
     if (!mysql)
         return;
     m_connection = mysql->d;
+    m_connection->wait();
     ++m_connection->longStatements;
     m_connection->reopenForTimeout(server.TransactionDepth());
 }
@@ -1032,6 +1149,7 @@ MySql::LongStatements::~LongStatements()
 {
     if (!m_connection)
         return;
+    m_connection->wait();
     --m_connection->longStatements;
     m_connection->reopenForTimeout(0);
 }
@@ -1044,9 +1162,17 @@ QString MySql::LastConnectError() const { return d->lastConnectError; }
 
 QString MySql::DatabaseName() const { return d->databaseName; }
 
-unsigned long MySql::ThreadId() const { return d->mysql ? d->threadId : 0; }
+unsigned long MySql::ThreadId() const
+{
+    d->wait();
+    return d->mysql ? d->threadId : 0;
+}
 
-bool MySql::InTransaction() const { return d->inTransaction || d->transactionLost; }
+bool MySql::InTransaction() const
+{
+    d->wait();
+    return d->inTransaction || d->transactionLost;
+}
 
 bool MySqlLibraryInit()
 {

@@ -45,6 +45,7 @@ public:
     qint64 GetLastInsertId() override;
     bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount) override;
     bool TakesLocalRows() override;
+    void SettleDeferred() override;
 
     bool IsConnected() const override;
     // Opens the connection (port 0: the library's default); a failure is shown through the

@@ -23,11 +23,8 @@ struct MySqlStatementHandle {
     QByteArray sql;
     // Counts executions, so only the latest result frees the statement's stored rows.
     quint64 executions = 0;
-    ~MySqlStatementHandle()
-    {
-        if (stmt)
-            mysql_stmt_close(stmt);
-    }
+    // Closes the statement once no deferred statement holds the session.
+    ~MySqlStatementHandle();
     // The statement's error, raised through its session.
     [[noreturn]] void raise(const QByteArray& cause = QByteArray());
 };

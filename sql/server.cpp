@@ -89,6 +89,8 @@ void PreparedStmt::BindValue(int index, const Value& value, bool hasValue)
 
 void PreparedStmt::ClearBindings() { m_parameters.clear(); }
 
+void PreparedStmt::ExecuteDeferred() { Execute(); }
+
 void PreparedStmt::SetParameter(int index, qint32 value) { m_side[index] = value; }
 
 Value PreparedStmt::ParameterValue(int index) const
@@ -107,6 +109,8 @@ bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
 bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
 bool Server::TakesLocalRows() { return false; }
+
+void Server::SettleDeferred() {}
 bool Server::IsConnected() const { return false; }
 
 void Server::Begin() { Query("START TRANSACTION"); }

@@ -52,6 +52,11 @@ public:
     virtual void ClearBindings();
     virtual void SetParameter(int index, qint32 value);
     virtual std::unique_ptr<Result> Execute() = 0;
+    // Runs a statement that gives no rows with its answer read later, so that the caller's work
+    // goes on while the server takes it (MySQL inside a transaction; elsewhere it runs at once).
+    // Until the answer is read every other use of the session waits for it; a failure is thrown
+    // by Server::SettleDeferred and by every statement after it until the transaction rolls back.
+    virtual void ExecuteDeferred();
 
     // The parameter bound at index, as it would be sent now (Null when unbound).
     Value ParameterValue(int index) const;
@@ -104,6 +109,9 @@ public:
     virtual bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
     // Whether LoadLocalRows would run on this session (asked of the server once per session).
     virtual bool TakesLocalRows();
+    // Waits for the answer of a statement run by PreparedStmt::ExecuteDeferred and throws its
+    // failure (again at every call until the transaction rolls back).
+    virtual void SettleDeferred();
 
     // Transactions open through Transaction on this connection: an inner one is a savepoint.
     int TransactionDepth() const { return m_transactionDepth; }

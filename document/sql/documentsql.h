@@ -331,14 +331,18 @@ public:
     // New images at the end of the type, their rows written by a few multi-row statements in one
     // transaction and their records read together; the ids in the order of the sources. The
     // caches and views hear of each only at EnterWrittenImage, which the caller runs in that order.
-    std::vector<CObjectID> WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources);
+    // deferPictures: inside a transaction, the pictures' statement is sent last and its answer
+    // read by the next statement (sql::PreparedStmt::ExecuteDeferred), so that the caller's next
+    // work overlaps the server's; a failure of it fails that transaction.
+    std::vector<CObjectID> WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures = false);
     // Whether a merge from a job file takes its images in rounds of multi-row statements (the
     // default) or one by one, the way an image with an alpha rendition always goes.
     void SetMergeInRounds(bool on) { m_mergeInRounds = on; }
     bool MergesInRounds() const { return m_mergeInRounds; }
     // Match writes held back (true) until released (false), when they go out in multi-row
-    // statements; answers whether they were held before.
-    bool HoldMatchWrites(bool hold);
+    // statements; answers whether they were held before. deferred: the released writes' last
+    // statement is sent with its answer read by the next statement (inside a transaction).
+    bool HoldMatchWrites(bool hold, bool deferred = false);
     // A written image entered into its type's list and announced, as AddImageAt does at the end.
     void EnterWrittenImage(const CObjectID& image, int type);
     // What a merge looks up for an incoming image (FindImageByGID of gid and FindImageByKey of
@@ -469,7 +473,8 @@ public:
     // them takes larger ones); true while more remain.
     static constexpr int kMatchBatch = 32;
     static constexpr int kWholeMatchBatch = 256;
-    bool FlushImageMatches(int most = kMatchBatch);
+    // deferred: the upserts' statement goes by sql::PreparedStmt::ExecuteDeferred.
+    bool FlushImageMatches(int most = kMatchBatch, bool deferred = false);
     // Writes everything pending and leaves the deferred-flush set.
     void FlushPendingWrites();
     // Leaves the deferred-flush set without writing; the pending edits stay.

@@ -427,7 +427,7 @@ void CTheDocumentSQL::AnnounceAddedImage(const CObjectID& added, int place, bool
     RaiseEvent(imageAdded);
 }
 
-std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources)
+std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures)
 {
     std::vector<CObjectID> ids;
     if (sources.empty())
@@ -438,6 +438,45 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         rows.push_back(MakeNewImageRow(type, source, false));
     const std::int32_t jobId = GetOpenJobID();
     const int count = int(rows.size());
+    // Deferred only inside a transaction of the caller's, which a failure of the pictures fails.
+    const bool defer = deferPictures && Server().TransactionDepth() > 0;
+    // The pictures in multi-row statements: bound, their bytes go as they are, where a load would
+    // send each escaped (measured slower).
+    const auto writePictures = [&] {
+        QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
+        bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
+        auto bitmaps = Statements().Prepare(bitmapText, count * 3);
+        for (int i = 0; i < count; ++i) {
+            const NewImageRow& row = rows[size_t(i)];
+            bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
+            bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
+            bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
+        }
+        if (defer)
+            bitmaps->ExecuteDeferred();
+        else
+            bitmaps->Execute();
+        // The kept statement lets go of the pictures (a deferred one sends copies of its own).
+        bitmaps->ClearBindings();
+        int masked = 0;
+        for (const NewImageRow& row : rows)
+            masked += row.maskName.isEmpty() ? 0 : 1;
+        if (masked) {
+            QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
+            for (int i = 0; i < masked; ++i)
+                maskText += i ? ",(?,?)" : "(?,?)";
+            auto mask = Statements().Prepare(maskText, masked * 2);
+            int at = 0;
+            for (int i = 0; i < count; ++i) {
+                const NewImageRow& row = rows[size_t(i)];
+                if (row.maskName.isEmpty())
+                    continue;
+                mask->BindValue(at++, sql::Value(ids[size_t(i)].Text()));
+                mask->BindValue(at++, sql::Value(row.maskName));
+            }
+            mask->Execute();
+        }
+    };
     sql::RunTransaction(Server(), [&] {
         ids.clear();
         LockJobNumbering(*this, jobId);
@@ -483,39 +522,12 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        // The pictures in multi-row statements: bound, their bytes go as they are, where a load
-        // would send each escaped (measured slower).
-        QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
-        bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
-        auto bitmaps = Statements().Prepare(bitmapText, count * 3);
-        for (int i = 0; i < count; ++i) {
-            const NewImageRow& row = rows[size_t(i)];
-            bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
-            bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
-            bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
-        }
-        bitmaps->Execute();
-        // The kept statement lets go of the pictures.
-        bitmaps->ClearBindings();
-        int masked = 0;
-        for (const NewImageRow& row : rows)
-            masked += row.maskName.isEmpty() ? 0 : 1;
-        if (masked) {
-            QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
-            for (int i = 0; i < masked; ++i)
-                maskText += i ? ",(?,?)" : "(?,?)";
-            auto mask = Statements().Prepare(maskText, masked * 2);
-            int at = 0;
-            for (int i = 0; i < count; ++i) {
-                const NewImageRow& row = rows[size_t(i)];
-                if (row.maskName.isEmpty())
-                    continue;
-                mask->BindValue(at++, sql::Value(ids[size_t(i)].Text()));
-                mask->BindValue(at++, sql::Value(row.maskName));
-            }
-            mask->Execute();
-        }
+        if (!defer)
+            writePictures();
     });
+    // After the numbering's savepoint, whose release would wait for the answer.
+    if (defer)
+        writePictures();
     // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
     const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
     ++m_imageRowChanges;

@@ -178,8 +178,9 @@ void CTheDocumentSQL::StoreImageMatch(const CObjectID& key, const CImageMatchRec
 }
 
 // At most one batch of pending keys: their deletions in one statement with the ids bound, their
-// upserts in one multi-row statement. The keys stay pending until both statements went through.
-bool CTheDocumentSQL::FlushImageMatches(int most)
+// upserts in one multi-row statement. The keys stay pending until both statements went through
+// (deferred: until the upserts were sent; their failure fails the transaction they are in).
+bool CTheDocumentSQL::FlushImageMatches(int most, bool deferred)
 {
     if (m_matches->pending.empty())
         return false;
@@ -216,7 +217,10 @@ bool CTheDocumentSQL::FlushImageMatches(int most)
         auto statement = Statements().Prepare(text, int(rows.size() * 7));
         for (size_t i = 0; i < rows.size(); ++i)
             BindMatchRow(*statement, int(i * 7), rows[i], records.at(rows[i]));
-        statement->Execute();
+        if (deferred)
+            statement->ExecuteDeferred();
+        else
+            statement->Execute();
     }
     for (const CObjectID& key : taken)
         m_matches->pending.erase(key);
@@ -797,12 +801,14 @@ CObjectIDList CTheDocumentSQL::GetFolderMatchImages(const CObjectID& folder) con
     return SortedMatches(MatchFolder, folder);
 }
 
-bool CTheDocumentSQL::HoldMatchWrites(bool hold)
+bool CTheDocumentSQL::HoldMatchWrites(bool hold, bool deferred)
 {
     const bool before = m_matches->deferWrites;
     m_matches->deferWrites = hold;
-    if (!hold)
-        FlushPendingMatches();
+    if (!hold) {
+        while (FlushImageMatches(kWholeMatchBatch, deferred)) {
+        }
+    }
     return before;
 }
 

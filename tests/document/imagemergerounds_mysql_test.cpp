@@ -758,3 +758,80 @@ TEST_F(ImageMergeRounds, RecordsMadeFromTheWrittenRowsAreThoseReadAgain)
 }
 
 } // namespace
+
+// A round's pictures and match rows go out with their answers read later, while the merge goes on
+// with the next round: the server still takes each image's rows in their order (a match row only
+// after its image's pictures, as one by one), and a refused picture statement of a later round
+// fails the merge with the server's error and takes every row of it back.
+TEST_F(ImageMergeRounds, ARoundsPicturesAndMatchesGoInOrderAndAFailureTakesTheMergeBack)
+{
+    constexpr int kImages = 640;
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Overlap.qwf"), 0, JobAttributes(), false));
+        QList<CObjectID> subjects;
+        for (int i = 0; i < 7; ++i)
+            subjects << file.CreateSubject(CObjectID(), QStringLiteral("S%1").arg(i), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(10 + i % 5, 8, qRgb(i % 256, 40, 90));
+            data.file = QStringLiteral("/photos/overlap/IMG_%1.JPG").arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= kImages; ++n)
+            file.MatchImageToSubject(n, subjects[(n - 1) % subjects.size()]);
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    // Every match row finds its image's pictures written already.
+    m_db->Query("CREATE TRIGGER MatchAfterPictures BEFORE INSERT ON ImageMatches FOR EACH ROW BEGIN IF NOT EXISTS (SELECT 1 FROM "
+                "ImageBitmaps WHERE ImageID=NEW.ImageID) THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='a match before its "
+                "pictures'; END IF; END");
+    // One by one, then in rounds: the same rows; each job's keys given up for the next after.
+    std::vector<QStringList> rows;
+    for (const bool rounds : {false, true}) {
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Overlap %1").arg(rounds), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+        ASSERT_TRUE(job->MergeJob(Path("Overlap.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+        EXPECT_EQ(job->GetImages(ImageTypeIndividual).size(), kImages);
+        job->Impl()->RefreshDocument();
+        rows.push_back(Rows(*job));
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        for (const char* table : {"Images", "Subjects"}) {
+            const QByteArray column = QByteArray(table).chopped(1) + "Key";
+            m_db->Query(QByteArray("UPDATE ") + table + " SET " + column + "=CONCAT('was" + jobId + "-'," + column + ") WHERE JobID=" + jobId);
+        }
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(rows[0].size(), kImages);
+    EXPECT_EQ(rows[1].join(QLatin1Char('\n')).toStdString(), rows[0].join(QLatin1Char('\n')).toStdString());
+
+    // The third round's pictures refused (each session counts its own picture rows).
+    m_db->Query("CREATE TRIGGER RefuseLatePictures BEFORE INSERT ON ImageBitmaps FOR EACH ROW BEGIN SET "
+                "@overlap_pictures=IFNULL(@overlap_pictures,0)+1; IF @overlap_pictures>520 THEN SIGNAL SQLSTATE '45000' SET "
+                "MESSAGE_TEXT='no more pictures'; END IF; END");
+    m_db->Query("SET @overlap_pictures=0");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Overlap refused"), 0, {}, false));
+    dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(true);
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    const qint64 subjectsBefore = Count("SELECT COUNT(*) FROM Subjects");
+    std::string error;
+    try {
+        job->MergeJob(Path("Overlap.qwf"), MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("MySQL Error (1644): no more pictures"), std::string::npos) << error;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE i.JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects"), subjectsBefore);
+    // The session works on: with the pictures taken again the merge goes through whole.
+    m_db->Query("DROP TRIGGER RefuseLatePictures");
+    ASSERT_TRUE(job->MergeJob(Path("Overlap.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE i.JobID=" + jobId), kImages);
+    m_db->Query("DROP TRIGGER MatchAfterPictures");
+}
