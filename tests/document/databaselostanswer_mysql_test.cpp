@@ -17,6 +17,8 @@
 #include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <string>
 
@@ -49,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        // A move's notice waits for the event loop: shown here, not in the next test of the program.
+        QCoreApplication::processEvents();
         if (m_station)
             m_station->CloseDocument();
         m_station.reset();
@@ -267,6 +271,7 @@ protected:
     }
     void TearDown() override
     {
+        QCoreApplication::processEvents();
         m_target = DocumentPtr();
         if (m_shared) {
             m_shared->SetServers({});
