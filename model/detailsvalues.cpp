@@ -7,7 +7,9 @@
 #include <QAtomicInt>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <new>
 
 // The ids of a set of fields, in ObjectIDOrder. The shapes grown from the empty one, an id at a
 // time, are kept in one registry, each with the shapes one id more that were asked of it, so that
@@ -142,30 +144,98 @@ const VARIANT& EmptyVariant()
 
 } // namespace
 
+// A record's values lie in its block, after the block's head: one allocation a record, where the
+// head and an array of its own took two (a million subjects' values, 40 bytes and a block each).
 class CDetailsValues::Data : public QSharedData {
 public:
-    Data() : shape(TheRegistry().empty) {}
-    Data(const Data& other) : QSharedData(other), shape(other.shape), values(other.values) { Acquire(shape); }
+    // A block for capacity values, taking over the caller's hold of shape.
+    static Data* Make(Shape* shape, std::uint32_t capacity)
+    {
+        void* block = ::operator new(sizeof(Data) + std::size_t(capacity) * sizeof(Variant));
+        return new (block) Data(shape, capacity);
+    }
+    // A copy of other's values in a block for capacity (at least other's count).
+    static Data* Copy(const Data& other, std::uint32_t capacity)
+    {
+        Acquire(other.shape);
+        Data* data = Make(other.shape, capacity);
+        for (; data->size < other.size; ++data->size)
+            new (data->Values() + data->size) Variant(other.Values()[data->size]);
+        return data;
+    }
+    // The same with other's values moved over, other left with none.
+    static Data* Moved(Data& other, std::uint32_t capacity)
+    {
+        Acquire(other.shape);
+        Data* data = Make(other.shape, capacity);
+        for (; data->size < other.size; ++data->size)
+            new (data->Values() + data->size) Variant(std::move(other.Values()[data->size]));
+        other.Clear();
+        return data;
+    }
+    Data(const Data&) = delete;
     Data& operator=(const Data&) = delete;
-    ~Data() { Release(shape); }
+    ~Data()
+    {
+        Clear();
+        Release(shape);
+    }
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
+    const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
     // Takes over the caller's hold of next.
     void SetShape(Shape* next)
     {
         Release(shape);
         shape = next;
     }
+    // value put at at, the values from there on moved up one; room for it is there.
+    void Insert(std::size_t at, Variant&& value)
+    {
+        Variant* values = Values();
+        new (values + size) Variant();
+        for (std::size_t i = size; i > at; --i)
+            values[i] = std::move(values[i - 1]);
+        values[at] = std::move(value);
+        ++size;
+    }
+    void Erase(std::size_t at)
+    {
+        Variant* values = Values();
+        for (std::size_t i = at; i + 1 < size; ++i)
+            values[i] = std::move(values[i + 1]);
+        values[--size].~Variant();
+    }
 
-    Shape* shape;
     // One a shape's id, in its order.
-    std::vector<Variant> values;
+    std::uint32_t size = 0;
+    Shape* shape;
+    std::uint32_t capacity;
+
+private:
+    Data(Shape* s, std::uint32_t room) : shape(s), capacity(room) {}
+    void Clear()
+    {
+        while (size > 0)
+            Values()[--size].~Variant();
+    }
 };
+static_assert(sizeof(CDetailsValues::Data) % alignof(Variant) == 0, "values follow the head aligned");
+
+// A shared block is copied into one of its own before a change, with no room to spare.
+template <>
+CDetailsValues::Data* QSharedDataPointer<CDetailsValues::Data>::clone()
+{
+    return CDetailsValues::Data::Copy(*d, d->size);
+}
 
 CDetailsValues::EntryRef CDetailsValues::EntryRange::const_iterator::operator*() const
 {
-    return EntryRef{m_data->shape->ids[m_at], m_data->values[m_at]};
+    return EntryRef{m_data->shape->ids[m_at], m_data->Values()[m_at]};
 }
 
-std::size_t CDetailsValues::EntryRange::size() const { return m_data->values.size(); }
+std::size_t CDetailsValues::EntryRange::size() const { return m_data->size; }
 
 // Every object of the job has its values, most of them none: the empty ones share one block, and
 // the first change makes a block of its own. The block is never freed, so that values destroyed
@@ -173,7 +243,7 @@ std::size_t CDetailsValues::EntryRange::size() const { return m_data->values.siz
 CDetailsValues::Data* CDetailsValues::SharedEmpty()
 {
     static Data* const empty = [] {
-        auto* data = new Data;
+        Data* data = Data::Make(TheRegistry().empty, 0);
         data->ref.ref();
         return data;
     }();
@@ -196,14 +266,14 @@ std::pair<std::size_t, bool> CDetailsValues::Find(const Data& data, const CObjec
 const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
 {
     const auto found = Find(*d, id);
-    return found.second ? d->values[found.first] : EmptyVariant();
+    return found.second ? d->Values()[found.first] : EmptyVariant();
 }
 
 bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(*d, id).second; }
 
-bool CDetailsValues::IsEmpty() const { return d->values.empty(); }
+bool CDetailsValues::IsEmpty() const { return d->size == 0; }
 
-int CDetailsValues::GetCount() const { return int(d->values.size()); }
+int CDetailsValues::GetCount() const { return int(d->size); }
 
 void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
 {
@@ -221,23 +291,28 @@ void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
         RemoveValue(id);
         return;
     }
-    Data& data = *d.data();
-    const std::vector<CObjectID>& ids = data.shape->ids;
+    Data* data = d.data();
+    const std::vector<CObjectID>& ids = data->shape->ids;
     // Values set in key order (a record built from another map) go to the end without a search.
     std::size_t at = ids.size();
     if (!ids.empty() && !ObjectIDOrder()(ids.back(), id)) {
-        const auto found = Find(data, id);
+        const auto found = Find(*data, id);
         if (found.second) {
-            data.values[found.first] = std::move(value);
+            data->Values()[found.first] = std::move(value);
             return;
         }
         at = found.first;
     }
-    if (IsOwnedAlone(data.shape))
-        data.shape->ids.insert(data.shape->ids.begin() + std::ptrdiff_t(at), id);
+    if (data->size == data->capacity) {
+        // Held by these values alone after the detach: the block is replaced by a larger one.
+        d = Data::Moved(*data, std::max<std::uint32_t>(data->size + 1, data->capacity * 2));
+        data = d.data();
+    }
+    if (IsOwnedAlone(data->shape))
+        data->shape->ids.insert(data->shape->ids.begin() + std::ptrdiff_t(at), id);
     else
-        data.SetShape(Grown(data.shape, id, at));
-    data.values.insert(data.values.begin() + std::ptrdiff_t(at), std::move(value));
+        data->SetShape(Grown(data->shape, id, at));
+    data->Insert(at, std::move(value));
 }
 
 void CDetailsValues::RemoveValue(const CObjectID& id)
@@ -254,15 +329,18 @@ void CDetailsValues::RemoveValue(const CObjectID& id)
         ids.erase(ids.begin() + std::ptrdiff_t(found.first));
         data.SetShape(ShapeOf(std::move(ids)));
     }
-    data.values.erase(data.values.begin() + std::ptrdiff_t(found.first));
+    data.Erase(found.first);
 }
 
 void CDetailsValues::RemoveAll() { d = SharedEmpty(); }
 
 void CDetailsValues::Reserve(int count)
 {
-    if (count > 0 && std::size_t(count) > d.constData()->values.capacity())
-        d.data()->values.reserve(std::size_t(count));
+    if (count > 0 && std::uint32_t(count) > d.constData()->capacity) {
+        Data* data = d.data();
+        if (std::uint32_t(count) > data->capacity)
+            d = Data::Moved(*data, std::uint32_t(count));
+    }
 }
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const
@@ -287,14 +365,14 @@ bool CDetailsValues::operator==(const CDetailsValues& other) const
         return true;
     const Data& a = *d;
     const Data& b = *other.d;
-    if (a.values.size() != b.values.size())
+    if (a.size != b.size)
         return false;
     if (a.shape != b.shape)
-        for (std::size_t i = 0; i < a.values.size(); ++i)
+        for (std::size_t i = 0; i < a.size; ++i)
             if (a.shape->ids[i] != b.shape->ids[i])
                 return false;
-    for (std::size_t i = 0; i < a.values.size(); ++i)
-        if (!VariantEqual(a.values[i], b.values[i]))
+    for (std::size_t i = 0; i < a.size; ++i)
+        if (!VariantEqual(a.Values()[i], b.Values()[i]))
             return false;
     return true;
 }

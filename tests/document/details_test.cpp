@@ -376,6 +376,138 @@ TEST(DetailsValues, RandomChangesThroughCopiesKeepEachRecordsEntries)
     }
 }
 
+// Values of every kind a record holds (texts of Latin-1 and of other letters, empty and null
+// texts, a NUL inside, very long texts, numbers) through sets, removals, copies, reserves, merges
+// and a record's write and read, against a map of the same entries.
+TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
+{
+    struct Expected {
+        VARTYPE vt = VT_EMPTY;
+        QString text;
+        bool null = false;
+        LONG number = 0;
+    };
+    using Reference = std::map<CObjectID, Expected, ObjectIDOrder>;
+    const std::vector<QString> texts = {QStringLiteral("Smith"),
+                                        QString::fromUtf8("Zo\xc3\xab"),
+                                        QString::fromUtf8("\xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7"),
+                                        QString::fromUtf8("\xe6\x9d\x8e \xf0\x9f\x98\x80"),
+                                        QStringLiteral(""),
+                                        QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0),
+                                        QString(100000, QLatin1Char('x')) + QString::fromUtf8("\xc3\xa9"),
+                                        QString(40000, QChar(0x263A))};
+    std::mt19937 random(11);
+    auto draw = [&]() {
+        Expected e;
+        const unsigned kind = random() % (texts.size() + 2);
+        if (kind < texts.size()) {
+            e.vt = VT_BSTR;
+            e.text = texts[kind];
+        } else if (kind == texts.size()) {
+            e.vt = VT_BSTR;
+            e.null = true;
+        } else {
+            e.vt = VT_I4;
+            e.number = LONG(random() % 100000) - 50000;
+        }
+        return e;
+    };
+    auto make = [](const Expected& e) {
+        Variant v;
+        v.vt = e.vt;
+        if (e.vt == VT_I4)
+            v.lVal = e.number;
+        else
+            v.bstrVal = e.null ? nullptr
+                               : SysAllocStringLen(reinterpret_cast<const OLECHAR*>(e.text.utf16()), UINT(e.text.size()));
+        return v;
+    };
+    auto same = [](const VARIANT& v, const Expected& e) {
+        if (v.vt != e.vt)
+            return false;
+        if (e.vt == VT_I4)
+            return v.lVal == e.number;
+        if (e.null)
+            return v.bstrVal == nullptr;
+        return v.bstrVal && SysStringLen(v.bstrVal) == UINT(e.text.size())
+            && std::memcmp(v.bstrVal, e.text.utf16(), std::size_t(e.text.size()) * 2) == 0;
+    };
+    std::vector<CObjectID> ids;
+    for (int i = 0; i < 24; ++i)
+        ids.emplace_back(QStringLiteral("f%1").arg(i));
+    std::vector<CDetailsValues> records(12);
+    std::vector<Reference> references(12);
+    auto check = [&](std::size_t r) {
+        ASSERT_EQ(records[r].GetCount(), int(references[r].size()));
+        auto it = references[r].begin();
+        for (const auto& [id, value] : records[r].Entries()) {
+            ASSERT_EQ(id.Text(), it->first.Text());
+            ASSERT_TRUE(same(value, it->second)) << id.Text().toStdString();
+            ++it;
+        }
+        for (const CObjectID& id : ids) {
+            const auto found = references[r].find(id);
+            ASSERT_EQ(records[r].HasValue(id), found != references[r].end());
+            if (found != references[r].end()) {
+                ASSERT_TRUE(same(records[r].GetValue(id), found->second));
+            } else {
+                ASSERT_EQ(records[r].GetValue(id).vt, VT_EMPTY);
+            }
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const std::size_t r = random() % records.size();
+        const CObjectID& id = ids[random() % ids.size()];
+        const unsigned what = random() % 20;
+        if (what < 10) {
+            const Expected e = draw();
+            if (what % 2 == 0)
+                records[r].SetValue(id, make(e));
+            else
+                records[r].SetValue(id, static_cast<const VARIANT&>(make(e)));
+            references[r][id] = e;
+        } else if (what < 13) {
+            records[r].RemoveValue(id);
+            references[r].erase(id);
+        } else if (what < 16) {
+            const std::size_t from = random() % records.size();
+            records[r] = records[from];
+            references[r] = references[from];
+        } else if (what < 18) {
+            records[r].Reserve(int(random() % 40));
+        } else if (what < 19) {
+            const std::size_t from = random() % records.size();
+            records[r].Merge(records[from]);
+            for (const auto& [key, value] : references[from])
+                references[r][key] = value;
+        } else {
+            // A value of the record set from the record itself, then the record written and read.
+            if (!references[r].empty()) {
+                const CObjectID first = references[r].begin()->first;
+                records[r].SetValue(id, records[r].GetValue(first));
+                references[r][id] = references[r][first];
+            }
+            ArchiveMemory out(1 << 16);
+            WriteArchiveDetailsValues(out, records[r]);
+            out.Seek(0, 0);
+            CDetailsValues back;
+            ReadArchiveDetailsValues(out, back);
+            ArchiveMemory again(1 << 16);
+            WriteArchiveDetailsValues(again, back);
+            ASSERT_EQ(Contents(again), Contents(out));
+            ASSERT_EQ(back.GetCount(), records[r].GetCount());
+        }
+        if (step % 97 == 0) {
+            SCOPED_TRACE(step);
+            check(r);
+        }
+    }
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        SCOPED_TRACE(r);
+        check(r);
+    }
+}
+
 TEST(DetailsValues, RecordGolden)
 {
     CDetailsValues v;
