@@ -8,6 +8,7 @@
 #include <QSharedDataPointer>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,9 @@ private:
     static Data* SharedEmpty();
     // The place of the first id not before id, and whether it is id's.
     static std::pair<std::size_t, bool> Find(const Data& data, const CObjectID& id);
+    // The values' own block with room for at least room values (and all they hold) and a text of
+    // textNeed bytes more: a shared or full block is replaced by one new block, not copied and then grown.
+    Data* Writable(std::size_t room, std::uint32_t textNeed);
     QSharedDataPointer<Data> d;
 };
 

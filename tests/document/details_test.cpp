@@ -383,7 +383,8 @@ TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
 {
     struct Expected {
         VARTYPE vt = VT_EMPTY;
-        QString text;
+        // A text's bytes as the BSTR holds them (an odd count too).
+        QByteArray bytes;
         bool null = false;
         LONG number = 0;
     };
@@ -395,14 +396,23 @@ TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
                                         QStringLiteral(""),
                                         QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0),
                                         QString(100000, QLatin1Char('x')) + QString::fromUtf8("\xc3\xa9"),
-                                        QString(40000, QChar(0x263A))};
+                                        QString(40000, QChar(0x263A)),
+                                        QString(63, QChar(0x263A)),
+                                        QString(64, QLatin1Char('y')),
+                                        QString(65, QLatin1Char('z'))};
+    auto bytesOf = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
     std::mt19937 random(11);
     auto draw = [&]() {
         Expected e;
-        const unsigned kind = random() % (texts.size() + 2);
+        const unsigned kind = random() % (texts.size() + 3);
         if (kind < texts.size()) {
             e.vt = VT_BSTR;
-            e.text = texts[kind];
+            e.bytes = bytesOf(texts[kind]);
+        } else if (kind == texts.size() + 2) {
+            e.vt = VT_BSTR;
+            e.bytes = QByteArray("abc\0e", 5);
         } else if (kind == texts.size()) {
             e.vt = VT_BSTR;
             e.null = true;
@@ -418,8 +428,7 @@ TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
         if (e.vt == VT_I4)
             v.lVal = e.number;
         else
-            v.bstrVal = e.null ? nullptr
-                               : SysAllocStringLen(reinterpret_cast<const OLECHAR*>(e.text.utf16()), UINT(e.text.size()));
+            v.bstrVal = e.null ? nullptr : SysAllocStringByteLen(e.bytes.constData(), UINT(e.bytes.size()));
         return v;
     };
     auto same = [](const VARIANT& v, const Expected& e) {
@@ -429,8 +438,10 @@ TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
             return v.lVal == e.number;
         if (e.null)
             return v.bstrVal == nullptr;
-        return v.bstrVal && SysStringLen(v.bstrVal) == UINT(e.text.size())
-            && std::memcmp(v.bstrVal, e.text.utf16(), std::size_t(e.text.size()) * 2) == 0;
+        return v.bstrVal && SysStringByteLen(v.bstrVal) == UINT(e.bytes.size())
+            && std::memcmp(v.bstrVal, e.bytes.constData(), std::size_t(e.bytes.size())) == 0
+            && reinterpret_cast<const char*>(v.bstrVal)[e.bytes.size()] == 0
+            && reinterpret_cast<const char*>(v.bstrVal)[e.bytes.size() + 1] == 0;
     };
     std::vector<CObjectID> ids;
     for (int i = 0; i < 24; ++i)
