@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 
@@ -441,6 +442,20 @@ void CDetailsValues::Reserve(int count)
 {
     if (count > 0 && std::uint32_t(count) > d.constData()->capacity)
         Writable(std::size_t(count), 0);
+}
+
+void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries)
+{
+    if (entries.empty())
+        return;
+    std::size_t texts = 0;
+    for (const auto& entry : entries)
+        texts += InlineNeed(entry.second);
+    // Past this the texts are kept as they come, each change making the block anew.
+    if (texts <= std::numeric_limits<std::uint32_t>::max() / 2)
+        Writable(std::size_t(d.constData()->size) + entries.size(), std::uint32_t(texts));
+    for (auto& entry : entries)
+        SetValue(entry.first, std::move(entry.second));
 }
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const

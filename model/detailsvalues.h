@@ -77,6 +77,9 @@ public:
     void Merge(const CDetailsValues& other);
     // Room for count entries, for a record about to be given them.
     void Reserve(int count);
+    // SetValue for each of entries in turn (their values taken over), the block made once for
+    // them all and their texts: a record given its values at once.
+    void SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries);
 
     // The entries in id order, for walking; valid while a copy of these values is unchanged.
     EntryRange Entries() const;

@@ -519,6 +519,62 @@ TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
     }
 }
 
+// A record given its values at once holds what the same values set one by one give: on an empty
+// record, on one with values, on a copy (the original unchanged), with empty values, an id twice,
+// short, long and non-Latin-1 texts; both write the same bytes.
+TEST(DetailsValues, ValuesGivenAtOnceAreThoseSetOneByOne)
+{
+    const QString nul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+    auto entriesOf = [&](int seed) {
+        std::vector<std::pair<CObjectID, Variant>> entries;
+        entries.emplace_back(K("f3"), Variant(QString::fromUtf8("\xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7")));
+        entries.emplace_back(K("f1"), Variant(QStringLiteral("First%1").arg(seed)));
+        entries.emplace_back(K("f2"), Variant(LONG(seed)));
+        entries.emplace_back(K("f4"), Variant(QString(300, QLatin1Char('L'))));
+        entries.emplace_back(K("f5"), Variant(QString()));
+        entries.emplace_back(K("f6"), Variant());
+        entries.emplace_back(K("f1"), Variant(QStringLiteral("Again%1").arg(seed)));
+        entries.emplace_back(K("f7"), Variant(nul));
+        entries.emplace_back(K("f0"), Variant(QStringLiteral("gone")));
+        entries.emplace_back(K("f0"), Variant());
+        return entries;
+    };
+    auto bytesOf = [](const CDetailsValues& values) {
+        ArchiveMemory out(1 << 12);
+        WriteArchiveDetailsValues(out, values);
+        return Contents(out);
+    };
+    CDetailsValues start;
+    start.SetValue(K("f2"), Variant(QStringLiteral("was")));
+    start.SetValue(K("f9"), Variant(QStringLiteral("kept")));
+    for (const bool fromStart : {false, true}) {
+        SCOPED_TRACE(fromStart);
+        CDetailsValues atOnce = fromStart ? start : CDetailsValues();
+        CDetailsValues oneByOne = fromStart ? start : CDetailsValues();
+        atOnce.SetValues(entriesOf(4));
+        for (auto& [id, value] : entriesOf(4))
+            oneByOne.SetValue(id, std::move(value));
+        EXPECT_TRUE(atOnce == oneByOne);
+        EXPECT_EQ(atOnce.GetCount(), oneByOne.GetCount());
+        EXPECT_EQ(bytesOf(atOnce).toHex(), bytesOf(oneByOne).toHex());
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f1")).bstrVal), QStringLiteral("Again4"));
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f7")).bstrVal), nul);
+        EXPECT_FALSE(atOnce.HasValue(K("f0")));
+        EXPECT_FALSE(atOnce.HasValue(K("f6")));
+        // Changes after it find their room as in any other record.
+        atOnce.SetValue(K("f8"), Variant(QStringLiteral("later")));
+        atOnce.RemoveValue(K("f3"));
+        EXPECT_EQ(atOnce.GetCount(), oneByOne.GetCount());
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f8")).bstrVal), QStringLiteral("later"));
+    }
+    EXPECT_EQ(start.GetCount(), 2);
+    EXPECT_EQ(BstrToQString(start.GetValue(K("f2")).bstrVal), QStringLiteral("was"));
+    CDetailsValues none;
+    none.SetValues({});
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(none.IsSharedWith(CDetailsValues()));
+}
+
 TEST(DetailsValues, RecordGolden)
 {
     CDetailsValues v;
