@@ -88,13 +88,16 @@ Variant QVariantToFieldVariant(const QVariant& value, int fieldType)
 
 CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values)
 {
-    CDetailsValues record;
-    record.Reserve(values.size());
+    std::vector<std::pair<CObjectID, Variant>> entries;
+    entries.reserve(std::size_t(values.size()));
     for (auto it = values.begin(); it != values.end(); ++it) {
         const int index = fields.IndexOf(it.key());
         const int fieldType = index != -1 ? fields.GetAt(index).type : DFT_TEXT;
-        record.SetValue(it.key(), QVariantToFieldVariant(it.value(), fieldType));
+        entries.emplace_back(it.key(), QVariantToFieldVariant(it.value(), fieldType));
     }
+    // The record's block made once for all its values and texts.
+    CDetailsValues record;
+    record.SetValues(std::move(entries));
     return record;
 }
 

@@ -16,6 +16,82 @@ ImportContext::ImportContext(DatabaseManager& manager)
 
 ImportContext::~ImportContext() = default;
 
+namespace {
+
+// Slots kept at most this full (in eighths): a miss probes a few entries.
+constexpr std::size_t kDigestLoadEighths = 6;
+
+} // namespace
+
+void ImportDigestRows::reserve(int count)
+{
+    const std::size_t room = std::size_t(std::max(count, 1)) * 8 / kDigestLoadEighths + 1;
+    if (room > m_entries.size())
+        rehash(room);
+}
+
+std::size_t ImportDigestRows::home(const ImportDigest& digest) const
+{
+    // The digest's bits are an MD5's: its top 32 scaled to the table's size, whatever the size.
+    return std::size_t(((digest.low >> 32) * quint64(m_entries.size())) >> 32);
+}
+
+bool ImportDigestRows::holds(const Entry& entry, const ImportDigest& digest)
+{
+    return entry.part[0] == quint32(digest.low) && entry.part[1] == quint32(digest.low >> 32)
+        && entry.part[2] == quint32(digest.high) && entry.part[3] == quint32(digest.high >> 32);
+}
+
+int ImportDigestRows::find(const ImportDigest& digest) const
+{
+    if (m_entries.empty())
+        return -1;
+    for (std::size_t i = home(digest);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
+        const Entry& entry = m_entries[i];
+        if (entry.row == -1)
+            return -1;
+        if (holds(entry, digest))
+            return entry.row;
+    }
+}
+
+void ImportDigestRows::insert(const ImportDigest& digest, int row)
+{
+    if ((std::size_t(m_size) + 1) * 8 > m_entries.size() * kDigestLoadEighths)
+        rehash(std::max<std::size_t>(16, m_entries.size() * 2));
+    for (std::size_t i = home(digest);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
+        Entry& entry = m_entries[i];
+        if (entry.row == -1) {
+            entry = {{quint32(digest.low), quint32(digest.low >> 32), quint32(digest.high), quint32(digest.high >> 32)},
+                     row};
+            ++m_size;
+            return;
+        }
+        if (holds(entry, digest)) {
+            entry.row = row;
+            return;
+        }
+    }
+}
+
+void ImportDigestRows::clear()
+{
+    std::vector<Entry>().swap(m_entries);
+    m_size = 0;
+}
+
+void ImportDigestRows::rehash(std::size_t room)
+{
+    std::vector<Entry> old(room, Entry{{0, 0, 0, 0}, -1});
+    old.swap(m_entries);
+    m_size = 0;
+    for (const Entry& entry : old)
+        if (entry.row != -1)
+            insert(ImportDigest{quint64(entry.part[2]) | quint64(entry.part[3]) << 32,
+                                quint64(entry.part[0]) | quint64(entry.part[1]) << 32},
+                   entry.row);
+}
+
 bool isBlankValue(const QVariant& value)
 {
     return IsEmptyValue(value);

@@ -14,12 +14,42 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 class DatabaseManager;
 class Fields;
 
 // The existing-details policy: 0 keep existing, 1 replace all, 2 replace only if blank,
 // 3 update with non-blank (above 3 acts as 3).
+// The row in which each digest was first met: a flat table of 20-byte entries, sized once to the
+// rows it may hold (a million subjects' digests took a hash node of 48 bytes, a bucket and a key
+// text's reference each; the key is the one the row's table gives).
+class ImportDigestRows {
+public:
+    // Room for count digests without growing.
+    void reserve(int count);
+    // The row digest was entered with, or -1.
+    int find(const ImportDigest& digest) const;
+    // Enters digest with row (0 or more), replacing the row it had.
+    void insert(const ImportDigest& digest, int row);
+    int size() const { return m_size; }
+    // Empty, its room given back.
+    void clear();
+
+private:
+    struct Entry {
+        quint32 part[4];
+        // -1: free.
+        qint32 row;
+    };
+    std::size_t home(const ImportDigest& digest) const;
+    static bool holds(const Entry& entry, const ImportDigest& digest);
+    void rehash(std::size_t room);
+
+    std::vector<Entry> m_entries;
+    int m_size = 0;
+};
+
 enum ExistingDetails { ExistingKeep = 0, ExistingReplaceAll = 1, ExistingReplaceBlank = 2, ExistingUpdate = 3 };
 
 class ImportContext {
@@ -59,8 +89,10 @@ public:
     mutable QVector<int> rowTypes;
     // Looked up once or more per row: hashed, as their order plays no part.
     QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
-    // Each key as its text alone (a million rows' subjects and families: a node of 40 bytes, not 48).
-    QHash<ImportDigest, QString> subjectByDigest;
+    // The row a subject's digest was first met in, its key then in subjectByRow; sized to the rows
+    // when the subjects phase starts.
+    ImportDigestRows subjectRowByDigest;
+    // Each key as its text alone; given back when the subjects phase starts, which no longer asks.
     QHash<ImportDigest, QString> familyByDigest;
     QHash<ImportDigest, QString> folderByDigest;
     QMap<QString, QString> backgroundFileByCell;

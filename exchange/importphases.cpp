@@ -450,12 +450,19 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     const bool subjectsAskedAfter =
         !context.subjectLabelColumns.isEmpty() || !context.orderColumns.isEmpty() || context.folderExtraColumn != -1;
     QHash<ImportDigest, int> pendingByDigest;
+    // The row that made each of the round's new subjects.
+    std::vector<int> pendingRows;
     CDetailsFields fields;
     if (rounds) {
         planned.reserve(size_t(ImportRoundSize()) * 2);
         newSubjects.reserve(size_t(ImportRoundSize()));
+        pendingRows.reserve(size_t(ImportRoundSize()));
         fields = document->GetItemDetailFields();
     }
+    // The families and folders phase's digests are not asked again: their room goes to the subjects.
+    context.familyByDigest.clear();
+    context.folderByDigest.clear();
+    context.subjectRowByDigest.reserve(model.rowCount());
 
     // The rest of a row once its subject is made: labels, order and an extra folder.
     auto finish = [&](Planned& p) {
@@ -486,8 +493,9 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     auto flush = [&] {
         if (!newSubjects.empty()) {
             const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects, subjectsAskedAfter);
+            // The rows' keys are in subjectByRow once each row is finished below.
             for (auto it = pendingByDigest.begin(); it != pendingByDigest.end(); ++it)
-                context.subjectByDigest.insert(it.key(), ids[size_t(it.value())]);
+                context.subjectRowByDigest.insert(it.key(), pendingRows[size_t(it.value())]);
             for (Planned& p : planned)
                 if (p.pending != -1)
                     p.key = ids[size_t(p.pending)];
@@ -497,6 +505,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         planned.clear();
         newSubjects.clear();
         pendingByDigest.clear();
+        pendingRows.clear();
     };
 
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -518,10 +527,10 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         // The subject's entity is fetched only when a label, order or extra folder needs it.
         ImportElement& s = row.subject();
         const ImportDigest d = s.digest();
-        auto known = context.subjectByDigest.find(d);
+        const int knownRow = context.subjectRowByDigest.find(d);
         auto pendingKnown = rounds ? pendingByDigest.find(d) : pendingByDigest.end();
-        if (known != context.subjectByDigest.end()) {
-            key = known.value();
+        if (knownRow != -1) {
+            key = context.subjectByRow.value(knownRow);
         } else if (pendingKnown != pendingByDigest.end()) {
             p.pending = pendingKnown.value();
         } else if (s.hasData()) {
@@ -539,6 +548,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 made.family = familyKey;
                 newSubjects.push_back(std::move(made));
                 pendingByDigest.insert(d, p.pending);
+                pendingRows.push_back(r);
             } else if (key.IsEmpty()) {
                 key = job->createSubject(p.extraFolder ? db_id_t() : p.folderKey, s.details);
                 p.touched = true;
@@ -554,8 +564,13 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 if (!familyKey.IsEmpty())
                     m_manager->family(familyKey)->addMember(key);
             }
-            if (p.pending == -1)
-                context.subjectByDigest.insert(d, key);
+            // The row's key at once: in a round the row is finished later, and a row before then
+            // may be the same subject.
+            if (p.pending == -1) {
+                if (!key.IsEmpty())
+                    SetRowKey(context.subjectByRow, r, key);
+                context.subjectRowByDigest.insert(d, r);
+            }
         }
         if (!rounds) {
             finish(p);

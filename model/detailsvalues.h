@@ -8,6 +8,7 @@
 #include <QSharedDataPointer>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     void Merge(const CDetailsValues& other);
     // Room for count entries, for a record about to be given them.
     void Reserve(int count);
+    // SetValue for each of entries in turn (their values taken over), the block made once for
+    // them all and their texts: a record given its values at once.
+    void SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries);
 
     // The entries in id order, for walking; valid while a copy of these values is unchanged.
     EntryRange Entries() const;
@@ -93,6 +97,9 @@ private:
     static Data* SharedEmpty();
     // The place of the first id not before id, and whether it is id's.
     static std::pair<std::size_t, bool> Find(const Data& data, const CObjectID& id);
+    // The values' own block with room for at least room values (and all they hold) and a text of
+    // textNeed bytes more: a shared or full block is replaced by one new block, not copied and then grown.
+    Data* Writable(std::size_t room, std::uint32_t textNeed);
     QSharedDataPointer<Data> d;
 };
 

@@ -376,6 +376,205 @@ TEST(DetailsValues, RandomChangesThroughCopiesKeepEachRecordsEntries)
     }
 }
 
+// Values of every kind a record holds (texts of Latin-1 and of other letters, empty and null
+// texts, a NUL inside, very long texts, numbers) through sets, removals, copies, reserves, merges
+// and a record's write and read, against a map of the same entries.
+TEST(DetailsValues, ValuesOfEveryKindStayThroughChangesCopiesAndReserves)
+{
+    struct Expected {
+        VARTYPE vt = VT_EMPTY;
+        // A text's bytes as the BSTR holds them (an odd count too).
+        QByteArray bytes;
+        bool null = false;
+        LONG number = 0;
+    };
+    using Reference = std::map<CObjectID, Expected, ObjectIDOrder>;
+    const std::vector<QString> texts = {QStringLiteral("Smith"),
+                                        QString::fromUtf8("Zo\xc3\xab"),
+                                        QString::fromUtf8("\xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7"),
+                                        QString::fromUtf8("\xe6\x9d\x8e \xf0\x9f\x98\x80"),
+                                        QStringLiteral(""),
+                                        QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0),
+                                        QString(100000, QLatin1Char('x')) + QString::fromUtf8("\xc3\xa9"),
+                                        QString(40000, QChar(0x263A)),
+                                        QString(63, QChar(0x263A)),
+                                        QString(64, QLatin1Char('y')),
+                                        QString(65, QLatin1Char('z'))};
+    auto bytesOf = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    std::mt19937 random(11);
+    auto draw = [&]() {
+        Expected e;
+        const unsigned kind = random() % (texts.size() + 3);
+        if (kind < texts.size()) {
+            e.vt = VT_BSTR;
+            e.bytes = bytesOf(texts[kind]);
+        } else if (kind == texts.size() + 2) {
+            e.vt = VT_BSTR;
+            e.bytes = QByteArray("abc\0e", 5);
+        } else if (kind == texts.size()) {
+            e.vt = VT_BSTR;
+            e.null = true;
+        } else {
+            e.vt = VT_I4;
+            e.number = LONG(random() % 100000) - 50000;
+        }
+        return e;
+    };
+    auto make = [](const Expected& e) {
+        Variant v;
+        v.vt = e.vt;
+        if (e.vt == VT_I4)
+            v.lVal = e.number;
+        else
+            v.bstrVal = e.null ? nullptr : SysAllocStringByteLen(e.bytes.constData(), UINT(e.bytes.size()));
+        return v;
+    };
+    auto same = [](const VARIANT& v, const Expected& e) {
+        if (v.vt != e.vt)
+            return false;
+        if (e.vt == VT_I4)
+            return v.lVal == e.number;
+        if (e.null)
+            return v.bstrVal == nullptr;
+        return v.bstrVal && SysStringByteLen(v.bstrVal) == UINT(e.bytes.size())
+            && std::memcmp(v.bstrVal, e.bytes.constData(), std::size_t(e.bytes.size())) == 0
+            && reinterpret_cast<const char*>(v.bstrVal)[e.bytes.size()] == 0
+            && reinterpret_cast<const char*>(v.bstrVal)[e.bytes.size() + 1] == 0;
+    };
+    std::vector<CObjectID> ids;
+    for (int i = 0; i < 24; ++i)
+        ids.emplace_back(QStringLiteral("f%1").arg(i));
+    std::vector<CDetailsValues> records(12);
+    std::vector<Reference> references(12);
+    auto check = [&](std::size_t r) {
+        ASSERT_EQ(records[r].GetCount(), int(references[r].size()));
+        auto it = references[r].begin();
+        for (const auto& [id, value] : records[r].Entries()) {
+            ASSERT_EQ(id.Text(), it->first.Text());
+            ASSERT_TRUE(same(value, it->second)) << id.Text().toStdString();
+            ++it;
+        }
+        for (const CObjectID& id : ids) {
+            const auto found = references[r].find(id);
+            ASSERT_EQ(records[r].HasValue(id), found != references[r].end());
+            if (found != references[r].end()) {
+                ASSERT_TRUE(same(records[r].GetValue(id), found->second));
+            } else {
+                ASSERT_EQ(records[r].GetValue(id).vt, VT_EMPTY);
+            }
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const std::size_t r = random() % records.size();
+        const CObjectID& id = ids[random() % ids.size()];
+        const unsigned what = random() % 20;
+        if (what < 10) {
+            const Expected e = draw();
+            if (what % 2 == 0)
+                records[r].SetValue(id, make(e));
+            else
+                records[r].SetValue(id, static_cast<const VARIANT&>(make(e)));
+            references[r][id] = e;
+        } else if (what < 13) {
+            records[r].RemoveValue(id);
+            references[r].erase(id);
+        } else if (what < 16) {
+            const std::size_t from = random() % records.size();
+            records[r] = records[from];
+            references[r] = references[from];
+        } else if (what < 18) {
+            records[r].Reserve(int(random() % 40));
+        } else if (what < 19) {
+            const std::size_t from = random() % records.size();
+            records[r].Merge(records[from]);
+            for (const auto& [key, value] : references[from])
+                references[r][key] = value;
+        } else {
+            // A value of the record set from the record itself, then the record written and read.
+            if (!references[r].empty()) {
+                const CObjectID first = references[r].begin()->first;
+                records[r].SetValue(id, records[r].GetValue(first));
+                references[r][id] = references[r][first];
+            }
+            ArchiveMemory out(1 << 16);
+            WriteArchiveDetailsValues(out, records[r]);
+            out.Seek(0, 0);
+            CDetailsValues back;
+            ReadArchiveDetailsValues(out, back);
+            ArchiveMemory again(1 << 16);
+            WriteArchiveDetailsValues(again, back);
+            ASSERT_EQ(Contents(again), Contents(out));
+            ASSERT_EQ(back.GetCount(), records[r].GetCount());
+        }
+        if (step % 97 == 0) {
+            SCOPED_TRACE(step);
+            check(r);
+        }
+    }
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        SCOPED_TRACE(r);
+        check(r);
+    }
+}
+
+// A record given its values at once holds what the same values set one by one give: on an empty
+// record, on one with values, on a copy (the original unchanged), with empty values, an id twice,
+// short, long and non-Latin-1 texts; both write the same bytes.
+TEST(DetailsValues, ValuesGivenAtOnceAreThoseSetOneByOne)
+{
+    const QString nul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+    auto entriesOf = [&](int seed) {
+        std::vector<std::pair<CObjectID, Variant>> entries;
+        entries.emplace_back(K("f3"), Variant(QString::fromUtf8("\xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7")));
+        entries.emplace_back(K("f1"), Variant(QStringLiteral("First%1").arg(seed)));
+        entries.emplace_back(K("f2"), Variant(LONG(seed)));
+        entries.emplace_back(K("f4"), Variant(QString(300, QLatin1Char('L'))));
+        entries.emplace_back(K("f5"), Variant(QString()));
+        entries.emplace_back(K("f6"), Variant());
+        entries.emplace_back(K("f1"), Variant(QStringLiteral("Again%1").arg(seed)));
+        entries.emplace_back(K("f7"), Variant(nul));
+        entries.emplace_back(K("f0"), Variant(QStringLiteral("gone")));
+        entries.emplace_back(K("f0"), Variant());
+        return entries;
+    };
+    auto bytesOf = [](const CDetailsValues& values) {
+        ArchiveMemory out(1 << 12);
+        WriteArchiveDetailsValues(out, values);
+        return Contents(out);
+    };
+    CDetailsValues start;
+    start.SetValue(K("f2"), Variant(QStringLiteral("was")));
+    start.SetValue(K("f9"), Variant(QStringLiteral("kept")));
+    for (const bool fromStart : {false, true}) {
+        SCOPED_TRACE(fromStart);
+        CDetailsValues atOnce = fromStart ? start : CDetailsValues();
+        CDetailsValues oneByOne = fromStart ? start : CDetailsValues();
+        atOnce.SetValues(entriesOf(4));
+        for (auto& [id, value] : entriesOf(4))
+            oneByOne.SetValue(id, std::move(value));
+        EXPECT_TRUE(atOnce == oneByOne);
+        EXPECT_EQ(atOnce.GetCount(), oneByOne.GetCount());
+        EXPECT_EQ(bytesOf(atOnce).toHex(), bytesOf(oneByOne).toHex());
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f1")).bstrVal), QStringLiteral("Again4"));
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f7")).bstrVal), nul);
+        EXPECT_FALSE(atOnce.HasValue(K("f0")));
+        EXPECT_FALSE(atOnce.HasValue(K("f6")));
+        // Changes after it find their room as in any other record.
+        atOnce.SetValue(K("f8"), Variant(QStringLiteral("later")));
+        atOnce.RemoveValue(K("f3"));
+        EXPECT_EQ(atOnce.GetCount(), oneByOne.GetCount());
+        EXPECT_EQ(BstrToQString(atOnce.GetValue(K("f8")).bstrVal), QStringLiteral("later"));
+    }
+    EXPECT_EQ(start.GetCount(), 2);
+    EXPECT_EQ(BstrToQString(start.GetValue(K("f2")).bstrVal), QStringLiteral("was"));
+    CDetailsValues none;
+    none.SetValues({});
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(none.IsSharedWith(CDetailsValues()));
+}
+
 TEST(DetailsValues, RecordGolden)
 {
     CDetailsValues v;

@@ -1,12 +1,16 @@
 // A row's details read from the file's own table and from any other model over the same cells.
+#include "exchange/importcontext.h"
 #include "exchange/importrow.h"
 
 #include "sql/csvmodel.h"
 #include "tests/exchange/importtestutil.h"
 
+#include <QHash>
 #include <QStandardItemModel>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -69,4 +73,54 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
     EXPECT_EQ(bad.value(count), QVariant(0));
     EXPECT_FALSE(bad.contains(job.born));
     EXPECT_EQ(readRowDetails(*file, b + 3, byColumn, fields).size(), 2);
+}
+
+// The digests' rows against a hash of the same entries: digests that share their home's bits or
+// their low word, replaced rows, an all-zero digest, growth past the reserved room and from none.
+TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
+{
+    std::mt19937_64 random(5);
+    for (const int reserved : {0, 1, 1000, 50000}) {
+        SCOPED_TRACE(reserved);
+        ImportDigestRows rows;
+        rows.reserve(reserved);
+        QHash<ImportDigest, int> reference;
+        std::vector<ImportDigest> digests;
+        for (int i = 0; i < 30000; ++i) {
+            ImportDigest d{random(), random()};
+            const unsigned kind = unsigned(random() % 8);
+            if (kind == 0 && !digests.empty()) {
+                // The same low word (and so the same home), another high word.
+                d.low = digests[random() % digests.size()].low;
+            } else if (kind == 1 && !digests.empty()) {
+                // The same high word.
+                d.high = digests[random() % digests.size()].high;
+            } else if (kind == 2) {
+                // Homes close together.
+                d.low = (d.low & 0xFFFFull) | (quint64(i % 7) << 61);
+            } else if (kind == 3 && !digests.empty()) {
+                d = digests[random() % digests.size()];
+            }
+            if (i == 100)
+                d = ImportDigest();
+            digests.push_back(d);
+            const int row = int(random() % 2000000);
+            rows.insert(d, row);
+            reference.insert(d, row);
+            ASSERT_EQ(rows.size(), reference.size());
+        }
+        for (const ImportDigest& d : digests)
+            ASSERT_EQ(rows.find(d), reference.value(d));
+        for (int i = 0; i < 30000; ++i) {
+            const ImportDigest absent{random(), random()};
+            if (!reference.contains(absent)) {
+                ASSERT_EQ(rows.find(absent), -1);
+            }
+        }
+        rows.clear();
+        EXPECT_EQ(rows.size(), 0);
+        EXPECT_EQ(rows.find(digests.front()), -1);
+        rows.insert(digests.front(), 7);
+        EXPECT_EQ(rows.find(digests.front()), 7);
+    }
 }
