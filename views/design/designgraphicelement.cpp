@@ -85,9 +85,10 @@ ComPtr<IImage> LoadGraphicElement(CDesignImageView&, const QString& path)
             throw CMyException(E_NOINTERFACE, "E_NOINTERFACE", "designimageview", 828);
         return image;
     } catch (const ComError& e) {
-        // A damaged metafile is told (no bitmap reader takes it either); other failures leave the
-        // file to the bitmap loader.
-        if (e.Error() == ZI_E_CORRUPT)
+        // A damaged metafile is told (no bitmap reader takes it either), and so is a graphic
+        // refused for naming files outside itself; other failures leave the file to the bitmap
+        // loader.
+        if (e.Error() == ZI_E_CORRUPT || e.Error() == ZI_E_OUTSIDE)
             ReportComError(e);
         return {};
     } catch (...) {

@@ -326,7 +326,8 @@ bool EditGridElement(CDesignImageView& view, imagelib::IGridImage* element);
 // element, added with the drawn frame; none when the chooser gives none.
 ComPtr<zorImage::IImage> InsertGraphicElement(CDesignImageView& view, const zorImage::TZorFrame& frame);
 // The picture file chooser (starting in and remembering the design-graphics folder) and its two
-// loaders; each gives none for a file it cannot use and never reports.
+// loaders; each gives none for a file it cannot use and reports only a damaged metafile or a
+// graphic that names files outside itself.
 ComPtr<zorImage::IImage> ChooseGraphicFile(CDesignImageView& view);
 ComPtr<zorImage::IImage> LoadGraphicElement(CDesignImageView& view, const QString& path);
 // none also when the user cancels the bitmap mask dialog.

@@ -203,6 +203,7 @@ void CDetailsFoldersView::BuildTree()
 void CDetailsFoldersView::ClearTree()
 {
     m_clearing = true;
+    m_renamedIn.clear();
     m_folderItems.clear();
     m_setItems.clear();
     m_familyItems.clear();
@@ -350,6 +351,8 @@ void CDetailsFoldersView::OnItemChanged(QTreeWidgetItem* item)
 {
     if (m_updating || m_clearing || !m_document || !m_document->IsOpen())
         return;
+    if (item->parent())
+        m_renamedIn.insert(item->parent());
     const CObjectID id = IdOf(item);
     const QString text = item->text(0);
     try {
@@ -844,10 +847,32 @@ bool CDetailsFoldersView::DropFolders(const DetailsDragData& drag, Qt::DropActio
 }
 
 // A new item in its place among its siblings: opened for its name while the view creates it,
-// else shown with its parent opened.
+// else shown with its parent opened. Siblings in order take the appended item where a stable
+// sort would put it, found by halving (sorting them all for each item made an import of many
+// families take hours); siblings a rename may have moved are sorted again.
 void CDetailsFoldersView::ShowAddedItem(QTreeWidgetItem* parent, QTreeWidgetItem* item)
 {
-    parent->sortChildren(0, Qt::AscendingOrder);
+    const int last = parent->childCount() - 1;
+    if (m_renamedIn.remove(parent) || last < 0 || parent->child(last) != item) {
+        parent->sortChildren(0, Qt::AscendingOrder);
+    } else {
+        int low = 0;
+        int high = last;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (*item < *parent->child(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low < last) {
+            const bool updating = m_updating;
+            m_updating = true;
+            parent->takeChild(last);
+            parent->insertChild(low, item);
+            m_updating = updating;
+        }
+    }
     if (m_creating)
         StartEditing(item);
     else
@@ -857,6 +882,8 @@ void CDetailsFoldersView::ShowAddedItem(QTreeWidgetItem* parent, QTreeWidgetItem
 // A renamed object's item, without taking the change for an edit of the user's.
 void CDetailsFoldersView::RenameItem(QTreeWidgetItem* item, const QString& name)
 {
+    if (item->parent())
+        m_renamedIn.insert(item->parent());
     m_updating = true;
     item->setText(0, name);
     m_updating = false;

@@ -11,6 +11,7 @@
 #include "views/controls/dragdroptarget.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -147,4 +148,6 @@ private:
     // Set while the view itself writes item texts, so that they are not taken as renames.
     bool m_updating = false;
     QTreeWidgetItem* m_reselect = nullptr;
+    // Items whose children a rename may have put out of order (an added child sorts them all).
+    QSet<const QTreeWidgetItem*> m_renamedIn;
 };

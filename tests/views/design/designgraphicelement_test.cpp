@@ -19,6 +19,8 @@
 #include "zorimage/textimage.h"
 #include "tests/support/regsvr.h"
 
+#include <sys/stat.h>
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -307,6 +309,44 @@ TEST_F(GraphicElements, NothingIsInsertedForACancelledChooserMaskDialogOrAnUnrea
     }
     EXPECT_EQ(seen, QStringList{QStringLiteral("CBitmapMaskDlg")}) << "only the loaded bitmap asks for a mask";
     EXPECT_EQ(messages, 0) << "an unusable file shows nothing";
+}
+
+// A graphic whose pictures lie outside it (a system file, a FIFO that would block the load) is
+// refused with the reason, nothing it names is opened and nothing is inserted.
+TEST_F(GraphicElements, AGraphicNamingFilesOutsideItselfIsRefusedWithTheReason)
+{
+    OpenWindow();
+    QStringList messages;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    });
+    const QString fifo = pictures + QStringLiteral("/pipe");
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QByteArray href;
+    } cases[] = {{"system file", "/etc/hostname"}, {"parent folder", "../pictures/broken.png"}, {"fifo", QFile::encodeName(fifo)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        chosen = WriteGraphicTestFile(pictures + QStringLiteral("/outside.svg"),
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                      "width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"#4a8\"/>"
+                                      "<image width=\"40\" height=\"40\" xlink:href=\""
+                                          + c.href + "\"/></svg>");
+        const int states = view->Undo().Current();
+        DrawGraphic();
+        Answering([](QWidget*) { return false; }, [&] { ReleaseGraphicBand(view); });
+        EXPECT_EQ(ChildCount(composition.Get()), 0);
+        EXPECT_EQ(UndoSteps(states), 0);
+        ASSERT_EQ(messages.size(), 1) << "the refusal is told once";
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("is not loaded: it names <image xlink:href=\"%1\"> outside itself")
+                                                  .arg(QFile::decodeName(c.href))))
+            << messages.first().toStdString();
+    }
+    QFile::remove(fifo);
 }
 
 TEST_F(GraphicElements, SetMaskOpensTheBitmapMaskDialogOnACopyAndShiftTheImageMaskDialog)

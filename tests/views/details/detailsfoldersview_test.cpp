@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -590,4 +591,54 @@ TEST_F(DetailsFoldersViewTest, AssociateWithFacesActsOnTheTreeItemOrLeavesItToTh
     ASSERT_TRUE(data->OnCmdMsg(DetailsCmd::FamiliesAssociateFaces));
     EXPECT_TRUE(member(fam));
     FacesAccess::SetFacesServiceCreator(nullptr);
+}
+
+// Families added one by one (as an import adds thousands) each take their place among the
+// others without the whole list being sorted again, and end in the order a sort gives: equal
+// names in the order they came, after a rename too.
+TEST_F(DetailsFoldersViewTest, FamiliesAddedOneByOneTakeTheirPlacesWithoutSortingTheOthers)
+{
+    QTreeWidget* t = tree->Tree();
+    int layouts = 0;
+    QObject::connect(t->model(), &QAbstractItemModel::layoutChanged, [&layouts] { ++layouts; });
+    const QStringList pool{QStringLiteral("Smith"), QStringLiteral("smith"), QStringLiteral("M\u00fcller"),
+                           QStringLiteral("Muller"), QStringLiteral("\u0141ukasz"), QStringLiteral("\u5f20\u4f1f"),
+                           QStringLiteral("Fam10"), QStringLiteral("Fam9"), QStringLiteral(""), QStringLiteral("Zo\u00eb"),
+                           QStringLiteral("\u0394\u03b7\u03bc\u03ae\u03c4\u03c1\u03b7\u03c2"), QStringLiteral("Aaron")};
+    std::vector<CObjectID> made;
+    unsigned seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const QString name = pool[int((seed >> 16) % unsigned(pool.size()))] + (i % 3 == 0 ? QString() : QString::number(i % 7));
+        made.push_back(doc.CreateFamily(CObjectID(), CObjectID(), name, CDetailsValues(), QString()));
+    }
+    EXPECT_EQ(layouts, 0) << "each added family was placed, not the list sorted again";
+    const auto order = [this] {
+        std::vector<CObjectID> ids;
+        for (int i = 0; i < tree->FamiliesItem()->childCount(); ++i)
+            ids.push_back(tree->IdOf(tree->FamiliesItem()->child(i)));
+        return ids;
+    };
+    const auto expectSorted = [&](const char* when) {
+        const std::vector<CObjectID> placed = order();
+        ASSERT_EQ(placed.size(), made.size() + 2) << when;
+        tree->FamiliesItem()->sortChildren(0, Qt::AscendingOrder);
+        EXPECT_EQ(order(), placed) << when << ": a sort of the list changes nothing";
+        // Equal names keep the order they were added in.
+        for (std::size_t i = 1; i < placed.size(); ++i) {
+            if (doc.GetFamilyName(placed[i - 1]) != doc.GetFamilyName(placed[i]))
+                continue;
+            const auto a = std::find(made.begin(), made.end(), placed[i - 1]);
+            const auto b = std::find(made.begin(), made.end(), placed[i]);
+            if (a != made.end() && b != made.end()) {
+                EXPECT_LT(a - made.begin(), b - made.begin()) << when << ": " << doc.GetFamilyName(placed[i]).toStdString();
+            }
+        }
+    };
+    expectSorted("added");
+    // A rename leaves the renamed family where it was; the next family added sorts them again.
+    doc.SetFamilyName(made[5], QStringLiteral("\u00c5ngstr\u00f6m"));
+    doc.SetFamilyName(made[6], QStringLiteral("0 first"));
+    made.push_back(doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QString()));
+    expectSorted("after renames");
 }
