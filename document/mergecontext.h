@@ -8,11 +8,16 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 // Case-insensitive text order for the match-text and name tables.
 struct MergeTextOrder {
     bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+};
+
+struct TypedObjectIDHash {
+    size_t operator()(const CTypedObjectID& id) const noexcept { return qHash(id); }
 };
 
 struct MergeContext {
@@ -52,8 +57,8 @@ struct MergeContext {
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
     // The source's primary image of a folder, subject or family, as read on its first image (the
-    // source does not change during the run).
-    std::map<CTypedObjectID, CObjectID> sourcePrimaryImages;
+    // source does not change during the run). Looked up once an image, never walked.
+    std::unordered_map<CTypedObjectID, CObjectID, TypedObjectIDHash> sourcePrimaryImages;
     // Source pre-order key to the key of its copy here, for the order items made from them.
     ObjectIDMap<CObjectID> preOrderMap;
     // Source pre-orders whose copies wait in a database job's back end, in the order held.

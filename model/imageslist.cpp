@@ -20,10 +20,14 @@ using namespace recordio;
 struct CImagesList::DATA {
     using Owned = std::vector<std::unique_ptr<CImageRecord>>;
     using Names = std::multimap<QString, CObjectID, TextLessNoCase>;
+    using IdEntry = std::pair<std::int32_t, CImageRecord*>;
 
     std::map<std::int32_t, Owned> positions;
     std::map<std::int32_t, std::multimap<std::int32_t, CImageRecord*>> numbers;
-    ObjectIDMultiMap<std::pair<std::int32_t, CImageRecord*>> ids;
+    // Ids are looked up several times an image: the first entered of each id in a hash (the
+    // id's text, whose equality is the key order's equivalence), later twins in entry order.
+    std::unordered_map<CObjectID, IdEntry> ids;
+    ObjectIDMultiMap<IdEntry> idTwins;
     std::map<std::int32_t, Names> fileNames;
     std::map<std::int32_t, Names> fileTitles;
     std::multimap<QString, CImageRecord*> keys;
@@ -45,8 +49,11 @@ struct CImagesList::DATA {
         for (const auto& [partition, map] : other.numbers)
             for (const auto& [number, record] : map)
                 numbers[partition].emplace_hint(numbers[partition].end(), number, copyOf.at(record));
+        ids.reserve(other.ids.size());
         for (const auto& [id, entry] : other.ids)
-            ids.emplace_hint(ids.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
+            ids.emplace(id, std::make_pair(entry.first, copyOf.at(entry.second)));
+        for (const auto& [id, entry] : other.idTwins)
+            idTwins.emplace_hint(idTwins.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
         fileNames = other.fileNames;
         fileTitles = other.fileTitles;
         for (const auto& [key, record] : other.keys)
@@ -55,6 +62,36 @@ struct CImagesList::DATA {
             gids.emplace_hint(gids.end(), gid, copyOf.at(record));
     }
     DATA& operator=(const DATA&) = delete;
+
+    void AddId(const CObjectID& id, const IdEntry& entry)
+    {
+        if (!ids.emplace(id, entry).second)
+            idTwins.emplace(id, entry);
+    }
+    // The entry itself; the first twin left takes the id's place.
+    void EraseId(const CObjectID& id, const IdEntry& entry)
+    {
+        const auto first = ids.find(id);
+        if (first == ids.end())
+            return;
+        if (first->second != entry) {
+            auto range = idTwins.equal_range(id);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == entry) {
+                    idTwins.erase(it);
+                    return;
+                }
+            }
+            return;
+        }
+        const auto twin = idTwins.lower_bound(id);
+        if (twin == idTwins.end() || twin->first != id) {
+            ids.erase(first);
+        } else {
+            first->second = twin->second;
+            idTwins.erase(twin);
+        }
+    }
 };
 
 namespace {
@@ -291,7 +328,7 @@ CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partit
                                            [](std::int32_t n, const std::unique_ptr<CImageRecord>& r) { return n < r->number; });
     owned.insert(at, std::move(copy));
     data.numbers[partition].emplace(stored->number, stored);
-    data.ids.emplace(CObjectID(stored->id), std::make_pair(partition, stored));
+    data.AddId(CObjectID(stored->id), std::make_pair(partition, stored));
     data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
     data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
     if (!stored->imageKey.isEmpty())
@@ -325,7 +362,7 @@ void CImagesList::RemoveAt(int index, std::int32_t partition)
     DATA::Owned& owned = data.positions[partition];
     CImageRecord* record = owned[std::size_t(index)].get();
     EraseOwnEntry(data.numbers[partition], record->number, record);
-    EraseOwnEntry(data.ids, CObjectID(record->id), std::make_pair(partition, record));
+    data.EraseId(CObjectID(record->id), std::make_pair(partition, record));
     EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
     EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
     if (!record->imageKey.isEmpty())

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using namespace recordbytes;
 using ::testing::ElementsAre;
@@ -174,6 +175,47 @@ TEST(ImagesList, IndexesStayConsistentWithDuplicateIdsKeysAndGids)
     EXPECT_FALSE(list.ContainsGID("G"));
     EXPECT_FALSE(list.ContainsKey(""));
     EXPECT_THROW(list.RemoveById(CObjectID("7")), CMyException);
+}
+
+// Three records under one id: the first entered answers, whichever is removed the next entered
+// takes its place, and a copy's removals leave the original as it was.
+TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> removeNumbers; // each removed by its record, in turn
+        std::vector<std::int32_t> answers;       // the number FindById gives after each (0: none)
+    };
+    const Case cases[] = {
+        {"first, then the next", {5, 2, 8}, {2, 8, 0}},
+        {"a later twin, then the first", {2, 5, 8}, {5, 8, 0}},
+        {"the last twin first", {8, 5, 2}, {5, 2, 0}},
+        {"the middle of three, then the last", {2, 8, 5}, {5, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesList list;
+        // Entry order 5, 2, 8; position order 2, 5, 8.
+        list.Add(Image("9", 5)).Add(Image("09", 4)).Add(Image("9", 2)).Add(Image("9", 8));
+        EXPECT_EQ(list.FindById(CObjectID("9")).number, 5);
+        const CImagesList original = list;
+        for (size_t i = 0; i < c.removeNumbers.size(); ++i) {
+            list.Remove(list.FindByNumber(c.removeNumbers[i]));
+            const CImageRecord* found = list.FindIdOrNull(CObjectID("9"));
+            EXPECT_EQ(found ? found->number : 0, c.answers[i]) << "after removing " << c.removeNumbers[i];
+            EXPECT_EQ(list.ContainsId(CObjectID("9")), c.answers[i] != 0);
+            EXPECT_EQ(list.FindById(CObjectID("09")).number, 4) << "another spelling of the number is its own id";
+        }
+        EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
+        EXPECT_EQ(original.GetCount(), 4);
+        // The copy's own twins hand on in the same order.
+        CImagesList copy = original;
+        copy.RemoveById(CObjectID("9"));
+        EXPECT_EQ(copy.FindById(CObjectID("9")).number, 2);
+        copy.RemoveById(CObjectID("9"));
+        EXPECT_EQ(copy.FindById(CObjectID("9")).number, 8);
+        EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
+    }
 }
 
 TEST(ImagesList, FindByNameUsesFileNamesThenTitles)
