@@ -19,6 +19,9 @@ struct MergeTextOrder {
 struct TypedObjectIDHash {
     size_t operator()(const CTypedObjectID& id) const noexcept { return qHash(id); }
 };
+struct MergeTextHash {
+    size_t operator()(const QString& text) const noexcept { return qHash(text); }
+};
 
 struct MergeContext {
     // Bits of topics: images; orders (the order records and each merged object's pre-orders).
@@ -47,7 +50,8 @@ struct MergeContext {
     ObjectIDMap<QString> familyFieldMap;
     ObjectIDMap<CObjectID> imageMap;
     std::map<QString, CObjectID, MergeTextOrder> viewSetMap;
-    std::map<QString, QString> imageKeyMap;
+    // Entered once an image and looked up by the orders' images, never walked.
+    std::unordered_map<QString, QString, MergeTextHash> imageKeyMap;
     ObjectIDMap<CObjectID> customerMap;
     ObjectIDMap<CObjectID> kind5Map;
     ObjectIDMap<CObjectID> preOrderSetMap;

@@ -10,6 +10,8 @@
 #include "model/recordio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -30,6 +32,11 @@ struct CImagesList::DATA {
     ObjectIDMultiMap<IdEntry> idTwins;
     std::map<std::int32_t, Names> fileNames;
     std::map<std::int32_t, Names> fileTitles;
+    // A list as read has no name lookups until one is asked for (a merge's source never asks):
+    // while this is set they are not made, and every partition's entry order is its position
+    // order, from which they are made. Made under the mutex, as a const lookup may make them.
+    std::atomic<bool> namesLater{false};
+    mutable std::mutex namesMutex;
     std::multimap<QString, CImageRecord*> keys;
     std::multimap<QByteArray, CImageRecord*> gids;
 
@@ -54,14 +61,20 @@ struct CImagesList::DATA {
             ids.emplace(id, std::make_pair(entry.first, copyOf.at(entry.second)));
         for (const auto& [id, entry] : other.idTwins)
             idTwins.emplace_hint(idTwins.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
-        fileNames = other.fileNames;
-        fileTitles = other.fileTitles;
+        {
+            std::lock_guard<std::mutex> lock(other.namesMutex);
+            fileNames = other.fileNames;
+            fileTitles = other.fileTitles;
+            namesLater = other.namesLater.load();
+        }
         for (const auto& [key, record] : other.keys)
             keys.emplace_hint(keys.end(), key, copyOf.at(record));
         for (const auto& [gid, record] : other.gids)
             gids.emplace_hint(gids.end(), gid, copyOf.at(record));
     }
     DATA& operator=(const DATA&) = delete;
+
+    void EnsureNames();
 
     void AddId(const CObjectID& id, const IdEntry& entry)
     {
@@ -134,6 +147,24 @@ void CheckIndex(int index, std::size_t count)
         throw std::out_of_range("image position out of range");
 }
 } // namespace
+
+void CImagesList::DATA::EnsureNames()
+{
+    if (!namesLater.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(namesMutex);
+    if (!namesLater.load(std::memory_order_relaxed))
+        return;
+    for (const auto& [partition, owned] : positions) {
+        Names& names = fileNames[partition];
+        Names& titles = fileTitles[partition];
+        for (const auto& record : owned) {
+            names.emplace_hint(names.end(), FileNameText(*record), CObjectID(record->id));
+            titles.emplace_hint(titles.end(), FileTitleText(*record), CObjectID(record->id));
+        }
+    }
+    namesLater.store(false, std::memory_order_release);
+}
 
 CImagesList::DATA& CImagesList::Writable()
 {
@@ -285,6 +316,7 @@ QStringList CImagesList::FindByName(const QString& name, std::int32_t partition)
     QStringList ids;
     if (!m_data)
         return ids;
+    m_data->EnsureNames();
     for (const auto* maps : {&m_data->fileNames, &m_data->fileTitles}) {
         auto names = maps->find(partition);
         if (names == maps->end())
@@ -308,6 +340,20 @@ CImagesList& CImagesList::Append(const CImageRecord& record, std::int32_t partit
     return Insert(record, partition, Place::AfterTwins);
 }
 
+CImagesList& CImagesList::AppendAsRead(CImageRecord&& record, std::int32_t partition)
+{
+    std::unique_ptr<CImageRecord> copy;
+    try {
+        copy = std::make_unique<CImageRecord>(std::move(record));
+    } catch (const std::bad_alloc&) {
+        THROW_MYEXCEPTION(E_OUTOFMEMORY);
+    }
+    DATA& data = Writable();
+    if (data.positions.empty() && data.fileNames.empty())
+        data.namesLater = true;
+    return Insert(std::move(copy), partition, Place::AfterTwins, true);
+}
+
 CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partition, Place place)
 {
     std::unique_ptr<CImageRecord> copy;
@@ -316,6 +362,11 @@ CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partit
     } catch (const std::bad_alloc&) {
         THROW_MYEXCEPTION(E_OUTOFMEMORY);
     }
+    return Insert(std::move(copy), partition, place, false);
+}
+
+CImagesList& CImagesList::Insert(std::unique_ptr<CImageRecord> copy, std::int32_t partition, Place place, bool asRead)
+{
     EnsureGIDText(*copy);
     DATA& data = Writable();
     CImageRecord* stored = copy.get();
@@ -326,11 +377,16 @@ CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partit
                                            [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; })
                         : std::upper_bound(owned.begin(), owned.end(), number,
                                            [](std::int32_t n, const std::unique_ptr<CImageRecord>& r) { return n < r->number; });
+    // The name lookups wait only while entry order stays position order.
+    if (data.namesLater && !(asRead && at == owned.end()))
+        data.EnsureNames();
     owned.insert(at, std::move(copy));
     data.numbers[partition].emplace(stored->number, stored);
     data.AddId(CObjectID(stored->id), std::make_pair(partition, stored));
-    data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
-    data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+    if (!data.namesLater) {
+        data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
+        data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+    }
     if (!stored->imageKey.isEmpty())
         data.keys.emplace(stored->imageKey, stored);
     if (!stored->gid.isEmpty())
@@ -343,6 +399,7 @@ void CImagesList::SetFiles(const CObjectID& id, const QString& file, const QStri
 {
     FindById(id);
     DATA& data = Writable();
+    data.EnsureNames();
     const auto& entry = data.ids.find(id)->second;
     CImageRecord* record = entry.second;
     EraseOwnName(data.fileNames[entry.first], FileNameText(*record), id);
@@ -363,8 +420,11 @@ void CImagesList::RemoveAt(int index, std::int32_t partition)
     CImageRecord* record = owned[std::size_t(index)].get();
     EraseOwnEntry(data.numbers[partition], record->number, record);
     data.EraseId(CObjectID(record->id), std::make_pair(partition, record));
-    EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
-    EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+    // Names not yet made leave nothing to remove: they are made from the records that remain.
+    if (!data.namesLater) {
+        EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
+        EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+    }
     if (!record->imageKey.isEmpty())
         EraseOwnEntry(data.keys, record->imageKey, record);
     if (!record->gid.isEmpty())
@@ -705,7 +765,7 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
         CImageRecord record;
         ReadArchiveImageRecord(ar, record, group, earlierLayout);
         // Records that share a number stay in the order they were written in.
-        list.Append(record, partition);
+        list.AppendAsRead(std::move(record), partition);
     }
     return ar;
 }
