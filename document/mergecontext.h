@@ -16,11 +16,12 @@ struct MergeTextOrder {
     bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
 };
 
+// Not noexcept, as ObjectIDHash, so that each entry's hash is kept beside it.
 struct TypedObjectIDHash {
-    size_t operator()(const CTypedObjectID& id) const noexcept { return qHash(id); }
+    size_t operator()(const CTypedObjectID& id) const { return qHash(id); }
 };
 struct MergeTextHash {
-    size_t operator()(const QString& text) const noexcept { return qHash(text); }
+    size_t operator()(const QString& text) const { return qHash(text); }
 };
 
 struct MergeContext {
@@ -60,9 +61,16 @@ struct MergeContext {
     ObjectIDMap<CObjectID> spareMap;
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
-    // The source's primary image of a folder, subject or family, as read on its first image (the
-    // source does not change during the run). Looked up once an image, never walked.
-    std::unordered_map<CTypedObjectID, CObjectID, TypedObjectIDHash> sourcePrimaryImages;
+    // A source folder, subject or family an image is matched to, as read on its first image:
+    // whether the source holds it, its copy here and its primary image (the source does not
+    // change during the run, and the objects' maps are made before the images). Looked up once an
+    // image, never walked.
+    struct SourceMatchObject {
+        bool exists = false;
+        CObjectID mapped;
+        CObjectID primaryImage;
+    };
+    std::unordered_map<CTypedObjectID, SourceMatchObject, TypedObjectIDHash> sourceMatchObjects;
     // Source pre-order key to the key of its copy here, for the order items made from them.
     ObjectIDMap<CObjectID> preOrderMap;
     // Source pre-orders whose copies wait in a database job's back end, in the order held.

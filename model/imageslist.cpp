@@ -28,7 +28,7 @@ struct CImagesList::DATA {
     std::map<std::int32_t, std::multimap<std::int32_t, CImageRecord*>> numbers;
     // Ids are looked up several times an image: the first entered of each id in a hash (the
     // id's text, whose equality is the key order's equivalence), later twins in entry order.
-    std::unordered_map<CObjectID, IdEntry> ids;
+    std::unordered_map<CObjectID, IdEntry, ObjectIDHash> ids;
     ObjectIDMultiMap<IdEntry> idTwins;
     std::map<std::int32_t, Names> fileNames;
     std::map<std::int32_t, Names> fileTitles;
@@ -338,6 +338,15 @@ CImagesList& CImagesList::Add(const CImageRecord& record, std::int32_t partition
 CImagesList& CImagesList::Append(const CImageRecord& record, std::int32_t partition)
 {
     return Insert(record, partition, Place::AfterTwins);
+}
+
+void CImagesList::Reserve(int count, std::int32_t partition)
+{
+    if (count <= 0)
+        return;
+    DATA& data = Writable();
+    data.positions[partition].reserve(size_t(count));
+    data.ids.reserve(data.ids.size() + size_t(count));
 }
 
 CImagesList& CImagesList::AppendAsRead(CImageRecord&& record, std::int32_t partition)
@@ -761,6 +770,11 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
     ReadInt32(ar);
     list.RemoveAll();
     const std::int32_t count = ReadListCount(ar);
+    // Room for a count the file may overstate only up to what its bytes can hold (a record takes
+    // more than 16 of them).
+    const std::uint64_t left = ar.Remaining();
+    const std::uint64_t room = left == Archive::RemainingUnknown ? 65536 : left / 16;
+    list.Reserve(int(std::min<std::uint64_t>(std::uint64_t(std::max(count, 0)), room)), partition);
     for (std::int32_t i = 0; i < count; ++i) {
         CImageRecord record;
         ReadArchiveImageRecord(ar, record, group, earlierLayout);

@@ -49,6 +49,8 @@ public:
     // As Append, taking the record, for a reader filling the list from empty: the file-name
     // lookups are made when first asked for, so long as records go in at their partition's end.
     CImagesList& AppendAsRead(CImageRecord&& record, std::int32_t partition = 0);
+    // Room for count more records in the partition and the id lookups.
+    void Reserve(int count, std::int32_t partition = 0);
     void RemoveAt(int index, std::int32_t partition = 0);
     // The record itself when it is this list's own, else the first with its number.
     void Remove(const CImageRecord& record, std::int32_t partition = 0);

@@ -106,7 +106,7 @@ private:
     Entries m_entries;
     // Looked up once or more an image and never walked: hashed by the key's text, whose equality
     // is the key order's equivalence.
-    std::unordered_map<CObjectID, Iterator> m_byKey;
+    std::unordered_map<CObjectID, Iterator, ObjectIDHash> m_byKey;
     // One row per number: the first filed.
     std::map<std::int32_t, Iterator> m_byNumber;
     std::multimap<TargetKey, Iterator, TargetLess> m_byTarget;
