@@ -17,8 +17,65 @@
 
 using namespace recordio;
 
-// Unique indexes are multimaps in entry order: the first entered answers, and removing it hands
-// the value to the next, so no record is lost behind a twin.
+namespace {
+struct TextHash {
+    // Not noexcept, as ObjectIDHash, so that each entry's hash is kept beside it.
+    size_t operator()(const QString& text) const { return qHash(text); }
+    size_t operator()(const QByteArray& bytes) const { return qHash(bytes); }
+};
+
+// A unique index in entry order: the first entered of each value in a hash, later twins in an
+// ordered multimap in entry order; removing the first hands the value to the next twin.
+template <typename Key, typename Value, typename Less> struct FirstEntered {
+    std::unordered_map<Key, Value, TextHash> first;
+    std::multimap<Key, Value, Less> twins;
+
+    const Value* Find(const Key& key) const
+    {
+        const auto it = first.find(key);
+        return it == first.end() ? nullptr : &it->second;
+    }
+    void Add(const Key& key, const Value& value)
+    {
+        if (!first.emplace(key, value).second)
+            twins.emplace(key, value);
+    }
+    void Erase(const Key& key, const Value& value)
+    {
+        const auto found = first.find(key);
+        if (found == first.end())
+            return;
+        if (found->second != value) {
+            const auto range = twins.equal_range(key);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == value) {
+                    twins.erase(it);
+                    return;
+                }
+            }
+            return;
+        }
+        const auto twin = twins.lower_bound(key);
+        if (twin == twins.end() || twin->first != key) {
+            first.erase(found);
+        } else {
+            found->second = twin->second;
+            twins.erase(twin);
+        }
+    }
+    template <typename Map> void CopyFrom(const FirstEntered& other, Map map)
+    {
+        first.reserve(other.first.size());
+        for (const auto& [key, value] : other.first)
+            first.emplace(key, map(value));
+        for (const auto& [key, value] : other.twins)
+            twins.emplace_hint(twins.end(), key, map(value));
+    }
+};
+} // namespace
+
+// Unique indexes answer in entry order: the first entered answers, and removing it hands the
+// value to the next, so no record is lost behind a twin.
 struct CImagesList::DATA {
     using Owned = std::vector<std::unique_ptr<CImageRecord>>;
     using Names = std::multimap<QString, CObjectID, TextLessNoCase>;
@@ -37,8 +94,8 @@ struct CImagesList::DATA {
     // order, from which they are made. Made under the mutex, as a const lookup may make them.
     std::atomic<bool> namesLater{false};
     mutable std::mutex namesMutex;
-    std::multimap<QString, CImageRecord*> keys;
-    std::multimap<QByteArray, CImageRecord*> gids;
+    FirstEntered<QString, CImageRecord*, std::less<QString>> keys;
+    FirstEntered<QByteArray, CImageRecord*, std::less<QByteArray>> gids;
 
     DATA() = default;
     // A deep copy: every record copied, every index pointing at the copies.
@@ -67,10 +124,9 @@ struct CImagesList::DATA {
             fileTitles = other.fileTitles;
             namesLater = other.namesLater.load();
         }
-        for (const auto& [key, record] : other.keys)
-            keys.emplace_hint(keys.end(), key, copyOf.at(record));
-        for (const auto& [gid, record] : other.gids)
-            gids.emplace_hint(gids.end(), gid, copyOf.at(record));
+        const auto copied = [&](CImageRecord* record) { return copyOf.at(record); };
+        keys.CopyFrom(other.keys, copied);
+        gids.CopyFrom(other.gids, copied);
     }
     DATA& operator=(const DATA&) = delete;
 
@@ -232,12 +288,12 @@ bool CImagesList::ContainsId(const CObjectID& id) const
 
 bool CImagesList::ContainsKey(const QString& key) const
 {
-    return m_data && m_data->keys.count(key) != 0;
+    return m_data && m_data->keys.Find(key) != nullptr;
 }
 
 bool CImagesList::ContainsGID(const QByteArray& gid) const
 {
-    return m_data && m_data->gids.count(gid) != 0;
+    return m_data && m_data->gids.Find(gid) != nullptr;
 }
 
 const CImageRecord& CImagesList::FindByNumber(std::int32_t number, std::int32_t partition) const
@@ -283,32 +339,32 @@ const CImageRecord& CImagesList::FindByKey(const QString& key) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    auto it = m_data->keys.find(key);
-    if (it == m_data->keys.end())
+    CImageRecord* const* found = m_data->keys.Find(key);
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return *it->second;
+    return **found;
 }
 
 CImageRecord& CImagesList::FindByKey(const QString& key)
 {
     static_cast<const CImagesList*>(this)->FindByKey(key);
-    return *Writable().keys.find(key)->second;
+    return **Writable().keys.Find(key);
 }
 
 const CImageRecord& CImagesList::FindByGID(const QByteArray& gid) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    auto it = m_data->gids.find(gid);
-    if (it == m_data->gids.end())
+    CImageRecord* const* found = m_data->gids.Find(gid);
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return *it->second;
+    return **found;
 }
 
 CImageRecord& CImagesList::FindByGID(const QByteArray& gid)
 {
     static_cast<const CImagesList*>(this)->FindByGID(gid);
-    return *Writable().gids.find(gid)->second;
+    return **Writable().gids.Find(gid);
 }
 
 QStringList CImagesList::FindByName(const QString& name, std::int32_t partition) const
@@ -397,9 +453,9 @@ CImagesList& CImagesList::Insert(std::unique_ptr<CImageRecord> copy, std::int32_
         data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
     }
     if (!stored->imageKey.isEmpty())
-        data.keys.emplace(stored->imageKey, stored);
+        data.keys.Add(stored->imageKey, stored);
     if (!stored->gid.isEmpty())
-        data.gids.emplace(stored->gid, stored);
+        data.gids.Add(stored->gid, stored);
     m_dirty = true;
     return *this;
 }
@@ -435,9 +491,9 @@ void CImagesList::RemoveAt(int index, std::int32_t partition)
         EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
     }
     if (!record->imageKey.isEmpty())
-        EraseOwnEntry(data.keys, record->imageKey, record);
+        data.keys.Erase(record->imageKey, record);
     if (!record->gid.isEmpty())
-        EraseOwnEntry(data.gids, record->gid, record);
+        data.gids.Erase(record->gid, record);
     owned.erase(owned.begin() + index);
     m_dirty = true;
 }

@@ -178,8 +178,8 @@ TEST(ImagesList, IndexesStayConsistentWithDuplicateIdsKeysAndGids)
     EXPECT_THROW(list.RemoveById(CObjectID("7")), CMyException);
 }
 
-// Three records under one id: the first entered answers, whichever is removed the next entered
-// takes its place, and a copy's removals leave the original as it was.
+// Three records under one id, key and GID: the first entered answers, whichever is removed the
+// next entered takes its place, and a copy's removals leave the original as it was.
 TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
 {
     struct Case {
@@ -196,8 +196,14 @@ TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CImagesList list;
+        const auto twin = [](std::int32_t number) {
+            CImageRecord r = Image("9", number);
+            r.imageKey = QStringLiteral("K9");
+            r.gid = "G9";
+            return r;
+        };
         // Entry order 5, 2, 8; position order 2, 5, 8.
-        list.Add(Image("9", 5)).Add(Image("09", 4)).Add(Image("9", 2)).Add(Image("9", 8));
+        list.Add(twin(5)).Add(Image("09", 4)).Add(twin(2)).Add(twin(8));
         EXPECT_EQ(list.FindById(CObjectID("9")).number, 5);
         const CImagesList original = list;
         for (size_t i = 0; i < c.removeNumbers.size(); ++i) {
@@ -205,6 +211,12 @@ TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
             const CImageRecord* found = list.FindIdOrNull(CObjectID("9"));
             EXPECT_EQ(found ? found->number : 0, c.answers[i]) << "after removing " << c.removeNumbers[i];
             EXPECT_EQ(list.ContainsId(CObjectID("9")), c.answers[i] != 0);
+            EXPECT_EQ(list.ContainsKey(QStringLiteral("K9")), c.answers[i] != 0);
+            EXPECT_EQ(list.ContainsGID("G9"), c.answers[i] != 0);
+            if (c.answers[i] != 0) {
+                EXPECT_EQ(list.FindByKey(QStringLiteral("K9")).number, c.answers[i]);
+                EXPECT_EQ(list.FindByGID("G9").number, c.answers[i]);
+            }
             EXPECT_EQ(list.FindById(CObjectID("09")).number, 4) << "another spelling of the number is its own id";
         }
         EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
@@ -215,7 +227,10 @@ TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
         EXPECT_EQ(copy.FindById(CObjectID("9")).number, 2);
         copy.RemoveById(CObjectID("9"));
         EXPECT_EQ(copy.FindById(CObjectID("9")).number, 8);
+        EXPECT_EQ(copy.FindByKey(QStringLiteral("K9")).number, 8);
+        EXPECT_EQ(copy.FindByGID("G9").number, 8);
         EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
+        EXPECT_EQ(original.FindByKey(QStringLiteral("K9")).number, 5);
     }
 }
 
