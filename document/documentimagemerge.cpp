@@ -467,58 +467,70 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
 void CTheDocument::CopyImageMatch(const DocumentPtr& source, MergeContext& context, const CObjectID& image,
                                   const CObjectID& copy, int number, int primaryMode)
 {
-    // A job file's image is in its match table exactly when it has a key there: found once.
-    const CObjectID entry = source->GetBackEndType() == BackEndJobFile ? source->GetMatchTableKey(image)
-                            : source->IsInMatchTable(image)             ? source->GetMatchTableKey(image)
-                                                                        : CObjectID();
-    if (entry.IsEmpty()) {
+    // A job file's match entry of the image, read once; another source's through its entry key.
+    const auto* file = dynamic_cast<const CTheDocumentQWF*>(source->Impl());
+    const CImageMatchRecord* fileEntry = file ? file->MatchEntryOfImage(image) : nullptr;
+    const CObjectID entry = file || !source->IsInMatchTable(image) ? CObjectID() : source->GetMatchTableKey(image);
+    if (!fileEntry && entry.IsEmpty()) {
         MatchImageToNone(number);
         return;
+    }
+    std::int32_t matchedTo = OT_NONE;
+    CObjectID object;
+    if (fileEntry) {
+        matchedTo = fileEntry->kind == MatchFolder    ? OT_FOLDER
+                    : fileEntry->kind == MatchSubject ? OT_SUBJECT
+                    : fileEntry->kind == MatchFamily  ? OT_FAMILY
+                                                      : OT_NONE;
+        object = fileEntry->target;
+    } else if (source->IsMatchedToFolder(entry)) {
+        matchedTo = OT_FOLDER;
+        object = source->GetMatchFolder(entry);
+    } else if (source->IsMatchedToSubject(entry)) {
+        matchedTo = OT_SUBJECT;
+        object = source->GetMatchSubject(entry);
+    } else if (source->IsMatchedToFamily(entry)) {
+        matchedTo = OT_FAMILY;
+        object = source->GetMatchFamily(entry);
     }
     // The target object whose other match entries lose their primary mark, read only if they do.
     std::int32_t kind = OT_NONE;
     CObjectID mapped;
     bool wasPrimary = false;
-    // The source's primary image of an object, worked out once for all its images.
-    const auto isSourcePrimary = [&](std::int32_t of, const CObjectID& object, auto primaryOf) {
-        auto found = context.sourcePrimaryImages.find(CTypedObjectID(of, object));
-        if (found == context.sourcePrimaryImages.end())
-            found = context.sourcePrimaryImages.emplace(CTypedObjectID(of, object), primaryOf()).first;
-        return found->second == image;
-    };
-    if (source->IsMatchedToFolder(entry)) {
-        const CObjectID folder = source->GetMatchFolder(entry);
-        if (source->FolderExists(folder)) {
-            kind = OT_FOLDER;
-            mapped = context.folderMap[folder];
-            MatchImageToFolder(number, mapped);
-            wasPrimary = isSourcePrimary(kind, folder, [&] { return source->GetFolderPrimaryImage(folder); });
-        } else {
-            MatchImageToNone(number);
+    if (matchedTo != OT_NONE) {
+        const CTypedObjectID key(matchedTo, object);
+        auto found = context.sourceMatchObjects.find(key);
+        if (found == context.sourceMatchObjects.end()) {
+            MergeContext::SourceMatchObject read;
+            read.exists = matchedTo == OT_FOLDER    ? source->FolderExists(object)
+                          : matchedTo == OT_SUBJECT ? source->SubjectExists(object)
+                                                    : source->FamilyExists(object);
+            if (read.exists) {
+                read.mapped = matchedTo == OT_FOLDER    ? context.folderMap[object]
+                              : matchedTo == OT_SUBJECT ? context.subjectMap[object]
+                                                        : context.familyMap[object];
+                read.primaryImage = matchedTo == OT_FOLDER    ? source->GetFolderPrimaryImage(object)
+                                    : matchedTo == OT_SUBJECT ? source->GetSubjectPrimaryImage(object)
+                                                              : source->GetFamilyPrimaryImage(object);
+            }
+            found = context.sourceMatchObjects.emplace(key, std::move(read)).first;
         }
-    } else if (source->IsMatchedToSubject(entry)) {
-        const CObjectID subject = source->GetMatchSubject(entry);
-        if (source->SubjectExists(subject)) {
-            kind = OT_SUBJECT;
-            mapped = context.subjectMap[subject];
-            MatchImageToSubject(number, mapped);
-            wasPrimary = isSourcePrimary(kind, subject, [&] { return source->GetSubjectPrimaryImage(subject); });
-        } else {
-            MatchImageToNone(number);
-        }
-    } else if (source->IsMatchedToFamily(entry)) {
-        const CObjectID family = source->GetMatchFamily(entry);
-        if (source->FamilyExists(family)) {
-            kind = OT_FAMILY;
-            mapped = context.familyMap[family];
-            MatchImageToFamily(number, mapped);
-            wasPrimary = isSourcePrimary(kind, family, [&] { return source->GetFamilyPrimaryImage(family); });
+        if (found->second.exists) {
+            kind = matchedTo;
+            mapped = found->second.mapped;
+            if (kind == OT_FOLDER)
+                MatchImageToFolder(number, mapped);
+            else if (kind == OT_SUBJECT)
+                MatchImageToSubject(number, mapped);
+            else
+                MatchImageToFamily(number, mapped);
+            wasPrimary = found->second.primaryImage == image;
         } else {
             MatchImageToNone(number);
         }
     }
-    const bool locked = source->IsMatchLocked(entry);
-    const bool primary = source->IsMatchPrimary(entry);
+    const bool locked = fileEntry ? fileEntry->IsLocked() : source->IsMatchLocked(entry);
+    const bool primary = fileEntry ? fileEntry->IsPrimary() : source->IsMatchPrimary(entry);
     wasPrimary = wasPrimary || primary;
     if (!locked && !wasPrimary)
         return;

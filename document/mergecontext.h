@@ -8,11 +8,20 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 // Case-insensitive text order for the match-text and name tables.
 struct MergeTextOrder {
     bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+};
+
+// Not noexcept, as ObjectIDHash, so that each entry's hash is kept beside it.
+struct TypedObjectIDHash {
+    size_t operator()(const CTypedObjectID& id) const { return qHash(id); }
+};
+struct MergeTextHash {
+    size_t operator()(const QString& text) const { return qHash(text); }
 };
 
 struct MergeContext {
@@ -42,7 +51,8 @@ struct MergeContext {
     ObjectIDMap<QString> familyFieldMap;
     ObjectIDMap<CObjectID> imageMap;
     std::map<QString, CObjectID, MergeTextOrder> viewSetMap;
-    std::map<QString, QString> imageKeyMap;
+    // Entered once an image and looked up by the orders' images, never walked.
+    std::unordered_map<QString, QString, MergeTextHash> imageKeyMap;
     ObjectIDMap<CObjectID> customerMap;
     ObjectIDMap<CObjectID> kind5Map;
     ObjectIDMap<CObjectID> preOrderSetMap;
@@ -51,9 +61,16 @@ struct MergeContext {
     ObjectIDMap<CObjectID> spareMap;
     ObjectIDMap<CObjectID> backgroundMap;
     ObjectIDMap<CObjectID> maskMap;
-    // The source's primary image of a folder, subject or family, as read on its first image (the
-    // source does not change during the run).
-    std::map<CTypedObjectID, CObjectID> sourcePrimaryImages;
+    // A source folder, subject or family an image is matched to, as read on its first image:
+    // whether the source holds it, its copy here and its primary image (the source does not
+    // change during the run, and the objects' maps are made before the images). Looked up once an
+    // image, never walked.
+    struct SourceMatchObject {
+        bool exists = false;
+        CObjectID mapped;
+        CObjectID primaryImage;
+    };
+    std::unordered_map<CTypedObjectID, SourceMatchObject, TypedObjectIDHash> sourceMatchObjects;
     // Source pre-order key to the key of its copy here, for the order items made from them.
     ObjectIDMap<CObjectID> preOrderMap;
     // Source pre-orders whose copies wait in a database job's back end, in the order held.

@@ -13,7 +13,40 @@ void PutDigits(QChar*& out, int value, int width)
     out += width;
 }
 
+// Two to four digits at text[at...], or -1.
+int Digits(const ushort* text, int at, int width)
+{
+    int value = 0;
+    for (int i = at; i < at + width; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 } // namespace
+
+QDateTime CreationStampFromText(const QString& text)
+{
+    // The forms CreationStampText writes, read by hand: Qt's ISO reader splits and converts the
+    // text through the locale, the largest cost of reading an image record. Anything else, and
+    // any part Qt would read otherwise (hour 24, a date or time out of range), goes to Qt.
+    const int size = text.size();
+    const ushort* t = text.utf16();
+    if ((size == 19 || (size == 20 && t[19] == 'Z')) && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':'
+        && t[16] == ':') {
+        const int year = Digits(t, 0, 4), month = Digits(t, 5, 2), day = Digits(t, 8, 2);
+        const int hour = Digits(t, 11, 2), minute = Digits(t, 14, 2), second = Digits(t, 17, 2);
+        if (year > 0 && month >= 0 && day >= 0 && hour >= 0 && hour < 24 && minute >= 0 && second >= 0) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute, second);
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time, size == 20 ? Qt::UTC : Qt::LocalTime);
+        }
+    }
+    return QDateTime::fromString(text, Qt::ISODate);
+}
 
 // Qt builds this text through printf-style formatting, which made it the largest cost of saving a
 // job's records; the usual stamps (local or UTC, years 0 to 9999) are written here digit by digit,
@@ -58,7 +91,7 @@ Archive& ReadArchiveCreationInfo(Archive& ar, CreationInfo& info)
     QString when, user;
     ar.ReadQString(when);
     ar.ReadQString(user);
-    info = CreationInfo(QDateTime::fromString(when, Qt::ISODate), user);
+    info = CreationInfo(CreationStampFromText(when), user);
     return ar;
 }
 

@@ -30,3 +30,5 @@ Archive& ReadArchiveCreationInfo(Archive& ar, CreationInfo& info);
 Archive& WriteArchiveCreationInfo(Archive& ar, const CreationInfo& info);
 // The stamp's stored text: what QDateTime::toString(Qt::ISODate) gives.
 QString CreationStampText(const QDateTime& when);
+// The stamp read from its stored text: what QDateTime::fromString(text, Qt::ISODate) gives.
+QDateTime CreationStampFromText(const QString& text);

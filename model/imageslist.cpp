@@ -10,24 +10,92 @@
 #include "model/recordio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
 using namespace recordio;
 
-// Unique indexes are multimaps in entry order: the first entered answers, and removing it hands
-// the value to the next, so no record is lost behind a twin.
+namespace {
+struct TextHash {
+    // Not noexcept, as ObjectIDHash, so that each entry's hash is kept beside it.
+    size_t operator()(const QString& text) const { return qHash(text); }
+    size_t operator()(const QByteArray& bytes) const { return qHash(bytes); }
+};
+
+// A unique index in entry order: the first entered of each value in a hash, later twins in an
+// ordered multimap in entry order; removing the first hands the value to the next twin.
+template <typename Key, typename Value, typename Less> struct FirstEntered {
+    std::unordered_map<Key, Value, TextHash> first;
+    std::multimap<Key, Value, Less> twins;
+
+    const Value* Find(const Key& key) const
+    {
+        const auto it = first.find(key);
+        return it == first.end() ? nullptr : &it->second;
+    }
+    void Add(const Key& key, const Value& value)
+    {
+        if (!first.emplace(key, value).second)
+            twins.emplace(key, value);
+    }
+    void Erase(const Key& key, const Value& value)
+    {
+        const auto found = first.find(key);
+        if (found == first.end())
+            return;
+        if (found->second != value) {
+            const auto range = twins.equal_range(key);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == value) {
+                    twins.erase(it);
+                    return;
+                }
+            }
+            return;
+        }
+        const auto twin = twins.lower_bound(key);
+        if (twin == twins.end() || twin->first != key) {
+            first.erase(found);
+        } else {
+            found->second = twin->second;
+            twins.erase(twin);
+        }
+    }
+    template <typename Map> void CopyFrom(const FirstEntered& other, Map map)
+    {
+        first.reserve(other.first.size());
+        for (const auto& [key, value] : other.first)
+            first.emplace(key, map(value));
+        for (const auto& [key, value] : other.twins)
+            twins.emplace_hint(twins.end(), key, map(value));
+    }
+};
+} // namespace
+
+// Unique indexes answer in entry order: the first entered answers, and removing it hands the
+// value to the next, so no record is lost behind a twin.
 struct CImagesList::DATA {
     using Owned = std::vector<std::unique_ptr<CImageRecord>>;
     using Names = std::multimap<QString, CObjectID, TextLessNoCase>;
+    using IdEntry = std::pair<std::int32_t, CImageRecord*>;
 
     std::map<std::int32_t, Owned> positions;
     std::map<std::int32_t, std::multimap<std::int32_t, CImageRecord*>> numbers;
-    ObjectIDMultiMap<std::pair<std::int32_t, CImageRecord*>> ids;
+    // Ids are looked up several times an image: the first entered of each id in a hash (the
+    // id's text, whose equality is the key order's equivalence), later twins in entry order.
+    std::unordered_map<CObjectID, IdEntry, ObjectIDHash> ids;
+    ObjectIDMultiMap<IdEntry> idTwins;
     std::map<std::int32_t, Names> fileNames;
     std::map<std::int32_t, Names> fileTitles;
-    std::multimap<QString, CImageRecord*> keys;
-    std::multimap<QByteArray, CImageRecord*> gids;
+    // A list as read has no name lookups until one is asked for (a merge's source never asks):
+    // while this is set they are not made, and every partition's entry order is its position
+    // order, from which they are made. Made under the mutex, as a const lookup may make them.
+    std::atomic<bool> namesLater{false};
+    mutable std::mutex namesMutex;
+    FirstEntered<QString, CImageRecord*, std::less<QString>> keys;
+    FirstEntered<QByteArray, CImageRecord*, std::less<QByteArray>> gids;
 
     DATA() = default;
     // A deep copy: every record copied, every index pointing at the copies.
@@ -45,16 +113,54 @@ struct CImagesList::DATA {
         for (const auto& [partition, map] : other.numbers)
             for (const auto& [number, record] : map)
                 numbers[partition].emplace_hint(numbers[partition].end(), number, copyOf.at(record));
+        ids.reserve(other.ids.size());
         for (const auto& [id, entry] : other.ids)
-            ids.emplace_hint(ids.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
-        fileNames = other.fileNames;
-        fileTitles = other.fileTitles;
-        for (const auto& [key, record] : other.keys)
-            keys.emplace_hint(keys.end(), key, copyOf.at(record));
-        for (const auto& [gid, record] : other.gids)
-            gids.emplace_hint(gids.end(), gid, copyOf.at(record));
+            ids.emplace(id, std::make_pair(entry.first, copyOf.at(entry.second)));
+        for (const auto& [id, entry] : other.idTwins)
+            idTwins.emplace_hint(idTwins.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
+        {
+            std::lock_guard<std::mutex> lock(other.namesMutex);
+            fileNames = other.fileNames;
+            fileTitles = other.fileTitles;
+            namesLater = other.namesLater.load();
+        }
+        const auto copied = [&](CImageRecord* record) { return copyOf.at(record); };
+        keys.CopyFrom(other.keys, copied);
+        gids.CopyFrom(other.gids, copied);
     }
     DATA& operator=(const DATA&) = delete;
+
+    void EnsureNames();
+
+    void AddId(const CObjectID& id, const IdEntry& entry)
+    {
+        if (!ids.emplace(id, entry).second)
+            idTwins.emplace(id, entry);
+    }
+    // The entry itself; the first twin left takes the id's place.
+    void EraseId(const CObjectID& id, const IdEntry& entry)
+    {
+        const auto first = ids.find(id);
+        if (first == ids.end())
+            return;
+        if (first->second != entry) {
+            auto range = idTwins.equal_range(id);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second == entry) {
+                    idTwins.erase(it);
+                    return;
+                }
+            }
+            return;
+        }
+        const auto twin = idTwins.lower_bound(id);
+        if (twin == idTwins.end() || twin->first != id) {
+            ids.erase(first);
+        } else {
+            first->second = twin->second;
+            idTwins.erase(twin);
+        }
+    }
 };
 
 namespace {
@@ -97,6 +203,24 @@ void CheckIndex(int index, std::size_t count)
         throw std::out_of_range("image position out of range");
 }
 } // namespace
+
+void CImagesList::DATA::EnsureNames()
+{
+    if (!namesLater.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(namesMutex);
+    if (!namesLater.load(std::memory_order_relaxed))
+        return;
+    for (const auto& [partition, owned] : positions) {
+        Names& names = fileNames[partition];
+        Names& titles = fileTitles[partition];
+        for (const auto& record : owned) {
+            names.emplace_hint(names.end(), FileNameText(*record), CObjectID(record->id));
+            titles.emplace_hint(titles.end(), FileTitleText(*record), CObjectID(record->id));
+        }
+    }
+    namesLater.store(false, std::memory_order_release);
+}
 
 CImagesList::DATA& CImagesList::Writable()
 {
@@ -164,12 +288,12 @@ bool CImagesList::ContainsId(const CObjectID& id) const
 
 bool CImagesList::ContainsKey(const QString& key) const
 {
-    return m_data && m_data->keys.count(key) != 0;
+    return m_data && m_data->keys.Find(key) != nullptr;
 }
 
 bool CImagesList::ContainsGID(const QByteArray& gid) const
 {
-    return m_data && m_data->gids.count(gid) != 0;
+    return m_data && m_data->gids.Find(gid) != nullptr;
 }
 
 const CImageRecord& CImagesList::FindByNumber(std::int32_t number, std::int32_t partition) const
@@ -215,32 +339,32 @@ const CImageRecord& CImagesList::FindByKey(const QString& key) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    auto it = m_data->keys.find(key);
-    if (it == m_data->keys.end())
+    CImageRecord* const* found = m_data->keys.Find(key);
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return *it->second;
+    return **found;
 }
 
 CImageRecord& CImagesList::FindByKey(const QString& key)
 {
     static_cast<const CImagesList*>(this)->FindByKey(key);
-    return *Writable().keys.find(key)->second;
+    return **Writable().keys.Find(key);
 }
 
 const CImageRecord& CImagesList::FindByGID(const QByteArray& gid) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    auto it = m_data->gids.find(gid);
-    if (it == m_data->gids.end())
+    CImageRecord* const* found = m_data->gids.Find(gid);
+    if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
-    return *it->second;
+    return **found;
 }
 
 CImageRecord& CImagesList::FindByGID(const QByteArray& gid)
 {
     static_cast<const CImagesList*>(this)->FindByGID(gid);
-    return *Writable().gids.find(gid)->second;
+    return **Writable().gids.Find(gid);
 }
 
 QStringList CImagesList::FindByName(const QString& name, std::int32_t partition) const
@@ -248,6 +372,7 @@ QStringList CImagesList::FindByName(const QString& name, std::int32_t partition)
     QStringList ids;
     if (!m_data)
         return ids;
+    m_data->EnsureNames();
     for (const auto* maps : {&m_data->fileNames, &m_data->fileTitles}) {
         auto names = maps->find(partition);
         if (names == maps->end())
@@ -271,6 +396,29 @@ CImagesList& CImagesList::Append(const CImageRecord& record, std::int32_t partit
     return Insert(record, partition, Place::AfterTwins);
 }
 
+void CImagesList::Reserve(int count, std::int32_t partition)
+{
+    if (count <= 0)
+        return;
+    DATA& data = Writable();
+    data.positions[partition].reserve(size_t(count));
+    data.ids.reserve(data.ids.size() + size_t(count));
+}
+
+CImagesList& CImagesList::AppendAsRead(CImageRecord&& record, std::int32_t partition)
+{
+    std::unique_ptr<CImageRecord> copy;
+    try {
+        copy = std::make_unique<CImageRecord>(std::move(record));
+    } catch (const std::bad_alloc&) {
+        THROW_MYEXCEPTION(E_OUTOFMEMORY);
+    }
+    DATA& data = Writable();
+    if (data.positions.empty() && data.fileNames.empty())
+        data.namesLater = true;
+    return Insert(std::move(copy), partition, Place::AfterTwins, true);
+}
+
 CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partition, Place place)
 {
     std::unique_ptr<CImageRecord> copy;
@@ -279,6 +427,11 @@ CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partit
     } catch (const std::bad_alloc&) {
         THROW_MYEXCEPTION(E_OUTOFMEMORY);
     }
+    return Insert(std::move(copy), partition, place, false);
+}
+
+CImagesList& CImagesList::Insert(std::unique_ptr<CImageRecord> copy, std::int32_t partition, Place place, bool asRead)
+{
     EnsureGIDText(*copy);
     DATA& data = Writable();
     CImageRecord* stored = copy.get();
@@ -289,15 +442,20 @@ CImagesList& CImagesList::Insert(const CImageRecord& record, std::int32_t partit
                                            [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; })
                         : std::upper_bound(owned.begin(), owned.end(), number,
                                            [](std::int32_t n, const std::unique_ptr<CImageRecord>& r) { return n < r->number; });
+    // The name lookups wait only while entry order stays position order.
+    if (data.namesLater && !(asRead && at == owned.end()))
+        data.EnsureNames();
     owned.insert(at, std::move(copy));
     data.numbers[partition].emplace(stored->number, stored);
-    data.ids.emplace(CObjectID(stored->id), std::make_pair(partition, stored));
-    data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
-    data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+    data.AddId(CObjectID(stored->id), std::make_pair(partition, stored));
+    if (!data.namesLater) {
+        data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
+        data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+    }
     if (!stored->imageKey.isEmpty())
-        data.keys.emplace(stored->imageKey, stored);
+        data.keys.Add(stored->imageKey, stored);
     if (!stored->gid.isEmpty())
-        data.gids.emplace(stored->gid, stored);
+        data.gids.Add(stored->gid, stored);
     m_dirty = true;
     return *this;
 }
@@ -306,6 +464,7 @@ void CImagesList::SetFiles(const CObjectID& id, const QString& file, const QStri
 {
     FindById(id);
     DATA& data = Writable();
+    data.EnsureNames();
     const auto& entry = data.ids.find(id)->second;
     CImageRecord* record = entry.second;
     EraseOwnName(data.fileNames[entry.first], FileNameText(*record), id);
@@ -325,13 +484,16 @@ void CImagesList::RemoveAt(int index, std::int32_t partition)
     DATA::Owned& owned = data.positions[partition];
     CImageRecord* record = owned[std::size_t(index)].get();
     EraseOwnEntry(data.numbers[partition], record->number, record);
-    EraseOwnEntry(data.ids, CObjectID(record->id), std::make_pair(partition, record));
-    EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
-    EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+    data.EraseId(CObjectID(record->id), std::make_pair(partition, record));
+    // Names not yet made leave nothing to remove: they are made from the records that remain.
+    if (!data.namesLater) {
+        EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
+        EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+    }
     if (!record->imageKey.isEmpty())
-        EraseOwnEntry(data.keys, record->imageKey, record);
+        data.keys.Erase(record->imageKey, record);
     if (!record->gid.isEmpty())
-        EraseOwnEntry(data.gids, record->gid, record);
+        data.gids.Erase(record->gid, record);
     owned.erase(owned.begin() + index);
     m_dirty = true;
 }
@@ -664,11 +826,16 @@ Archive& ReadArchiveImagesList(Archive& ar, CImagesList& list, bool group, std::
     ReadInt32(ar);
     list.RemoveAll();
     const std::int32_t count = ReadListCount(ar);
+    // Room for a count the file may overstate only up to what its bytes can hold (a record takes
+    // more than 16 of them).
+    const std::uint64_t left = ar.Remaining();
+    const std::uint64_t room = left == Archive::RemainingUnknown ? 65536 : left / 16;
+    list.Reserve(int(std::min<std::uint64_t>(std::uint64_t(std::max(count, 0)), room)), partition);
     for (std::int32_t i = 0; i < count; ++i) {
         CImageRecord record;
         ReadArchiveImageRecord(ar, record, group, earlierLayout);
         // Records that share a number stay in the order they were written in.
-        list.Append(record, partition);
+        list.AppendAsRead(std::move(record), partition);
     }
     return ar;
 }

@@ -46,6 +46,11 @@ public:
     // Stores a copy after every record whose number is not greater than its own: how a reader
     // keeps the order of records that share a number as it reads them.
     CImagesList& Append(const CImageRecord& record, std::int32_t partition = 0);
+    // As Append, taking the record, for a reader filling the list from empty: the file-name
+    // lookups are made when first asked for, so long as records go in at their partition's end.
+    CImagesList& AppendAsRead(CImageRecord&& record, std::int32_t partition = 0);
+    // Room for count more records in the partition and the id lookups.
+    void Reserve(int count, std::int32_t partition = 0);
     void RemoveAt(int index, std::int32_t partition = 0);
     // The record itself when it is this list's own, else the first with its number.
     void Remove(const CImageRecord& record, std::int32_t partition = 0);
@@ -64,6 +69,7 @@ private:
     const DATA* Data() const { return m_data.get(); }
     enum class Place { BeforeTwins, AfterTwins };
     CImagesList& Insert(const CImageRecord& record, std::int32_t partition, Place place);
+    CImagesList& Insert(std::unique_ptr<CImageRecord> copy, std::int32_t partition, Place place, bool asRead);
     DATA& Writable();
     CImageRecord* Lookup(std::int32_t number, std::int32_t partition) const;
 

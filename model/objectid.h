@@ -125,6 +125,13 @@ using ObjectIDSet = std::set<CObjectID, ObjectIDOrder>;
 
 inline uint qHash(const CObjectID& id, uint seed = 0) noexcept { return qHash(id.Text(), seed); }
 
+// The hash for the hashed indexes of keys. Not noexcept on purpose: the standard library then
+// keeps each entry's hash beside it, so that a lookup hashes only the key it is given rather than
+// the text of every entry it meets in the bucket, and a rehash none.
+struct ObjectIDHash {
+    size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
+};
+
 // A reference to an object of a known kind.
 struct CTypedObjectID {
     std::int32_t type = OT_NONE;

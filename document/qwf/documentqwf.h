@@ -145,6 +145,9 @@ public:
     // when that picture is a 24-bit JPEG without a mask: the form a database job keeps its
     // originals in. Empty otherwise (another form, a linked or damaged image).
     QByteArray GetStoredJpegOriginal(const CObjectID& image, QSize* size = nullptr) const;
+    // The match-table entry of an individual image (the one GetMatchTableKey names), or null: in
+    // one lookup of the image and one of its number. Valid until the table changes.
+    const CImageMatchRecord* MatchEntryOfImage(const CObjectID& image) const;
     int GetImageInsertPosition() const;
     void SetImageInsertPosition(int position);
     // The streams found damaged when the job file was opened (paths below the root), and the

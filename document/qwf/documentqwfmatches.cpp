@@ -531,15 +531,25 @@ bool CTheDocumentQWF::IsInMatchTable(const CObjectID& image) const
     return !GetMatchTableKey(image).IsEmpty();
 }
 
+const CImageMatchRecord* CTheDocumentQWF::MatchEntryOfImage(const CObjectID& image) const
+{
+    // The first list that holds the id gives its type, as FindImageType finds it.
+    for (const auto& list : m_images->lists) {
+        const CImageRecord* record = list.second.FindIdOrNull(image);
+        if (!record)
+            continue;
+        if (list.first != ImageTypeIndividual || record->number == 0)
+            return nullptr;
+        const auto it = m_matches->table.FindNumber(record->number);
+        return it == m_matches->table.GetEntries().end() ? nullptr : &*it;
+    }
+    return nullptr;
+}
+
 CObjectID CTheDocumentQWF::GetMatchTableKey(const CObjectID& image) const
 {
-    if (GetImageType(image) != ImageTypeIndividual)
-        return CObjectID();
-    const int number = GetImageIndex(image);
-    if (number == 0)
-        return CObjectID();
-    const auto it = m_matches->table.FindNumber(number);
-    return it == m_matches->table.GetEntries().end() ? CObjectID() : it->key;
+    const CImageMatchRecord* entry = MatchEntryOfImage(image);
+    return entry ? entry->key : CObjectID();
 }
 
 bool CTheDocumentQWF::HasSubjectMatchImages(const CObjectID& subject) const

@@ -133,6 +133,7 @@ void CMatchTable::SetTarget(Iterator entry, std::int32_t kind, const CObjectID& 
 void CMatchTable::Reindex()
 {
     m_byKey.clear();
+    m_byKey.reserve(m_entries.size());
     m_byNumber.clear();
     m_byTarget.clear();
     for (Iterator it = m_entries.begin(); it != m_entries.end(); ++it) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 class Archive;
@@ -103,7 +104,9 @@ private:
 
     bool m_locked = false;
     Entries m_entries;
-    ObjectIDMap<Iterator> m_byKey;
+    // Looked up once or more an image and never walked: hashed by the key's text, whose equality
+    // is the key order's equivalence.
+    std::unordered_map<CObjectID, Iterator, ObjectIDHash> m_byKey;
     // One row per number: the first filed.
     std::map<std::int32_t, Iterator> m_byNumber;
     std::multimap<TargetKey, Iterator, TargetLess> m_byTarget;

@@ -77,6 +77,77 @@ int CompareNames(const QString& a, const QString& b)
     return 0;
 }
 
+size_t FoldedNameHash(const QString& name)
+{
+    // FNV-1a over the folded units.
+    uint64_t h = 1469598103934665603ull;
+    const ushort* p = name.utf16();
+    for (int i = 0, n = name.size(); i < n; ++i) {
+        h = (h ^ Upper(p[i])) * 1099511628211ull;
+    }
+    return size_t(h);
+}
+
+NodeChildren& NodeChildren::operator=(const NodeChildren& other)
+{
+    if (this != &other) {
+        m_map = other.m_map;
+        Reindex();
+    }
+    return *this;
+}
+
+void NodeChildren::Reindex()
+{
+    m_byName.clear();
+    if (m_map.size() < kHashedFrom)
+        return;
+    m_byName.reserve(m_map.size());
+    for (auto it = m_map.begin(); it != m_map.end(); ++it)
+        m_byName.emplace(it->first, it);
+}
+
+NodeChildren::iterator NodeChildren::find(const QString& name)
+{
+    if (m_byName.empty())
+        return m_map.find(name);
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? m_map.end() : found->second;
+}
+
+NodeChildren::const_iterator NodeChildren::find(const QString& name) const
+{
+    if (m_byName.empty())
+        return m_map.find(name);
+    const auto found = m_byName.find(name);
+    return found == m_byName.end() ? m_map.end() : const_iterator(found->second);
+}
+
+std::pair<NodeChildren::iterator, bool> NodeChildren::emplace(const QString& name, NodePtr node)
+{
+    const auto result = m_map.emplace(name, std::move(node));
+    if (result.second) {
+        if (!m_byName.empty())
+            m_byName.emplace(result.first->first, result.first);
+        else if (m_map.size() >= kHashedFrom)
+            Reindex();
+    }
+    return result;
+}
+
+NodeChildren::iterator NodeChildren::erase(iterator it)
+{
+    if (!m_byName.empty())
+        m_byName.erase(it->first);
+    return m_map.erase(it);
+}
+
+void NodeChildren::clear()
+{
+    m_byName.clear();
+    m_map.clear();
+}
+
 bool IsValidElementName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 31)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace storage {
@@ -27,8 +28,67 @@ bool IsValidElementName(const QString& name);
 
 FILETIME FileTimeNow();
 
+// A hash of a name that names equal under CompareNames share (each unit upper-cased as it does).
+size_t FoldedNameHash(const QString& name);
+
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
+
+// A storage's children in the name order, found by name through a hash of the folded names once
+// there are many of them (a job file's images storage holds one element an image).
+class NodeChildren {
+public:
+    using Map = std::map<QString, NodePtr, NameLess>;
+    using iterator = Map::iterator;
+    using const_iterator = Map::const_iterator;
+
+    NodeChildren() = default;
+    NodeChildren(const NodeChildren& other) : m_map(other.m_map) { Reindex(); }
+    // The map's nodes move with it, so the hash's places stay good.
+    NodeChildren(NodeChildren&& other) noexcept : m_map(std::move(other.m_map)), m_byName(std::move(other.m_byName))
+    {
+        other.clear();
+    }
+    NodeChildren& operator=(const NodeChildren& other);
+    NodeChildren& operator=(NodeChildren&& other) noexcept
+    {
+        if (this != &other) {
+            m_map = std::move(other.m_map);
+            m_byName = std::move(other.m_byName);
+            other.clear();
+        }
+        return *this;
+    }
+
+    iterator begin() { return m_map.begin(); }
+    iterator end() { return m_map.end(); }
+    const_iterator begin() const { return m_map.begin(); }
+    const_iterator end() const { return m_map.end(); }
+    size_t size() const { return m_map.size(); }
+    bool empty() const { return m_map.empty(); }
+
+    iterator find(const QString& name);
+    const_iterator find(const QString& name) const;
+    std::pair<iterator, bool> emplace(const QString& name, NodePtr node);
+    iterator erase(iterator it);
+    void clear();
+
+    // Children from which on the hash is kept.
+    static constexpr size_t kHashedFrom = 32;
+
+private:
+    struct Hash {
+        size_t operator()(const QString& name) const { return FoldedNameHash(name); }
+    };
+    struct Equal {
+        bool operator()(const QString& a, const QString& b) const { return CompareNames(a, b) == 0; }
+    };
+    void Reindex();
+
+    Map m_map;
+    // Empty below kHashedFrom children; else every child's name to its place in m_map.
+    std::unordered_map<QString, iterator, Hash, Equal> m_byName;
+};
 
 struct Node {
     QString name;
@@ -41,7 +101,7 @@ struct Node {
     uint64_t size = 0;
     bool mini = true;
     std::vector<uint32_t> chain;
-    std::map<QString, NodePtr, NameLess> children;
+    NodeChildren children;
 
     // The entry slot and the links as they were last written (or read).
     uint32_t sid = kNoStream;

@@ -505,16 +505,26 @@ public:
         QStringList paths;
         if (FAILED(Check()))
             return paths;
-        std::vector<std::pair<const Node*, QString>> pending{{m_node.get(), QString()}};
-        while (!pending.empty()) {
-            auto [n, path] = pending.back();
-            pending.pop_back();
+        // A path is made only for a damaged stream (a job file holds tens of thousands of whole
+        // elements): each storage met keeps its parent's place in the list.
+        struct Met {
+            const Node* node;
+            int parent;
+        };
+        std::vector<Met> storages{{m_node.get(), -1}};
+        const auto pathOf = [&](int at, const QString& name) {
+            QStringList parts{name};
+            for (; at > 0; at = storages[size_t(at)].parent)
+                parts.prepend(storages[size_t(at)].node->name);
+            return parts.join(QLatin1Char('/'));
+        };
+        for (size_t next = 0; next < storages.size(); ++next) {
+            const Node* n = storages[next].node;
             for (const auto& [name, child] : n->children) {
-                const QString at = path.isEmpty() ? child->name : path + QLatin1Char('/') + child->name;
                 if (child->damaged)
-                    paths.append(at);
+                    paths.append(pathOf(int(next), child->name));
                 if (child->IsStorage())
-                    pending.emplace_back(child.get(), at);
+                    storages.push_back({child.get(), int(next)});
             }
         }
         paths.sort();

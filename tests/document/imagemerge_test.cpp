@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,122 @@ TEST_F(ImageMerge, ThePrimaryImageSettingDecidesWhichImageIsPrimary)
         EXPECT_EQ(target.IsMatchPrimary(target.GetMatchTableKey(copy)), c.primary == Incoming);
         EXPECT_EQ(target.IsMatchPrimary(target.GetMatchTableKey(own)), c.primary == Own);
     }
+}
+
+// Each kind of match comes over to the copy of the object it names, with its lock, and each
+// object's primary image here is the copy of its primary image there (flagged or not); an image
+// matched to nothing, or to a text, is matched to nothing here.
+TEST_F(ImageMerge, EveryKindOfMatchComesOverWithItsLockAndTheObjectsPrimaryImage)
+{
+    const CObjectID room = m_source.CreateFolder(CObjectID(), QStringLiteral("Room 4"), CDetailsValues(), QStringLiteral("R4"));
+    const CObjectID hall = m_source.CreateFolder(CObjectID(), QStringLiteral("Hall"), CDetailsValues(), QStringLiteral("H1"));
+    const CObjectID ann = m_source.CreateSubject(room, QStringLiteral("ANN"), CDetailsValues(), QString());
+    const CObjectID bob = m_source.CreateSubject(room, QStringLiteral("BOB"), CDetailsValues(), QString());
+    const CObjectID set = m_source.CreateFamilySet(QStringLiteral("Grade 1"), QStringLiteral("FS1"));
+    const CObjectID family = m_source.CreateFamily(set, room, QStringLiteral("Family A"), CDetailsValues(), QStringLiteral("FA1"));
+    m_source.AddFamilyMember(family, ann, QString());
+    struct Image {
+        const char* name;
+        int kind; // 0 none, 1 folder, 2 subject, 3 text, 4 family
+        CObjectID object;
+        bool locked, primary;
+        CObjectID id;
+    } images[] = {
+        {"room, locked", 1, room, true, false, {}},
+        {"room, flagged", 1, room, false, true, {}},
+        {"hall, neither", 1, hall, false, false, {}},
+        {"ann", 2, ann, false, false, {}},
+        {"ann, flagged and locked", 2, ann, true, true, {}},
+        {"bob, neither", 2, bob, false, false, {}},
+        {"bob, second", 2, bob, false, false, {}},
+        {"family, flagged", 4, family, false, true, {}},
+        {"family, locked", 4, family, true, false, {}},
+        {"a text", 3, {}, true, false, {}},
+        {"nothing", 0, {}, false, false, {}},
+    };
+    for (Image& image : images) {
+        image.id = AddImage();
+        const int number = m_source.GetImageRecord(image.id).number;
+        if (image.kind == 1)
+            m_source.MatchImageToFolder(number, image.object);
+        else if (image.kind == 2)
+            m_source.MatchImageToSubject(number, image.object);
+        else if (image.kind == 4)
+            m_source.MatchImageToFamily(number, image.object);
+        else if (image.kind == 3)
+            m_source.MatchImageToMiscellaneous(number, QStringLiteral("retake"));
+        const CObjectID entry = m_source.GetMatchTableKey(image.id);
+        if (entry.IsEmpty())
+            continue;
+        if (image.primary)
+            m_source.SetMatchPrimary(entry, true);
+        if (image.locked)
+            m_source.SetMatchLocked(entry, true);
+    }
+    const CObjectID primaries[] = {m_source.GetFolderPrimaryImage(room), m_source.GetFolderPrimaryImage(hall),
+                                   m_source.GetSubjectPrimaryImage(ann), m_source.GetSubjectPrimaryImage(bob),
+                                   m_source.GetFamilyPrimaryImage(family)};
+    EXPECT_EQ(primaries[0], images[1].id);
+    const QString annName = m_source.GetSubjectName(ann), bobName = m_source.GetSubjectName(bob);
+    ASSERT_NE(annName, bobName);
+    CloseSource();
+
+    ASSERT_TRUE(Merge());
+    const CObjectIDList copies = m_target.GetImages(ImageTypeIndividual);
+    ASSERT_EQ(copies.size(), int(std::size(images)));
+    const auto copyOf = [&](const CObjectID& source) {
+        for (size_t i = 0; i < std::size(images); ++i)
+            if (images[i].id == source)
+                return copies.at(int(i));
+        return CObjectID();
+    };
+    const auto folderNamed = [&](const QString& name) {
+        for (const CObjectID& f : m_target.GetFolders())
+            if (m_target.GetFolderName(f) == name)
+                return f;
+        return CObjectID();
+    };
+    const auto subjectKeyed = [&](const QString& key) {
+        for (const CObjectID& s : m_target.GetSubjects())
+            if (m_target.GetSubjectName(s) == key)
+                return s;
+        return CObjectID();
+    };
+    const CObjectID roomHere = folderNamed(QStringLiteral("Room 4")), hallHere = folderNamed(QStringLiteral("Hall"));
+    const CObjectID annHere = subjectKeyed(annName), bobHere = subjectKeyed(bobName);
+    ASSERT_FALSE(annHere.IsEmpty());
+    ASSERT_FALSE(bobHere.IsEmpty());
+    ASSERT_NE(annHere, bobHere);
+    ASSERT_EQ(m_target.Impl()->GetFamilies().size(), 1);
+    const CObjectID familyHere = m_target.Impl()->GetFamilies().first();
+    for (size_t i = 0; i < std::size(images); ++i) {
+        const Image& image = images[i];
+        SCOPED_TRACE(image.name);
+        const CObjectID entry = m_target.GetMatchTableKey(copies.at(int(i)));
+        ASSERT_FALSE(entry.IsEmpty());
+        switch (image.kind) {
+        case 1:
+            ASSERT_TRUE(m_target.IsMatchedToFolder(entry));
+            EXPECT_EQ(m_target.GetMatchFolder(entry), image.object == room ? roomHere : hallHere);
+            break;
+        case 2:
+            ASSERT_TRUE(m_target.IsMatchedToSubject(entry));
+            EXPECT_EQ(m_target.GetMatchSubject(entry), image.object == ann ? annHere : bobHere);
+            break;
+        case 4:
+            ASSERT_TRUE(m_target.IsMatchedToFamily(entry));
+            EXPECT_EQ(m_target.GetMatchFamily(entry), familyHere);
+            break;
+        default:
+            EXPECT_FALSE(m_target.IsMatched(entry));
+        }
+        EXPECT_EQ(m_target.IsMatchLocked(entry), image.locked) << "a text's lock comes too";
+    }
+    EXPECT_EQ(m_target.GetFolderPrimaryImage(roomHere), copyOf(primaries[0]));
+    EXPECT_EQ(m_target.GetFolderPrimaryImage(hallHere), copyOf(primaries[1]));
+    EXPECT_EQ(m_target.GetSubjectPrimaryImage(annHere), copyOf(primaries[2]));
+    EXPECT_EQ(m_target.GetSubjectPrimaryImage(bobHere), copyOf(primaries[3]));
+    EXPECT_EQ(m_target.GetFamilyPrimaryImage(familyHere), copyOf(primaries[4]));
 }
 
 TEST_F(ImageMerge, AViewSetTheTargetHasIsUsedAsItIsAndMergingTwiceAddsNone)

@@ -46,3 +46,32 @@ TEST(CreationStampText, ReadsBackAsTheSameMoment)
 }
 
 } // namespace
+
+// The stamp's reader gives what Qt's ISO reader gives, for the forms the writer makes and for every
+// near miss that Qt reads its own way (or not at all).
+TEST(CreationStampFromText, ReadsWhatQtsIsoReaderReads)
+{
+    const char* texts[] = {
+        "2024-05-17T09:30:12",  "2024-05-17T09:30:12Z", "1999-12-31T23:59:59Z", "2024-02-29T00:00:00",
+        "2023-02-29T00:00:00",  "2024-02-30T10:00:00Z", "2024-13-01T10:00:00",  "2024-00-10T10:00:00",
+        "2024-05-00T10:00:00",  "2024-05-17T24:00:00",  "2024-05-17T24:00:00Z", "2024-05-17T23:60:00",
+        "2024-05-17T23:59:60",  "0000-01-01T00:00:00",  "0001-01-01T00:00:00Z", "9999-12-31T23:59:59",
+        "2024-05-17T09:30:12.345", "2024-05-17T09:30:12+02:00", "2024-05-17 09:30:12", "2024-05-17T09:30",
+        "2024-05-17T09:30:1Z",  "2024-05-17T09:30:12z", "2024-05-17",           "2O24-05-17T09:30:12",
+        "2024-05-17T09:3a:12",  "",                     "2024-03-31T02:30:00",  "2024-10-27T02:30:00",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QString stamp = QString::fromLatin1(text);
+        const QDateTime ours = CreationStampFromText(stamp);
+        const QDateTime qts = QDateTime::fromString(stamp, Qt::ISODate);
+        EXPECT_EQ(ours.isValid(), qts.isValid());
+        EXPECT_EQ(ours.timeSpec(), qts.timeSpec());
+        EXPECT_EQ(ours, qts);
+        EXPECT_EQ(ours.toString(Qt::ISODate), qts.toString(Qt::ISODate));
+        if (qts.isValid()) {
+            EXPECT_EQ(ours.toMSecsSinceEpoch(), qts.toMSecsSinceEpoch());
+        }
+    }
+}
+

@@ -11,7 +11,9 @@
 #include <QCryptographicHash>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace recordbytes;
 using ::testing::ElementsAre;
@@ -174,6 +176,136 @@ TEST(ImagesList, IndexesStayConsistentWithDuplicateIdsKeysAndGids)
     EXPECT_FALSE(list.ContainsGID("G"));
     EXPECT_FALSE(list.ContainsKey(""));
     EXPECT_THROW(list.RemoveById(CObjectID("7")), CMyException);
+}
+
+// Three records under one id, key and GID: the first entered answers, whichever is removed the
+// next entered takes its place, and a copy's removals leave the original as it was.
+TEST(ImagesList, RecordsSharingAnIdAnswerInEntryOrderThroughEveryRemoval)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> removeNumbers; // each removed by its record, in turn
+        std::vector<std::int32_t> answers;       // the number FindById gives after each (0: none)
+    };
+    const Case cases[] = {
+        {"first, then the next", {5, 2, 8}, {2, 8, 0}},
+        {"a later twin, then the first", {2, 5, 8}, {5, 8, 0}},
+        {"the last twin first", {8, 5, 2}, {5, 2, 0}},
+        {"the middle of three, then the last", {2, 8, 5}, {5, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImagesList list;
+        const auto twin = [](std::int32_t number) {
+            CImageRecord r = Image("9", number);
+            r.imageKey = QStringLiteral("K9");
+            r.gid = "G9";
+            return r;
+        };
+        // Entry order 5, 2, 8; position order 2, 5, 8.
+        list.Add(twin(5)).Add(Image("09", 4)).Add(twin(2)).Add(twin(8));
+        EXPECT_EQ(list.FindById(CObjectID("9")).number, 5);
+        const CImagesList original = list;
+        for (size_t i = 0; i < c.removeNumbers.size(); ++i) {
+            list.Remove(list.FindByNumber(c.removeNumbers[i]));
+            const CImageRecord* found = list.FindIdOrNull(CObjectID("9"));
+            EXPECT_EQ(found ? found->number : 0, c.answers[i]) << "after removing " << c.removeNumbers[i];
+            EXPECT_EQ(list.ContainsId(CObjectID("9")), c.answers[i] != 0);
+            EXPECT_EQ(list.ContainsKey(QStringLiteral("K9")), c.answers[i] != 0);
+            EXPECT_EQ(list.ContainsGID("G9"), c.answers[i] != 0);
+            if (c.answers[i] != 0) {
+                EXPECT_EQ(list.FindByKey(QStringLiteral("K9")).number, c.answers[i]);
+                EXPECT_EQ(list.FindByGID("G9").number, c.answers[i]);
+            }
+            EXPECT_EQ(list.FindById(CObjectID("09")).number, 4) << "another spelling of the number is its own id";
+        }
+        EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
+        EXPECT_EQ(original.GetCount(), 4);
+        // The copy's own twins hand on in the same order.
+        CImagesList copy = original;
+        copy.RemoveById(CObjectID("9"));
+        EXPECT_EQ(copy.FindById(CObjectID("9")).number, 2);
+        copy.RemoveById(CObjectID("9"));
+        EXPECT_EQ(copy.FindById(CObjectID("9")).number, 8);
+        EXPECT_EQ(copy.FindByKey(QStringLiteral("K9")).number, 8);
+        EXPECT_EQ(copy.FindByGID("G9").number, 8);
+        EXPECT_EQ(original.FindById(CObjectID("9")).number, 5);
+        EXPECT_EQ(original.FindByKey(QStringLiteral("K9")).number, 5);
+    }
+}
+
+// A list as read makes its file-name lookups only when first asked; they answer as those of the
+// same records entered one by one, in the order read, through removals, renames and later
+// records, whichever comes first, and in copies made before the first lookup.
+TEST(ImagesList, NameLookupsOfAReadListAnswerAsThoseOfTheListEnteredOneByOne)
+{
+    // File order: a twin of a number, a number below the ones before (it goes in mid-list), and
+    // names that equal without regard to case.
+    const std::vector<CImageRecord> records{
+        Image("a", 1, "C:\\s\\IMG_1.JPG", ImageFlagFileIsPath), Image("b", 2, "img_1.jpg"),
+        Image("c", 2, "C:\\t\\img_1.JPG", ImageFlagFileIsPath), Image("d", 3, "IMG_1"),
+        Image("e", 5, "C:\\s\\Other.jpg", ImageFlagFileIsPath)};
+    const CImageRecord early = Image("f", 0, "C:\\u\\IMG_1.jpg", ImageFlagFileIsPath);
+    const QStringList asked{"img_1.jpg", "IMG_1", "other.JPG", "OTHER", "none"};
+    struct Step {
+        const char* name;
+        std::function<void(CImagesList&)> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [](CImagesList&) {}},
+        {"a removal", [](CImagesList& l) { l.RemoveById(CObjectID("c")); }},
+        {"the first removed", [](CImagesList& l) { l.RemoveById(CObjectID("a")); }},
+        {"a rename", [](CImagesList& l) { l.SetFiles(CObjectID("b"), QStringLiteral("OTHER.jpg")); }},
+        {"a record added", [](CImagesList& l) { l.Add(Image("g", 4, "Img_1.jpg")); }},
+        {"a record appended", [](CImagesList& l) { l.Append(Image("h", 9, "C:\\v\\img_1.jpg", ImageFlagFileIsPath)); }},
+        {"a record replaced", [](CImagesList& l) {
+             CImageRecord r = l.FindById(CObjectID("d"));
+             r.file = QStringLiteral("other.jpg");
+             l.Replace(2, r);
+         }},
+    };
+    // Read from a file (in position order), or entered as read in file order with a record that
+    // goes in before the others (a file not in number order).
+    for (const bool withEarly : {false, true}) {
+        std::vector<CImageRecord> order = records;
+        if (withEarly)
+            order.push_back(early);
+        // As before: the records through Append, in the order read.
+        CImagesList entered;
+        for (const CImageRecord& r : order)
+            entered.Append(r);
+        ArchiveMemory out(8000);
+        WriteArchiveImagesList(out, entered, false);
+        const auto readList = [&] {
+            CImagesList read;
+            if (withEarly) {
+                for (CImageRecord r : order)
+                    read.AppendAsRead(std::move(r));
+            } else {
+                Reader in(Bytes(out));
+                ReadArchiveImagesList(in.ar, read, false);
+            }
+            return read;
+        };
+        for (const Step& step : steps) {
+            for (const bool askFirst : {false, true}) {
+                SCOPED_TRACE(testing::Message() << step.name << (askFirst ? ", asked first" : "") << (withEarly ? ", early record" : ""));
+                CImagesList expected = entered;
+                CImagesList read = readList();
+                ASSERT_EQ(Ids(read), Ids(expected));
+                if (askFirst)
+                    read.FindByName(QStringLiteral("x"));
+                const CImagesList copy = read;
+                step.apply(expected);
+                step.apply(read);
+                ASSERT_EQ(Ids(read), Ids(expected));
+                for (const QString& name : asked) {
+                    EXPECT_EQ(read.FindByName(name), expected.FindByName(name)) << name.toStdString();
+                    EXPECT_EQ(copy.FindByName(name), entered.FindByName(name)) << name.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST(ImagesList, FindByNameUsesFileNamesThenTitles)

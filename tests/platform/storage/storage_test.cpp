@@ -229,6 +229,105 @@ TEST(Storage, NameOrderComparesUpperCaseUnits)
     }
 }
 
+// A storage's children found by name below and above the count from which a hash of the folded
+// names finds them: every spelling that names equal finds the child, near misses find none, and
+// copies, moves and removals keep the finding right.
+TEST(Storage, ChildrenFoundByAnySpellingOfTheirNameBelowAndAboveTheHash)
+{
+    struct Spelling {
+        const char* name;
+        QString stored, asked;
+        bool found;
+    } spellings[] = {
+        {"same", "Image", "Image", true},
+        {"ASCII case", "image", "IMAGE", true},
+        {"accented letters", QString::fromUtf8("\xc3\xa9t\xc3\xa9"), QString::fromUtf8("\xc3\x89T\xc3\x89"), true},
+        {"Greek", QString::fromUtf8("\xce\xb1\xce\xb2"), QString::fromUtf8("\xce\x91\xce\x92"), true},
+        {"Cyrillic", QString::fromUtf8("\xd0\xb4\xd0\xb0"), QString::fromUtf8("\xd0\x94\xd0\x90"), true},
+        {"an accent is a letter of its own", QString::fromUtf8("ete"), QString::fromUtf8("\xc3\xa9t\xc3\xa9"), false},
+        {"a longer name", "Image", "Image ", false},
+        {"a unit apart", "Image1", "Image2", false},
+        {"underscore and backquote", "a_", "a`", false},
+    };
+    for (const size_t others : {size_t(0), size_t(storage::NodeChildren::kHashedFrom - 2), size_t(200)}) {
+        for (const Spelling& c : spellings) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << others << " other children");
+            storage::NodeChildren children;
+            for (size_t i = 0; i < others; ++i)
+                ASSERT_TRUE(children.emplace(QStringLiteral("E%1").arg(i), std::make_shared<storage::Node>()).second);
+            auto node = std::make_shared<storage::Node>();
+            ASSERT_TRUE(children.emplace(c.stored, node).second);
+            // A second name that folds alike is the same name.
+            EXPECT_EQ(children.emplace(c.asked, std::make_shared<storage::Node>()).second, !c.found);
+            const auto it = children.find(c.asked);
+            ASSERT_EQ(it != children.end(), true) << "what was just entered is there";
+            EXPECT_EQ(it->second == node, c.found);
+            if (!c.found) {
+                children.erase(it);
+                EXPECT_TRUE(children.find(c.asked) == children.end());
+            }
+            EXPECT_TRUE(children.find(c.stored)->second == node);
+            const storage::NodeChildren copy = children;
+            EXPECT_TRUE(copy.find(c.asked) == copy.end() ? !c.found : copy.find(c.asked)->second == node);
+            storage::NodeChildren moved = std::move(children);
+            EXPECT_TRUE(moved.find(c.stored)->second == node);
+            EXPECT_TRUE(children.empty());
+            EXPECT_TRUE(children.find(c.stored) == children.end());
+            // Every other child by its upper-case spelling, and gone once erased.
+            for (size_t i = 0; i < others; ++i) {
+                auto other = moved.find(QStringLiteral("e%1").arg(i));
+                ASSERT_TRUE(other != moved.end());
+                if (i % 2)
+                    moved.erase(other);
+            }
+            for (size_t i = 0; i < others; ++i)
+                EXPECT_EQ(moved.find(QStringLiteral("E%1").arg(i)) != moved.end(), i % 2 == 0) << i;
+            EXPECT_EQ(moved.size(), others - others / 2 + 1);
+            EXPECT_TRUE(moved.find(c.asked) == moved.end() ? !c.found : moved.find(c.asked)->second == node);
+            moved.clear();
+            EXPECT_TRUE(moved.find(c.stored) == moved.end());
+        }
+    }
+}
+
+// The same through a file: a storage of many elements reopened finds each by another spelling,
+// after a rename and a removal too.
+TEST(Storage, ManyElementsOpenByNamesThatFoldAlike)
+{
+    const QString path = testenv::NewFolder("foldednames") + "/many.cfb";
+    const int count = 300;
+    const QString accented = QString::fromUtf8("\xc3\xa9l\xc3\xa8ve");
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStorage> images;
+        ASSERT_EQ(root->CreateStorage("Images", kCreate, 0, 0, images.ReleaseAndGetAddressOf()), S_OK);
+        for (int i = 0; i < count; ++i) {
+            ComPtr<IStorage> one;
+            ASSERT_EQ(images->CreateStorage(QStringLiteral("img%1").arg(i), kCreate, 0, 0, one.ReleaseAndGetAddressOf()), S_OK);
+        }
+        WriteStream(images.Get(), accented, "accented");
+        ASSERT_EQ(images->RenameElement("img7", "Renamed"), S_OK);
+        ASSERT_EQ(images->DestroyElement("IMG8"), S_OK);
+        ASSERT_EQ(images->Commit(0), S_OK);
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStorage> images;
+    ASSERT_EQ(root->OpenStorage("IMAGES", nullptr, kOpenR, nullptr, 0, images.ReleaseAndGetAddressOf()), S_OK);
+    for (int i = 0; i < count; ++i) {
+        ComPtr<IStorage> one;
+        const HRESULT expected = i == 7 || i == 8 ? STG_E_FILENOTFOUND : S_OK;
+        EXPECT_EQ(images->OpenStorage(QStringLiteral("IMG%1").arg(i), nullptr, kOpenR, nullptr, 0, one.ReleaseAndGetAddressOf()), expected) << i;
+    }
+    ComPtr<IStorage> renamed;
+    EXPECT_EQ(images->OpenStorage("rEnAmEd", nullptr, kOpenR, nullptr, 0, renamed.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStream> s;
+    ASSERT_EQ(images->OpenStream(accented.toUpper(), nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(images->OpenStream(QString::fromUtf8("eleve"), nullptr, kOpenR, 0, s.ReleaseAndGetAddressOf()), STG_E_FILENOTFOUND);
+}
+
 QByteArray All(IStream* s)
 {
     LARGE_INTEGER zero{};
