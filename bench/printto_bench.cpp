@@ -3,6 +3,7 @@
 // file, each in turns with the same pages rendered and encoded by the plain libraries into memory
 // on as many threads as the print run encodes on; "ratio" is the print run's speed over the
 // baseline's ("cores": the cores the process may run on; "load": the one-minute load average).
+// Freed memory is kept for reuse by the C library in the whole process (see main).
 #include "benchprofile.h"
 #include "plainencoders.h"
 
@@ -43,6 +44,7 @@
 #include <cstdlib>
 #include <functional>
 #include <lcms2.h>
+#include <malloc.h>
 
 namespace {
 
@@ -517,5 +519,13 @@ BENCHMARK(BM_PrintQueueToPdf)->Unit(benchmark::kSecond)->Iterations(kRounds)->Us
 
 int main(int argc, char** argv)
 {
+    // The print keeps its page memory from one page to the next; the plain baseline's pictures
+    // (a 600 x 800 decode and its turned copy a page) come from the C library, which by default
+    // maps large blocks afresh and gives freed heap back, so that, depending on its earlier
+    // frees, every plain page may take ~1,000 page faults of fresh memory (on four cores half the
+    // baseline's pace at 30 dpi). Here freed memory is kept for reuse in the whole process, both
+    // sides alike.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     return RunBenchmarks<QGuiApplication>(argc, argv, BuildJob);
 }

@@ -161,7 +161,8 @@ CObjectIDList CTheDocumentSQL::GetSubjects() const
 {
     SortedIdList& ids = m_subjectCache->ids;
     if (!ids.IsLoaded()) {
-        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("subjects", "List")), std::int32_t(GetOpenJobID()));
+        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("subjects", "List")), std::int32_t(GetOpenJobID()),
+                         m_subjectCache->keptIds);
     }
     return ids.List();
 }

@@ -398,6 +398,21 @@ void OrderedIdList::Clear()
     m_indexed = true;
 }
 
+void OrderedIdList::AssignRead(CObjectIDList ids)
+{
+    m_ids = std::move(ids);
+    m_index.clear();
+    m_indexed = m_ids.isEmpty();
+}
+
+CObjectIDList OrderedIdList::TakeIds()
+{
+    CObjectIDList ids;
+    ids.swap(m_ids);
+    Clear();
+    return ids;
+}
+
 void OrderedIdList::ShiftPositions(int from, int delta)
 {
     for (auto& entry : Index())
@@ -414,6 +429,10 @@ void CImageRowsTopic::Load(qint64) {}
 void CImageRowsTopic::Clear()
 {
     m_records.clear();
+    for (auto& entry : m_typeLists) {
+        if (!entry.second.stale)
+            m_keptTypeLists[entry.first] = entry.second.list.TakeIds();
+    }
     m_typeLists.clear();
     m_types.clear();
     m_idsByType.clear();
@@ -841,15 +860,23 @@ ImageTypeList& CImageRowsTopic::TypeList(int type)
     ImageTypeList& entry = m_typeLists[type];
     if (!entry.stale)
         return entry;
-    entry.list.Clear();
+    // The list read before (a stale one, else the one kept from the job's last open) lends its ids.
+    CObjectIDList previous = entry.list.TakeIds();
+    if (previous.isEmpty()) {
+        auto kept = m_keptTypeLists.find(type);
+        if (kept != m_keptTypeLists.end()) {
+            previous.swap(kept->second);
+            m_keptTypeLists.erase(kept);
+        }
+    }
     auto statement = Prepare("TypeList");
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     statement->BindValue(1, sql::Value(std::int16_t(type)));
     std::unique_ptr<sql::Result> rows = statement->Execute();
-    entry.list.Reserve(rows->RowCount());
     // The ids are the rows' keys, each once.
-    while (rows->Next())
-        entry.list.AppendNew(ReadId(*rows, 0));
+    CObjectIDList ids;
+    ReadIdsReusing(*rows, previous, ids);
+    entry.list.AssignRead(std::move(ids));
     entry.stale = false;
     return entry;
 }

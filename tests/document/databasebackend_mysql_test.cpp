@@ -423,6 +423,110 @@ TEST_F(DatabaseBackEnd, AJobOpenedAgainPreparesAndClosesNoStatement)
     EXPECT_EQ(seen[1], QStringLiteral("Subject 2"));
 }
 
+// A job opened again reads its image and subject lists as the rows now are, whatever another
+// workstation changed while it was closed; an unchanged list takes the ids of the last open's
+// (their texts shared, none made anew), and one changed takes them where they still are the same.
+TEST_F(DatabaseBackEnd, AJobOpenedAgainReadsItsListsAsTheRowsAreNow)
+{
+    auto connection = SecondConnection();
+    CTheDocumentSQL back(nullptr, connection);
+    ASSERT_TRUE(back.NewDocument(QStringLiteral("SQL:Again"), 0, {}, false));
+    for (int i = 0; i < 6; ++i) {
+        CImageSource source;
+        source.file = QStringLiteral("/photos/IMG_%1.JPG").arg(i);
+        source.flags = CImageSource::Linked;
+        source.key = QStringLiteral("A%1").arg(i);
+        back.AddImage(-2, source, 0);
+        back.CreateSubject(CObjectID(), QStringLiteral("Subject %1").arg(i), CDetailsValues(), QStringLiteral("T%1").arg(i));
+    }
+    const QString path = back.GetPathName();
+    const QByteArray job = QByteArray::number(back.GetOpenJobID());
+    back.CloseDocument();
+    // Another job between two opens, its ids read by the same back end.
+    CTheDocumentSQL maker(nullptr, SecondConnection());
+    ASSERT_TRUE(maker.NewDocument(QStringLiteral("SQL:Between"), 0, {}, false));
+    for (int i = 0; i < 2; ++i)
+        maker.CreateSubject(CObjectID(), QStringLiteral("Other %1").arg(i), CDetailsValues(), QStringLiteral("U%1").arg(i));
+    const QString otherPath = maker.GetPathName();
+    maker.CloseDocument();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // The back end read another job's lists since this job's last open.
+        bool otherJobBetween;
+    };
+    auto first = [&](const char* table, const char* id) {
+        return m_db->Query(QByteArray("SELECT MIN(") + id + ") FROM " + table + " WHERE JobID=" + job)->GetSingleValue().ToQString();
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, false},
+        {"images renumbered backwards", [&] { m_db->Query("UPDATE Images SET Number=100-Number WHERE JobID=" + job); }, false},
+        {"an image deleted",
+         [&] { m_db->Query("DELETE FROM Images WHERE ImageID=" + first("Images", "ImageID").toLatin1() + "+2"); }, false},
+        {"an image and a subject added",
+         [&] {
+             CTheDocumentSQL other(nullptr, SecondConnection());
+             ASSERT_TRUE(other.OpenDocument(path, 0));
+             CImageSource source;
+             source.file = QStringLiteral("/photos/IMG_new.JPG");
+             source.flags = CImageSource::Linked;
+             source.key = QStringLiteral("A-new");
+             other.AddImage(-2, source, 0);
+             other.CreateSubject(CObjectID(), QStringLiteral("New"), CDetailsValues(), QStringLiteral("T-new"));
+             other.CloseDocument();
+         },
+         false},
+        {"the first subject deleted",
+         [&] {
+             const QByteArray subject = first("Subjects", "SubjectID").toLatin1();
+             for (const char* table : {"SubjectLabels", "SubjectDetails", "Subjects"})
+                 m_db->Query(QByteArray("DELETE FROM ") + table + " WHERE SubjectID=" + subject);
+         },
+         false},
+        {"another job opened between",
+         [&] {
+             ASSERT_TRUE(back.OpenDocument(otherPath, 0));
+             EXPECT_EQ(back.GetSubjects().size(), 2);
+             EXPECT_EQ(back.GetMatchTableKeys().size(), 0);
+             back.CloseDocument();
+         },
+         true},
+        {"unchanged again", [] {}, false},
+    };
+    ASSERT_TRUE(back.OpenDocument(path, 0));
+    CObjectIDList images = back.GetMatchTableKeys(), subjects = back.GetSubjects();
+    back.CloseDocument();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(back.OpenDocument(path, 0));
+        const CObjectIDList nowImages = back.GetMatchTableKeys(), nowSubjects = back.GetSubjects();
+        back.CloseDocument();
+        // What a back end that never opened the job reads.
+        CTheDocumentSQL fresh(nullptr, SecondConnection());
+        ASSERT_TRUE(fresh.OpenDocument(path, 0));
+        EXPECT_EQ(nowImages, fresh.GetMatchTableKeys());
+        EXPECT_EQ(nowSubjects, fresh.GetSubjects());
+        fresh.CloseDocument();
+        // The ids read again share the last open's texts over the leading run of the same ids,
+        // and no further (none after another job's lists were read).
+        auto shared = [&](const char* list, const CObjectIDList& now, const CObjectIDList& before) {
+            int run = 0;
+            while (!c.otherJobBetween && run < now.size() && run < before.size() && now[run] == before[run])
+                ++run;
+            for (int i = 0; i < now.size(); ++i) {
+                const bool same = i < before.size() && now[i].Text().constData() == before[i].Text().constData();
+                EXPECT_EQ(same, i < run) << list << ": entry " << i << " of " << now.size();
+            }
+        };
+        shared("images", nowImages, images);
+        shared("subjects", nowSubjects, subjects);
+        images = nowImages;
+        subjects = nowSubjects;
+    }
+}
+
 TEST_F(DatabaseBackEnd, TenCropsBecomeOneUpdateAndCloseWritesThemBeforeClosing)
 {
     // Every UPDATE of an image row is counted by the server.
