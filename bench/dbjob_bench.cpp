@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kImages = 20000;
 constexpr int kSubjects = 5000;
-// Pairs of the open beside the client library, 11 unless ORVANTA_BENCH_PAIRS says (more to profile the open).
-const int kOpenPairs = qEnvironmentVariableIsSet("ORVANTA_BENCH_PAIRS") ? qEnvironmentVariableIntValue("ORVANTA_BENCH_PAIRS") : 11;
 
 struct Env : BenchDatabase {
     std::unique_ptr<CTheDocumentSQL> back;
@@ -319,7 +317,7 @@ void DropBenchDatabase()
 } // namespace
 
 BENCHMARK(BackEndOpenLargeJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BackEndOpenLargeJobBesideClientLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOpenPairs);
+BENCHMARK(BackEndOpenLargeJobBesideClientLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 BENCHMARK(BackEndSubjectMatchEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackEndSubjectLabelEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

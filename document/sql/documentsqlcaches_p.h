@@ -69,8 +69,6 @@ void WriteItemsSetRows(sql::PreparedStmt& statement, const CObjectID* owner, con
 void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder);
 // Every id a statement of the job (its one parameter) reads, in the list's order and marked loaded.
 SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job);
-// The same, taking the entries of previous (left empty) where the ids are the same.
-SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job, CObjectIDList& previous);
 // The first id (first column) the statement, its parameters bound, reads; empty when it reads no
 // row or NULL.
 CObjectID FirstId(sql::PreparedStmt& statement);
@@ -238,14 +236,6 @@ struct CTheDocumentSQL::SubjectCache {
     bool indicatorsStale = true;
     ObjectIDMap<KeptStatement> columnStatements;
     KeptStatement detailsStatement;
-    // The list as last read, kept when the cache is cleared (the job closed): the next read takes
-    // its entries where the ids are the same.
-    CObjectIDList keptIds;
 
-    void Clear()
-    {
-        CObjectIDList kept = ids.IsLoaded() ? ids.TakeIds() : std::move(keptIds);
-        *this = SubjectCache();
-        keptIds = std::move(kept);
-    }
+    void Clear() { *this = SubjectCache(); }
 };

@@ -154,17 +154,6 @@ SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job)
     return read;
 }
 
-SortedIdList ReadJobIds(sql::PreparedStmt& statement, std::int32_t job, CObjectIDList& previous)
-{
-    statement.BindValue(0, sql::Value(job));
-    std::unique_ptr<sql::Result> rows = statement.Execute();
-    CObjectIDList ids;
-    ReadIdsReusing(*rows, previous, ids);
-    SortedIdList read;
-    read.AssignRead(std::move(ids));
-    return read;
-}
-
 CObjectIDList ReadChildrenOf(sql::PreparedStmt& statement, std::int32_t job, const CObjectID& parent,
                              CLinkCache& children, CParentCache& parents)
 {

@@ -161,8 +161,7 @@ CObjectIDList CTheDocumentSQL::GetSubjects() const
 {
     SortedIdList& ids = m_subjectCache->ids;
     if (!ids.IsLoaded()) {
-        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("subjects", "List")), std::int32_t(GetOpenJobID()),
-                         m_subjectCache->keptIds);
+        ids = ReadJobIds(*m_statements->Prepare(sql::FindStatement("subjects", "List")), std::int32_t(GetOpenJobID()));
     }
     return ids.List();
 }

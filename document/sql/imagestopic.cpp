@@ -398,21 +398,6 @@ void OrderedIdList::Clear()
     m_indexed = true;
 }
 
-void OrderedIdList::AssignRead(CObjectIDList ids)
-{
-    m_ids = std::move(ids);
-    m_index.clear();
-    m_indexed = m_ids.isEmpty();
-}
-
-CObjectIDList OrderedIdList::TakeIds()
-{
-    CObjectIDList ids;
-    ids.swap(m_ids);
-    Clear();
-    return ids;
-}
-
 void OrderedIdList::ShiftPositions(int from, int delta)
 {
     for (auto& entry : Index())
@@ -429,10 +414,6 @@ void CImageRowsTopic::Load(qint64) {}
 void CImageRowsTopic::Clear()
 {
     m_records.clear();
-    for (auto& entry : m_typeLists) {
-        if (!entry.second.stale)
-            m_keptTypeLists[entry.first] = entry.second.list.TakeIds();
-    }
     m_typeLists.clear();
     m_types.clear();
     m_idsByType.clear();
@@ -860,23 +841,15 @@ ImageTypeList& CImageRowsTopic::TypeList(int type)
     ImageTypeList& entry = m_typeLists[type];
     if (!entry.stale)
         return entry;
-    // The list read before (a stale one, else the one kept from the job's last open) lends its ids.
-    CObjectIDList previous = entry.list.TakeIds();
-    if (previous.isEmpty()) {
-        auto kept = m_keptTypeLists.find(type);
-        if (kept != m_keptTypeLists.end()) {
-            previous.swap(kept->second);
-            m_keptTypeLists.erase(kept);
-        }
-    }
+    entry.list.Clear();
     auto statement = Prepare("TypeList");
     statement->BindValue(0, sql::Value(std::int32_t(Document().GetOpenJobID())));
     statement->BindValue(1, sql::Value(std::int16_t(type)));
     std::unique_ptr<sql::Result> rows = statement->Execute();
+    entry.list.Reserve(rows->RowCount());
     // The ids are the rows' keys, each once.
-    CObjectIDList ids;
-    ReadIdsReusing(*rows, previous, ids);
-    entry.list.AssignRead(std::move(ids));
+    while (rows->Next())
+        entry.list.AppendNew(ReadId(*rows, 0));
     entry.stale = false;
     return entry;
 }

@@ -53,10 +53,6 @@ public:
     // Takes the id out; later ids move down.
     void Remove(const CObjectID& id);
     void Clear();
-    // The ids as read (each once), the index made when a lookup needs it.
-    void AssignRead(CObjectIDList ids);
-    // The ids, the list left empty.
-    CObjectIDList TakeIds();
 
 private:
     // Ids are equal when their texts are, which is also where their order ties; the index is
@@ -239,9 +235,6 @@ private:
 
     std::map<CObjectID, CImageRecord, ObjectIDOrder> m_records;
     std::map<int, ImageTypeList> m_typeLists;
-    // Each type's list as last read, kept when the topic is cleared (the job closed): the next read
-    // takes its entries where the ids are the same.
-    std::map<int, CObjectIDList> m_keptTypeLists;
     std::map<CObjectID, int, ObjectIDOrder> m_types;
     std::map<int, std::set<CObjectID, ObjectIDOrder>> m_idsByType;
     std::shared_ptr<sql::PreparedStmt> m_loader;

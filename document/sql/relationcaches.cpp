@@ -1,6 +1,5 @@
 // The database back end's relation caches, sorted id lists and GID texts.
 #include "document/sql/relationcaches.h"
-#include "document/sql/documentsqlcaches_p.h"
 
 #include "core/base64.h"
 #include "core/md5.h"
@@ -256,74 +255,6 @@ void SortedIdList::Reset()
     m_ids.clear();
     m_unsorted = false;
     m_loaded = false;
-}
-
-void SortedIdList::AssignRead(CObjectIDList ids)
-{
-    m_ids = std::move(ids);
-    m_unsorted = false;
-    for (int i = 1; i < m_ids.size() && !m_unsorted; ++i)
-        m_unsorted = !(m_ids.at(i - 1) < m_ids.at(i));
-    m_loaded = true;
-}
-
-CObjectIDList SortedIdList::TakeIds()
-{
-    CObjectIDList ids;
-    ids.swap(m_ids);
-    Reset();
-    return ids;
-}
-
-namespace {
-
-// Whether id is the decimal text of number itself, as CObjectID::FromNumber makes it: a numeric key
-// of that value with no more characters than its digits has no sign, space or leading zero.
-bool IsTextOfNumber(const CObjectID& id, qint64 number)
-{
-    if (number < 0 || number > qint64(0xFFFFFFFF) || !id.IsNumeric() || id.NumericValue() != std::uint32_t(number))
-        return false;
-    int digits = 1;
-    for (qint64 rest = number / 10; rest; rest /= 10)
-        ++digits;
-    return id.GetLength() == digits;
-}
-
-} // namespace
-
-void ReadIdsReusing(sql::Result& rows, CObjectIDList& previous, CObjectIDList& ids)
-{
-    CObjectIDList kept;
-    kept.swap(previous);
-    CObjectIDList fresh;
-    // The leading rows that give kept's ids; once one does not, the list is made anew from there.
-    int same = 0;
-    bool diverged = false;
-    auto diverge = [&] {
-        diverged = true;
-        fresh.reserve(int(std::max<qint64>(rows.RowCount(), same)));
-        for (int i = 0; i < same; ++i)
-            fresh.append(kept.at(i));
-    };
-    while (rows.Next()) {
-        qint64 number = 0;
-        const bool integer = rows.GetInt64(0, &number);
-        if (!diverged) {
-            if (integer && same < kept.size() && IsTextOfNumber(kept.at(same), number)) {
-                ++same;
-                continue;
-            }
-            diverge();
-        }
-        MoveToEnd(fresh, integer ? CObjectID::FromNumber(number) : ReadId(rows, 0));
-    }
-    if (!diverged && same == kept.size()) {
-        ids = std::move(kept);
-        return;
-    }
-    if (!diverged)
-        diverge();
-    ids = std::move(fresh);
 }
 
 QByteArray MakeGIDFromId(const QString& id)

@@ -14,10 +14,6 @@
 #include <set>
 #include <vector>
 
-namespace sql {
-class Result;
-}
-
 // Keys linked to keys, both ways. A key present in the forward map has its links loaded; an empty
 // set means loaded with no links.
 class CLinkCache {
@@ -99,12 +95,6 @@ inline void MoveToEnd(CObjectIDList& list, CObjectID&& id)
     list.last() = std::move(id);
 }
 
-// Every id of the rows' first column in their order (integers read in place), into ids. Where
-// the rows give the ids of previous in its order, the entries are previous's own, shared: a list
-// read again (the job opened again, or refreshed) makes no text of its ids anew, and one read
-// unchanged is previous itself. previous is left empty.
-void ReadIdsReusing(sql::Result& rows, CObjectIDList& previous, CObjectIDList& ids);
-
 class SortedIdList {
 public:
     bool IsLoaded() const { return m_loaded; }
@@ -125,10 +115,6 @@ public:
     CObjectIDList List();
     // Empty and not loaded.
     void Reset();
-    // The ids as read, in their order (sorted when a later use needs it), and loaded.
-    void AssignRead(CObjectIDList ids);
-    // The ids, the list left empty and not loaded.
-    CObjectIDList TakeIds();
 
 private:
     CObjectIDList m_ids;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
 ObjectIDSet Ids(std::initializer_list<const char16_t*> ids)
@@ -77,33 +75,6 @@ TEST(RelationCaches, LabelsCompareWithoutCaseAndTagsAreReplaced)
     EXPECT_EQ(*tags.Find(u"1"), TextSet{QStringLiteral("c")});
     tags.EraseKey(u"1");
     EXPECT_EQ(tags.Find(u"1"), nullptr);
-}
-
-// A list assigned as read is the list the same ids appended one by one make: sorted and without
-// repeats when read out of order, as read when in order; taking its ids leaves it unloaded.
-TEST(RelationCaches, SortedIdListsAssignedAsReadAreThoseAppendedOneByOne)
-{
-    const std::vector<CObjectIDList> cases = {
-        {},
-        {u"1", u"2", u"10"},
-        {u"10", u"x", u"9", u"10", u"2"},
-        {u"3", u"3"},
-        {u"07", u"7", u"8"},
-        {u"a", u"B", u"c"},
-    };
-    for (const CObjectIDList& read : cases) {
-        SortedIdList appended;
-        for (const CObjectID& id : read)
-            appended.Append(id);
-        appended.SetLoaded();
-        SortedIdList assigned;
-        assigned.AssignRead(read);
-        EXPECT_TRUE(assigned.IsLoaded());
-        EXPECT_EQ(assigned.List(), appended.List()) << read.size();
-        EXPECT_EQ(assigned.TakeIds(), appended.List());
-        EXPECT_FALSE(assigned.IsLoaded());
-        EXPECT_TRUE(assigned.List().isEmpty());
-    }
 }
 
 TEST(RelationCaches, SortedIdListsOrderNumbersByValueAndDropRepeats)
