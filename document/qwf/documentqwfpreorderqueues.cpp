@@ -13,6 +13,7 @@
 #include "model/ordereditems.h"
 
 #include <QCoreApplication>
+#include <exception>
 #include <map>
 #include <tuple>
 
@@ -190,9 +191,15 @@ ObjectIDSet CTheDocumentQWF::PagesOfPreOrders(CTheDocument& job, const CObjectID
         auto keys = made.find(subject.key);
         if (keys == made.end()) {
             std::vector<PageKey> list;
-            for (const CPackPageRecord& record : SubjectPreOrderPages(job, lookup, designs, subject.key))
-                list.push_back(PageKey{record.PageObject, record.Members, record.Layout, record.Item, record.Owner,
-                                       record.Pose});
+            try {
+                for (const CPackPageRecord& record : SubjectPreOrderPages(job, lookup, designs, subject.key))
+                    list.push_back(PageKey{record.PageObject, record.Members, record.Layout, record.Item, record.Owner,
+                                           record.Pose});
+            } catch (const std::exception&) {
+                // Pre-orders the design library cannot queue now made none of the subject's pages:
+                // those pages are kept as they are.
+                list.clear();
+            }
             keys = made.emplace(subject.key, std::move(list)).first;
         }
         const PageKey key{page.PageObject, page.Members, page.Layout, page.Item, page.Owner, page.Pose};
