@@ -201,6 +201,8 @@ private:
     // Points the design library at the job's workspace templates, or at the program's template
     // folders with the extra folder.
     void PointDesignsAtTemplates(const QString& extraFolder);
+    // The templates of the options and those beside the job file at that path.
+    void PointDesignsAtOwnTemplates(const QString& file);
     void ApplyDefaultColorProfiles(bool force);
     // The file events the lifecycle raises.
     enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };

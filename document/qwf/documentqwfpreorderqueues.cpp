@@ -179,7 +179,13 @@ ObjectIDSet CTheDocumentQWF::PagesOfPreOrders(CTheDocument& job, const CObjectID
     // a page added by hand beside an equal one stays a page of its own.
     std::map<CObjectID, std::vector<PageKey>, ObjectIDOrder> made;
     ObjectIDSet found;
-    const DesignLookup lookup = job.GetSelectedPackSetDesigns();
+    DesignLookup lookup = job.GetSelectedPackSetDesigns();
+    // A job file opened to be merged reads no templates; its pages are told by those Build from
+    // order used, so the library reads them as it does for the job opened to work on.
+    if (lookup.layouts.empty()) {
+        PointDesignsAtOwnTemplates(job.GetPathName());
+        lookup = job.GetSelectedPackSetDesigns();
+    }
     CDesigns* designs = GetDesigns();
     for (const CObjectID& id : pages) {
         const CPackPageRecord& page = QueuePage(id);

@@ -21,6 +21,8 @@
 #include "document/thedocument.h"
 #include "zorimage/engine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -85,7 +87,10 @@ protected:
     {
         InstallDesignLibrary();
         RegisterLayoutFamilies();
+        // The library reads folders only while it watches them, as the program does.
+        CDesigns::StartWatching();
     }
+    static void TearDownTestSuite() { CDesigns::StopWatching(); }
 
     void SetUp() override
     {
@@ -180,6 +185,31 @@ TEST_P(QueueMergeOfPreOrderPages, OnlyAJobThatRemakesThemLeavesThePagesOfPreOrde
         m_document->MergeQueue(m_source, context);
         EXPECT_EQ(TargetPages(), (Database() ? c.database : c.jobFile).join(QStringLiteral(", ")));
     }
+}
+
+// Through the whole merge of the saved job file, its designs read from its template folder: the
+// database job with an offer takes Ann's pre-order and only the two pages added by hand.
+TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheHandMadePages)
+{
+    // The file's own templates, beside it, as the merge finds them.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("orders#templates")));
+    for (const char* name : {"Plain.plt", "Other.plt"}) {
+        ASSERT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
+                                m_dir.filePath(QStringLiteral("orders#templates/") + QLatin1String(name))));
+    }
+    const QString path = m_source->GetPathName();
+    ASSERT_TRUE(m_source->SaveDocument());
+    m_source->CloseDocument();
+    NewJob(QStringLiteral("Merged"));
+    const COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+    ASSERT_TRUE(m_document->Impl()->SaveOffer(offer, QString(), QString(), QString()));
+    ASSERT_TRUE(m_document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports()));
+    const CObjectIDList subjects = m_document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 1);
+    m_ours = subjects.front();
+    EXPECT_TRUE(m_document->HasPreOrder(CTypedObjectID(OT_SUBJECT, m_ours), CObjectID()));
+    EXPECT_EQ(TargetPages(), Database() ? QStringLiteral("Plain/sidex2, Other/sidex2")
+                                        : QStringLiteral("Plain/sidex2, Plain/sidex2, Other/sidex2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfPreOrderPages, testenv::BothBackEndsTest::BackEnds(),
