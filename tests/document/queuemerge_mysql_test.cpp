@@ -210,6 +210,10 @@ TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheH
     EXPECT_TRUE(m_document->HasPreOrder(CTypedObjectID(OT_SUBJECT, m_ours), CObjectID()));
     EXPECT_EQ(TargetPages(), Database() ? QStringLiteral("Plain/sidex2, Other/sidex2")
                                         : QStringLiteral("Plain/sidex2, Plain/sidex2, Other/sidex2"));
+    // After the merge the database job makes its order of the pre-order, as the merge commands
+    // have it do; a job file makes none.
+    m_document->ProcessPreOrders(true);
+    EXPECT_EQ(m_document->GetOrders().size(), Database() ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfPreOrderPages, testenv::BothBackEndsTest::BackEnds(),
