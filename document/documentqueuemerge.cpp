@@ -4,6 +4,8 @@
 
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
+#include "document/qwf/documentqwf.h"
+#include "model/offer.h"
 
 #include <QStringList>
 #include <map>
@@ -93,6 +95,20 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         }
     }
 
+    // A job file's pages say nothing of the orders they were made from; those its pre-orders make
+    // (Build from order) are made again here from the merged pre-orders when this job turns them
+    // into orders after the merge, as a database job with an offer does.
+    ObjectIDSet remade;
+    if (context.topics & MergeContext::TopicOrders) {
+        auto* file = dynamic_cast<CTheDocumentQWF*>(from);
+        COfferRecord offer;
+        if (file && IsDatabase()) {
+            GetOffer(offer);
+            if (offer.IsPresent())
+                remade = file->PagesOfPreOrders(*source, from->GetAllQueuePages());
+        }
+    }
+
     struct Planned {
         TargetQueue queue;
         std::vector<CPackPageRecord> pages;
@@ -116,6 +132,8 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
             CPackPageRecord page;
             from->GetPackPage(key, page);
+            if (remade.count(key))
+                page.OrderSource = CPackPageRecord::SourcePaper;
             if (PassedOver(page, context.topics))
                 continue;
             if (page.PageObject.type != OT_NONE)

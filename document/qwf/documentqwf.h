@@ -19,6 +19,7 @@
 #include <vector>
 
 class CChromaKeyCache;
+class DesignLookup;
 class CObjectLinksOneMany;
 struct ColorProfileEntry;
 class CJobFileTopic;
@@ -75,6 +76,9 @@ public:
     void ApplyQueuesEdit(const CQueues& before, CQueues edited);
     // The pre-ordered packages of the subjects, in their order, into the selected queue.
     void QueuePreOrders(CTheDocument& job, const CObjectIDList& subjects, Progress* progress);
+    // The pages of the list that queueing the subjects' pre-orders makes (Build from order): the
+    // pages a job that turns the merged pre-orders into orders makes again.
+    ObjectIDSet PagesOfPreOrders(CTheDocument& job, const CObjectIDList& pages);
     // Deletes every page of every queue that shows the object.
     void RemoveObjectPages(const CTypedObjectID& object);
 
@@ -200,6 +204,8 @@ private:
     // Points the design library at the job's workspace templates, or at the program's template
     // folders with the extra folder.
     void PointDesignsAtTemplates(const QString& extraFolder);
+    // The templates of the options and those beside the job file at that path.
+    void PointDesignsAtOwnTemplates(const QString& file);
     void ApplyDefaultColorProfiles(bool force);
     // The file events the lifecycle raises.
     enum class FileEventKind { New, Open, Closing, Close, Saving, Saved, SavingAs };
@@ -365,6 +371,10 @@ private:
     bool m_packSetsDamaged = false;
     // The print queues.
     const CPackPageRecord& QueuePage(const CObjectID& page) const;
+    // The pages, without a queue, that queueing one subject's pre-orders makes, in their order.
+    using PreOrderPages = std::vector<CPackPageRecord>;
+    PreOrderPages SubjectPreOrderPages(CTheDocument& job, const DesignLookup& lookup, CDesigns* designs,
+                                       const CObjectID& subject);
     // Stores a changed copy of a page (the list's indexes follow), announces and marks the change.
     void StoreQueuePage(const CPackPageRecord& record);
     void SetPackPageFlag(const CObjectID& page, std::uint32_t bit, bool on);

@@ -211,6 +211,14 @@ void CTheDocumentQWF::ReleaseRoot()
     m_root.Release();
 }
 
+void CTheDocumentQWF::PointDesignsAtOwnTemplates(const QString& file)
+{
+    // The job's own templates sit beside it: Smith.qwf keeps them in Smith#templates.
+    const QFileInfo info(file);
+    const QString own = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("#templates");
+    PointDesignsAtTemplates(QFileInfo(own).isDir() ? own : QString());
+}
+
 void CTheDocumentQWF::PointDesignsAtTemplates(const QString& extraFolder)
 {
     const CWorkspaces& workspaces = CWorkspaces::Get();
@@ -437,12 +445,8 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
     const CWorkspaces& workspaces = CWorkspaces::Get();
     if (!m_attributes->workspaceCode.isEmpty() && !workspaces.Contains(m_attributes->workspaceCode))
         AfxMessageBox(FormatMessageInserts(LoadString(1811), {m_attributes->workspaceCode}), MB_OK | MB_ICONINFORMATION);
-    if (flags & OpenLoadDesigns) {
-        // The job's own templates sit beside it: Smith.qwf keeps them in Smith#templates.
-        const QFileInfo info(file);
-        const QString own = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("#templates");
-        PointDesignsAtTemplates(QFileInfo(own).isDir() ? own : QString());
-    }
+    if (flags & OpenLoadDesigns)
+        PointDesignsAtOwnTemplates(file);
 
     if (!(flags & OpenSkipPostOpen))
         ApplyDefaultColorProfiles(false);

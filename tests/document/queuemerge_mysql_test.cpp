@@ -1,8 +1,18 @@
 // Merging a job file's print queues into a database job, whose first queue is its default queue
 // (the one without an id): the first source queue's pages go there, and merging twice makes no
-// further queue.
+// further queue. A job file's pages made from its pre-orders (Build from order) are left to a
+// database job with an offer, which makes them again from the merged pre-orders; every other
+// target takes them as they are.
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/bothbackendstest.h"
+
+#include "design/designfile.h"
+#include "design/designkinds.h"
+#include "design/designlayoutfamilies.h"
+#include "design/designs.h"
+#include "design/designtemplate.h"
+#include "document/ordersfilter.h"
+#include "model/offer.h"
 
 #include "document/createdocument.h"
 #include "document/mergecontext.h"
@@ -11,6 +21,8 @@
 #include "document/thedocument.h"
 #include "zorimage/engine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -66,5 +78,145 @@ TEST_F(QueueMergeDatabase, TheFirstQueueGoesToTheDefaultQueueAndMergingTwiceMake
     source->CloseDocument();
     target->CloseDocument();
 }
+
+// The job file's Build from order queues one page for Ann's pre-order; beside it the user added
+// the same page again and one of another layout by hand.
+class QueueMergeOfPreOrderPages : public testenv::BothBackEndsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallDesignLibrary();
+        RegisterLayoutFamilies();
+        // The library reads folders only while it watches them, as the program does.
+        CDesigns::StartWatching();
+    }
+    static void TearDownTestSuite() { CDesigns::StopWatching(); }
+
+    void SetUp() override
+    {
+        BothBackEndsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_source = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_source->NewDocument(m_dir.filePath(QStringLiteral("orders.qwf")), 0, {}, false));
+        CDesigns* designs = m_source->GetDesigns();
+        ASSERT_TRUE(designs);
+        for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Other")}) {
+            const QString path = m_dir.filePath(name + QStringLiteral(".plt"));
+            const std::shared_ptr<CDesignTemplate> layout = NewTemplate(DesignKindPackLayout, false);
+            ASSERT_TRUE(layout);
+            ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
+            designs->GetPackLayoutSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
+                                               QString(), QString(), QString(), 0);
+        }
+        m_ann = m_source->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("A1"));
+        ASSERT_FALSE(m_source->EnterPreOrder(CTypedObjectID(OT_SUBJECT, m_ann), QStringLiteral("/PPlain%ZZ%side.2"),
+                                             CObjectID(), CObjectID())
+                         .IsEmpty());
+        m_source->LoadPackQueues(nullptr, OrdersFilter(), true);
+        const CObjectIDList built = m_source->GetAllQueuePages();
+        ASSERT_EQ(built.size(), 1);
+        CPackPageRecord page;
+        m_source->GetPackPage(built.front(), page);
+        ASSERT_EQ(page.Layout, QStringLiteral("Plain"));
+        ASSERT_EQ(page.Copies, 2);
+        m_source->AddToQueue(page);
+        page.Layout = QStringLiteral("Other");
+        m_source->AddToQueue(page);
+        ASSERT_EQ(m_source->GetAllQueuePages().size(), 3);
+    }
+    void TearDown() override
+    {
+        if (m_source && m_source->IsOpen())
+            m_source->CloseDocument();
+        BothBackEndsTest::TearDown();
+    }
+    // The target's pages, as layout, pose and copies, in the order queued.
+    QString TargetPages() const
+    {
+        QStringList pages;
+        for (const CObjectID& key : m_document->GetAllQueuePages()) {
+            CPackPageRecord page;
+            m_document->GetPackPage(key, page);
+            EXPECT_TRUE(page.PageObject == CTypedObjectID(OT_SUBJECT, m_ours));
+            pages << page.Layout + QLatin1Char('/') + page.Pose + QLatin1Char('x') + QString::number(page.Copies);
+        }
+        return pages.join(QStringLiteral(", "));
+    }
+
+    DocumentPtr m_source;
+    CObjectID m_ann;
+    CObjectID m_ours;
+};
+
+TEST_P(QueueMergeOfPreOrderPages, OnlyAJobThatRemakesThemLeavesThePagesOfPreOrdersOut)
+{
+    const QStringList all{QStringLiteral("Plain/sidex2"), QStringLiteral("Plain/sidex2"), QStringLiteral("Other/sidex2")};
+    const struct {
+        const char* name;
+        bool offer;
+        std::int32_t topics;
+        QStringList database;
+        QStringList jobFile;
+    } cases[] = {
+        // The pre-order comes over and the database job makes its page again; the page added by
+        // hand beside it is copied.
+        {"orders merged, with an offer", true, MergeContext::TopicOrders,
+         {QStringLiteral("Plain/sidex2"), QStringLiteral("Other/sidex2")}, all},
+        // Without an offer no order is made from a pre-order: the page is copied.
+        {"orders merged, without an offer", false, MergeContext::TopicOrders, all, all},
+        {"orders not merged", true, 0, all, all},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseJob();
+        NewJob(QStringLiteral("Target%1").arg(++run));
+        // Subject keys are unique over the whole database: each target job has its own.
+        m_ours = m_document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(),
+                                           QStringLiteral("T%1").arg(run));
+        if (c.offer) {
+            const COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+            ASSERT_TRUE(m_document->Impl()->SaveOffer(offer, QString(), QString(), QString()));
+        }
+        MergeContext context;
+        context.topics = c.topics;
+        context.subjectMap[m_ann] = m_ours;
+        m_document->MergeQueue(m_source, context);
+        EXPECT_EQ(TargetPages(), (Database() ? c.database : c.jobFile).join(QStringLiteral(", ")));
+    }
+}
+
+// Through the whole merge of the saved job file, its designs read from its template folder: the
+// database job with an offer takes Ann's pre-order and only the two pages added by hand.
+TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheHandMadePages)
+{
+    // The file's own templates, beside it, as the merge finds them.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("orders#templates")));
+    for (const char* name : {"Plain.plt", "Other.plt"}) {
+        ASSERT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
+                                m_dir.filePath(QStringLiteral("orders#templates/") + QLatin1String(name))));
+    }
+    const QString path = m_source->GetPathName();
+    ASSERT_TRUE(m_source->SaveDocument());
+    m_source->CloseDocument();
+    NewJob(QStringLiteral("Merged"));
+    const COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+    ASSERT_TRUE(m_document->Impl()->SaveOffer(offer, QString(), QString(), QString()));
+    ASSERT_TRUE(m_document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports()));
+    const CObjectIDList subjects = m_document->GetSubjects();
+    ASSERT_EQ(subjects.size(), 1);
+    m_ours = subjects.front();
+    EXPECT_TRUE(m_document->HasPreOrder(CTypedObjectID(OT_SUBJECT, m_ours), CObjectID()));
+    EXPECT_EQ(TargetPages(), Database() ? QStringLiteral("Plain/sidex2, Other/sidex2")
+                                        : QStringLiteral("Plain/sidex2, Plain/sidex2, Other/sidex2"));
+    // After the merge the database job makes its order of the pre-order, as the merge commands
+    // have it do; a job file makes none.
+    m_document->ProcessPreOrders(true);
+    EXPECT_EQ(m_document->GetOrders().size(), Database() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfPreOrderPages, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
 
 } // namespace
