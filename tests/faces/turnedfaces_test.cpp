@@ -183,11 +183,10 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
             const bool plain = near(Capture(t, 0));
             foundTurned += turned;
             foundPlain += plain;
-            // The learnt detector misses two heads at 45 degrees, both large portraits: a man close
-            // up (calibration/other-3) and a woman in a cap and glasses (calibration/other-7).
-            const bool known = GetParam() && angle == 45 &&
-                               (face.name == QLatin1String("calibration/other-3") || face.name == QLatin1String("calibration/other-7"));
-            EXPECT_TRUE(turned || known) << "a head turned by " << angle << " degrees is missed";
+            // Two large portraits at 45 degrees, a man close up (calibration/other-3) and a woman
+            // in a cap and glasses (calibration/other-7), came back unlevelled before the farther
+            // turn's look was taken where the second detector is surer of it.
+            EXPECT_TRUE(turned) << "a head turned by " << angle << " degrees is missed";
         }
     }
     // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
@@ -195,7 +194,7 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
     // tiles and the cascade's upright pass, which reach faces of 30 pixels, 49 before its framed look
     // where the upright pass gives no box; faces/README.md).
     EXPECT_EQ(tried, GetParam() ? 63 : 58);
-    EXPECT_EQ(foundTurned, GetParam() ? 61 : 58);
+    EXPECT_EQ(foundTurned, GetParam() ? 63 : 58);
     if (GetParam()) {
         EXPECT_LE(foundPlain, 50);
     } else {
