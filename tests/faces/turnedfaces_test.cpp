@@ -114,7 +114,7 @@ protected:
 TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
 {
     const std::vector<LabelledFace> all = BothSets();
-    ASSERT_EQ(all.size(), 64u);
+    ASSERT_EQ(all.size(), 62u);
     // The photographs without a face found by the cascade (faces/README.md): a face of 33 pixels by
     // the canyon, one under a woollen hat against the evening sky, one of 41 pixels at the pool
     // table, both turned a little away, a yawn with the eyes shut, and a face cut at the brow and
@@ -140,10 +140,10 @@ TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
             notFound << face.name;
     }
     EXPECT_EQ(notFound, missed);
-    EXPECT_EQ(turned, GetParam() ? 63 : 58);
-    // Upright, the learnt detector finds 63 with its framed look where the upright pass gives no
-    // box (62 without it: test/other-10, cut to the face, came only from the turned passes).
-    EXPECT_EQ(upright, GetParam() ? 63 : 41);
+    EXPECT_EQ(turned, GetParam() ? 61 : 56);
+    // Upright, the learnt detector finds 61 of 62 with its framed look where the upright pass gives no
+    // box (60 without it: test/other-10, cut to the face, came only from the turned passes).
+    EXPECT_EQ(upright, GetParam() ? 61 : 39);
     if (GetParam()) {
         EXPECT_EQ(notUpright, missed);
     }
@@ -189,12 +189,13 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
             EXPECT_TRUE(turned) << "a head turned by " << angle << " degrees is missed";
         }
     }
-    // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
+    // Every photograph with a face found (56 by the cascade, 61 by the learnt detector, of the 62 the
+    // sets hold since audrey-2 and other-4 left the calibration set) turned once;
     // the upright cascade alone finds few of them, the upright learnt detector 50 (48 before its
     // tiles and the cascade's upright pass, which reach faces of 30 pixels, 49 before its framed look
     // where the upright pass gives no box; faces/README.md).
-    EXPECT_EQ(tried, GetParam() ? 63 : 58);
-    EXPECT_EQ(foundTurned, GetParam() ? 63 : 58);
+    EXPECT_EQ(tried, GetParam() ? 61 : 56);
+    EXPECT_EQ(foundTurned, GetParam() ? 61 : 56);
     if (GetParam()) {
         EXPECT_LE(foundPlain, 50);
     } else {
