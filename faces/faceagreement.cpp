@@ -48,7 +48,7 @@ FaceAgreement::FaceAgreement() : d(std::make_unique<Private>()) {}
 
 FaceAgreement::~FaceAgreement() = default;
 
-QRect FaceAgreement::Confirm(const cv::Mat& grey, const QRect& box)
+QRect FaceAgreement::Confirm(const cv::Mat& grey, const QRect& box, double* score)
 {
     if (grey.empty() || grey.type() != CV_8UC1)
         throw std::invalid_argument("the second face detector wants a grey 8-bit picture");
@@ -78,5 +78,7 @@ QRect FaceAgreement::Confirm(const cv::Mat& grey, const QRect& box)
         best = QRect(back.x, back.y, back.width, back.height);
         bestScore = hit.first;
     }
+    if (score && !best.isNull())
+        *score = bestScore;
     return best;
 }

@@ -16,7 +16,8 @@ public:
 
     // The second detector's box (pixels of the picture) of a face that covers most of box on a grey
     // 8-bit picture; a null QRect when it finds none there.
-    QRect Confirm(const cv::Mat& grey, const QRect& box);
+    // score: the detector's confidence in that box (unchanged when none).
+    QRect Confirm(const cv::Mat& grey, const QRect& box, double* score = nullptr);
 
 private:
     struct Private;

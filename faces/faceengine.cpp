@@ -75,6 +75,23 @@ std::shared_ptr<FaceEngineComponents>& ComponentMaker()
     return maker;
 }
 
+// The box of the same face that the learnt detector scored highest at another turn among those
+// turned farther than a step from roll; null when there is none.
+const TurnedDetection* DisagreeingTurn(const std::vector<TurnedDetection>& found, const TurnedDetection& upright, double roll)
+{
+    const TurnedDetection* best = nullptr;
+    for (const TurnedDetection& t : found) {
+        if (&t == &upright || t.angle == upright.angle || t.score <= 0 || std::abs(t.angle - roll) <= kLearntTurnStep ||
+            (best && t.score <= best->score))
+            continue;
+        // The same face: its centre within a quarter of the box's side, its side within a third.
+        if (std::hypot(t.centre.x - upright.centre.x, t.centre.y - upright.centre.y) < upright.side * 0.25 &&
+            std::abs(t.side - upright.side) < upright.side / 3.0)
+            best = &t;
+    }
+    return best;
+}
+
 double NeighbourScore(int neighbours)
 {
     return neighbours / (neighbours + kNeighbourWeight);
@@ -298,6 +315,19 @@ std::vector<FaceEngineSample> FaceEngineCapturer::capture(const unsigned char* r
         bool face = false;
         try {
             face = d.angle == 0 ? LookAt(sample, grey, r) : LookLevelled(sample, grey, centre, side, d.angle);
+            // A head rolled by about 45 degrees is found at more than one turn, and the landmark
+            // model may fit it unrolled at the nearer one (its eyes show no roll there). Where a
+            // pass turned farther than a step from the roll the fit gives found the face too, the
+            // box is looked at levelled by that turn as well (whose fit then levels it by its
+            // eyes); of the two looks the one the second detector is surer of is taken (an
+            // unrolled fit of a rolled head scored -0.2 to 0.5 there, the levelled look 0.9 to 2.9).
+            const TurnedDetection* turned = m_learnt && face ? DisagreeingTurn(found, d, sample.roll) : nullptr;
+            if (turned) {
+                FaceEngineSample levelled;
+                if (LookLevelled(levelled, grey, centre, side, turned->angle) && !std::isnan(levelled.agreement) &&
+                    (std::isnan(sample.agreement) || levelled.agreement > sample.agreement))
+                    sample = std::move(levelled);
+            }
             // A face without the model's fit (a capturer of a test's making) has no chip. The chip's
             // own similarity transform levels the face by its landmarks, turned or not.
             const bool fitted = std::all_of(sample.shape.begin(), sample.shape.end(),
@@ -438,9 +468,11 @@ bool FaceEngineCapturer::FindLandmarks(FaceEngineSample& sample, const cv::Mat& 
     // A false face (a shoulder, a patch of crowd) rarely shows both eyes to the eye cascades nor a
     // face to the second detector; a true frontal face does one or the other. The second
     // detector's box is the kind the landmark model learnt on, so it is taken where there is one.
-    const QRect confirmed = m_agreement->Confirm(grey, sample.rect);
+    double agreement = std::numeric_limits<double>::quiet_NaN();
+    const QRect confirmed = m_agreement->Confirm(grey, sample.rect, &agreement);
     if (confirmed.isNull() && !(eyes[0].area() && eyes[1].area()))
         return false;
+    sample.agreement = agreement;
     const FaceLandmarks68::Points fitted = m_landmarks->Fit(grey, confirmed.isNull() ? sample.rect : confirmed);
     std::copy(fitted.begin(), fitted.end(), sample.shape.begin());
     const FaceLandmarks68::RecordPoints points = FaceLandmarks68::ToRecordPoints(fitted);

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +73,9 @@ struct FaceEngineSample {
     // descriptor network (150 x 150 RGB; empty when the face has no fit).
     std::array<QPointF, 68> shape;
     cv::Mat chip;
+    // The second detector's confidence in the face where the landmarks were fitted (NaN when it
+    // did not see it there).
+    double agreement = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Finds faces and their landmarks.

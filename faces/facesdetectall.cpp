@@ -57,7 +57,8 @@ struct Work {
     QImage original, picture;
     bool storedAtOnce = false;
     double limit = 50.0;
-    bool done = false, ok = false;
+    // begun: a worker took it up before the run was cancelled (or it needed none).
+    bool begun = false, done = false, ok = false;
     ImageFaces faces;
     int type = 0;
 };
@@ -101,6 +102,8 @@ QThreadPool& Workers()
 struct Shared {
     std::mutex lock;
     std::condition_variable finished;
+    // Set at Cancel: a picture no worker has taken up yet is not begun.
+    bool cancelled = false;
 };
 
 } // namespace
@@ -128,6 +131,16 @@ bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending
     const auto shared = std::make_shared<Shared>();
     std::deque<std::shared_ptr<Work>> queue;
     bool cancelled = false;
+    const auto noticeCancel = [&] {
+        if (cancelled || !progress.IsCancelled())
+            return;
+        cancelled = true;
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        shared->cancelled = true;
+    };
+    // After Cancel, at most one picture a worker more is stored: those under way then, in order.
+    int storedAfterCancel = 0;
+    bool leftAfterCancel = false;
     int next = 0;
     while ((!cancelled && next < pending.size()) || !queue.empty()) {
         // Read pictures ahead while the workers are busy, unless cancelled.
@@ -151,10 +164,19 @@ bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending
             }
             queue.push_back(work);
             if (work->picture.isNull()) {
-                work->done = true;
+                work->begun = work->done = true;
                 continue;
             }
             pool.start([work, shared] {
+                {
+                    const std::lock_guard<std::mutex> guard(shared->lock);
+                    if (shared->cancelled) {
+                        work->done = true;
+                        shared->finished.notify_all();
+                        return;
+                    }
+                    work->begun = true;
+                }
                 bool ok = false;
                 ImageFaces faces;
                 int type = 0;
@@ -175,16 +197,29 @@ bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending
                 shared->finished.notify_all();
             });
         }
-        // Store the oldest when it is done; the progress window stays alive meanwhile.
+        // Store the oldest when it is done; the progress window stays alive meanwhile. After Cancel
+        // one that no worker began is left at once (its worker sees the cancel and does nothing).
         const std::shared_ptr<Work> oldest = queue.front();
+        bool begun = true;
         for (;;) {
             std::unique_lock<std::mutex> guard(shared->lock);
-            if (shared->finished.wait_for(guard, std::chrono::milliseconds(50), [&] { return oldest->done; }))
+            if (shared->finished.wait_for(guard, std::chrono::milliseconds(50),
+                                          [&] { return oldest->done || (shared->cancelled && !oldest->begun); })) {
+                begun = oldest->begun;
                 break;
+            }
             guard.unlock();
-            cancelled = cancelled || progress.IsCancelled();
+            noticeCancel();
         }
         queue.pop_front();
+        const bool onWorker = !oldest->picture.isNull() && !oldest->storedAtOnce;
+        // What is stored stays the images' order without a gap: after the first picture left, none.
+        if (cancelled && onWorker && (!begun || storedAfterCancel >= workers))
+            leftAfterCancel = true;
+        if (cancelled && leftAfterCancel)
+            continue;
+        if (cancelled && onWorker)
+            ++storedAfterCancel;
         if (oldest->storedAtOnce) {
             detected << oldest->image;
         } else if (oldest->ok) {
@@ -193,8 +228,9 @@ bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending
                 detected << oldest->image;
         }
         progress.SetPosition(++position);
-        cancelled = cancelled || progress.IsCancelled();
+        noticeCancel();
     }
+    // A worker still on a picture of this run when its result is not wanted holds its own share.
     return !cancelled;
 }
 

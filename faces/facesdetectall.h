@@ -26,7 +26,8 @@ bool DetectFacesOnAllCores(CTheDocument& document, const QList<FacesToDetect>& i
 
 // Detects the faces of the images whose faces are not detected yet and stores them; those it
 // stored are appended to detected. Progress counts the images; when it is cancelled no picture more
-// is read, the detections under way are waited for and stored, and the result is false. An image
+// is read nor begun, the detections under way (at most one a worker) are waited for and stored in
+// order, and the result is false. An image
 // whose original cannot be read or whose detection fails is left undetected, as
 // DetectFacesOnOriginal leaves it. threads 0: one worker per core. Throws std::runtime_error when
 // the face service cannot be started.

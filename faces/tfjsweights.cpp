@@ -111,6 +111,17 @@ TfjsWeights TfjsWeights::Read(const QString& manifestFile)
     if (error.error != QJsonParseError::NoError || !document.isArray())
         Refuse(manifestFile, "is no JSON list of weight groups");
     const QDir folder = info.absoluteDir();
+    // The files of all groups together are bounded before any is read, and again as they are read.
+    qint64 named = 0;
+    for (const QJsonValue& groupValue : document.array())
+        for (const QJsonValue& pathValue : groupValue.toObject().value(QLatin1String("paths")).toArray()) {
+            const QString name = pathValue.toString();
+            if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')))
+                named += QFileInfo(folder.filePath(name)).size();
+            if (named > kLargestTotal)
+                Refuse(manifestFile, "names weights files of more than 1 GiB in all");
+        }
+    qint64 total = 0;
     int files = 0;
     for (const QJsonValue& groupValue : document.array()) {
         const QJsonObject group = groupValue.toObject();
@@ -125,7 +136,11 @@ TfjsWeights TfjsWeights::Read(const QString& manifestFile)
                 Refuse(manifestFile, "names a weights file that is not beside it: \"" + name.toStdString() + "\"");
             if (++files > kMostFiles)
                 Refuse(manifestFile, "names too many weights files");
-            bytes += ReadWhole(folder.filePath(name), kLargestGroup - bytes.size(), manifestFile);
+            const QByteArray contents = ReadWhole(folder.filePath(name), kLargestGroup - bytes.size(), manifestFile);
+            total += contents.size();
+            if (total > kLargestTotal)
+                Refuse(manifestFile, "names weights files of more than 1 GiB in all");
+            bytes += contents;
         }
         qint64 offset = 0;
         for (const QJsonValue& weightValue : group.value(QLatin1String("weights")).toArray()) {

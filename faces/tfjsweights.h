@@ -22,6 +22,8 @@ public:
     // Limits that no network of the engine comes near: a larger file or weight is not read.
     static constexpr qint64 kLargestManifest = 4 * 1024 * 1024;
     static constexpr qint64 kLargestGroup = qint64(512) * 1024 * 1024;
+    // The weights files of all groups together.
+    static constexpr qint64 kLargestTotal = qint64(1024) * 1024 * 1024;
     static constexpr int kLargestRank = 6;
     static constexpr int kMostFiles = 256;
 

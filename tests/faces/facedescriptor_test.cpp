@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -81,7 +83,11 @@ TEST(FaceDescriptorNetTest, BothPassesGiveThePackagesOwnDescriptorsOfTheChips)
             double largest = 0;
             for (size_t i = 0; i < ours.size(); ++i)
                 largest = std::max(largest, double(std::abs(ours[i] - values[i])));
-            EXPECT_LE(largest, 1e-3) << (pass == FaceDescriptorNet::Pass::Own ? "own pass" : "OpenCV's dnn");
+            const char* const which = pass == FaceDescriptorNet::Pass::Own ? "own pass" : "OpenCV's dnn";
+            EXPECT_LE(largest, 1e-3) << which;
+            // The passes agree with the runtime to a few 1e-7 (float sums in another order); a
+            // change of one layer by 1 % stays under 1e-3 but moves some value by more than this.
+            EXPECT_LE(largest, 1e-5) << which;
         }
     }
 }
@@ -311,6 +317,84 @@ const BrokenNetwork kBroken[] = {
      [](QByteArray& m, QByteArray&) { m.replace("\"shape\":[32]", "\"shape\":[0]"); },
      "has a dimension that is no positive whole number at the weight conv32_down/conv/bias"},
 };
+
+// Three weight groups of 400 MiB each (files with holes, no disk taken): each under the 512 MiB a
+// group may hold, together over the 1 GiB all may; refused before any file is read.
+TEST(TfjsWeightsTest, WeightsFilesOfMoreThanAGibibyteInAllAreRefusedNamingTheManifest)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray manifest = "[";
+    for (int g = 0; g < 3; ++g) {
+        const QString name = QStringLiteral("group%1.bin").arg(g);
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(400) * 1024 * 1024));
+        file.close();
+        if (g)
+            manifest += ',';
+        manifest += "{\"paths\":[\"" + name.toLatin1() + "\"],\"weights\":[{\"name\":\"w" + QByteArray::number(g) +
+                    "\",\"shape\":[1],\"dtype\":\"float32\"}]}";
+    }
+    manifest += "]";
+    const QString manifestFile = folder.filePath(QStringLiteral("model-weights_manifest.json"));
+    QFile out(manifestFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(manifest), manifest.size());
+    out.close();
+    try {
+        TfjsWeights::Read(manifestFile);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the weights manifest " + manifestFile.toStdString() +
+                                             " names weights files of more than 1 GiB in all");
+    }
+}
+
+// The weight name's quantisation in the manifest's text with its scale and minimum multiplied by
+// factor: every value of that weight so multiplied.
+void ScaleWeight(QByteArray& manifest, const QByteArray& name, double factor)
+{
+    const int at = manifest.indexOf("\"name\":\"" + name + '"');
+    ASSERT_GE(at, 0) << name.constData();
+    for (const QByteArray& key : {QByteArray("\"scale\":"), QByteArray("\"min\":")}) {
+        const int from = manifest.indexOf(key, at) + key.size();
+        int to = from;
+        while (to < manifest.size() && manifest[to] != ',' && manifest[to] != '}')
+            ++to;
+        bool ok = false;
+        const double value = manifest.mid(from, to - from).toDouble(&ok);
+        ASSERT_TRUE(ok) << name.constData();
+        manifest.replace(from, to - from, QByteArray::number(value * factor, 'g', 17));
+    }
+}
+
+// One convolution in the middle of the network changed by 1 % (its weights scaled by 1.01): the
+// descriptors of the committed chips move by less than the 1e-3 the proof allows but by more than
+// its tight check's 1e-5, which so tells a change of one layer.
+TEST(FaceDescriptorNetTest, AOnePercentChangeOfOneLayerFailsTheTightCheck)
+{
+    const auto expected = RuntimeDescriptors();
+    ASSERT_EQ(expected.size(), 7u);
+    const QString folder = NetworkCopy(QStringLiteral("one layer"), [](QByteArray& m, QByteArray&) {
+        ScaleWeight(m, "conv128_1/conv2/conv/filters", 1.01);
+    });
+    ASSERT_FALSE(folder.isEmpty()) << "the network is installed (scripts/setup)";
+    const FaceDescriptorNet changed(folder);
+    for (const auto pass : {FaceDescriptorNet::Pass::Own, FaceDescriptorNet::Pass::OpenCvDnn}) {
+        double largest = 0;
+        for (const auto& [name, values] : expected) {
+            const QImage chip(ChipFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
+            const std::vector<float> ours = changed.Describe(RgbOf(chip), pass);
+            ASSERT_EQ(ours.size(), values.size());
+            for (size_t i = 0; i < ours.size(); ++i)
+                largest = std::max(largest, double(std::abs(ours[i] - values[i])));
+        }
+        std::printf("one layer changed by 1 %%: descriptors off by up to %.3g\n", largest);
+        EXPECT_GT(largest, 1e-5);
+        EXPECT_LT(largest, 1e-3) << "the 1e-3 alone lets this change pass";
+    }
+}
 
 TEST(FaceDescriptorNetTest, MissingForeignOrCutFilesAreRefusedNamingTheFileAndTheWeight)
 {

@@ -144,9 +144,10 @@ TEST_P(FacesOnAllCores, ACancelStopsReadingKeepsWhatWasDetectedAndLeavesTheRest)
     CountingProgress progress(3);
     CObjectIDList detected;
     EXPECT_FALSE(DetectFacesOnAllCores(*byAll, all, progress, detected, 2));
-    // Two workers read four pictures ahead: those under way when the cancel came are kept.
+    // Two workers read four pictures ahead: those under way when the cancel came are kept, at most
+    // one a worker; the pictures read ahead that no worker had begun are not begun.
     ASSERT_GE(detected.size(), 3);
-    ASSERT_LE(detected.size(), 7);
+    ASSERT_LE(detected.size(), 3 + 2);
     for (int i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(i);
         const bool stored = i < detected.size();

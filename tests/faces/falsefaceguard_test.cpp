@@ -105,7 +105,7 @@ TEST(FalseFaceGuard, RefusesOnlyTheListedBoxesOfTheLabelledSetsAndThePhotographs
     std::vector<Picture> sets = Pictures("faces/calibration");
     for (Picture& p : Pictures("faces/test"))
         sets.push_back(std::move(p));
-    ASSERT_EQ(sets.size(), 64u);
+    ASSERT_EQ(sets.size(), 62u);
     std::vector<Picture> photographs;
     for (const char* name : {"astronaut", "basketball1", "basketball2", "coffee", "messi5"})
         photographs.push_back({QString::fromLatin1(name), QImage(testenv::DataPath(QStringLiteral("faces/%1.jpg").arg(QLatin1String(name))))});
@@ -130,7 +130,8 @@ TEST(FalseFaceGuard, RefusesOnlyTheListedBoxesOfTheLabelledSetsAndThePhotographs
         FaceSizeLimit limit;
         int setBoxes, setKept, photoBoxes, photoKept;
     };
-    const Case cases[] = {{"50 pixels", FaceSizeLimit{2, 0}, 54, 53, 3, 1}, {"30 pixels", FaceSizeLimit{0, 30}, 62, 61, 5, 4}};
+    // (54, 53 and 62, 61 on the sets' 64 pictures before audrey-2 and other-4 left the calibration set.)
+    const Case cases[] = {{"50 pixels", FaceSizeLimit{2, 0}, 52, 51, 3, 1}, {"30 pixels", FaceSizeLimit{0, 30}, 60, 59, 5, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int boxes[2] = {0, 0}, kept[2] = {0, 0};

@@ -1,5 +1,5 @@
 // The calibration of the OpenCV recogniser on the labelled calibration set
-// (tests/data/faces/calibration: 30 photographs of 17 people, none of the test set's people or
+// (tests/data/faces/calibration: 28 photographs of 16 people, none of the test set's people or
 // occasions): the distance FaceCalibration puts 0.9 at lies in that set's gap between same-person
 // and different-person pairs, the 1 % point of different people is where faces/README.md says, and
 // 0.1 falls at their median distance. The scale itself and the stored template. The figures are
@@ -96,11 +96,11 @@ int CalibrationSetTest::s_oneShot = 0;
 
 TEST_F(CalibrationSetTest, EveryPictureButTheFaceCutAtTheBrowsShowsItsFace)
 {
-    EXPECT_EQ(s_names.size() + s_faceless.size(), 30);
+    EXPECT_EQ(s_names.size() + s_faceless.size(), 28);
     // The learnt detector finds other-13 too, cut at the brows.
     EXPECT_EQ(s_faceless.join(QLatin1Char(' ')).toStdString(), "");
-    ASSERT_EQ(s_same.size(), 58u);
-    ASSERT_EQ(s_other.size(), 377u);
+    ASSERT_EQ(s_same.size(), 57u);
+    ASSERT_EQ(s_other.size(), 321u);
     EXPECT_EQ(s_oneShot, 55) << "the frames of one shot give most same-person pairs";
 }
 
@@ -108,7 +108,7 @@ TEST_F(CalibrationSetTest, ThePointOfTheThresholdLiesInTheGapBetweenOnePersonAnd
 {
     ASSERT_FALSE(s_same.empty());
     ASSERT_FALSE(s_other.empty());
-    // Measured: the farthest same-person pair 0.427, the nearest different-person pair 0.631.
+    // Measured: the farthest same-person pair 0.432, the nearest different-person pair 0.631.
     EXPECT_LT(s_same.back(), FaceCalibration::kSameDistance - 0.1);
     EXPECT_GT(s_other.front(), FaceCalibration::kSameDistance + 0.03);
     int verified = 0, accepted = 0;
@@ -118,7 +118,7 @@ TEST_F(CalibrationSetTest, ThePointOfTheThresholdLiesInTheGapBetweenOnePersonAnd
         accepted += FaceCalibration::Similarity(d) >= kThreshold;
     EXPECT_EQ(verified, int(s_same.size()));
     EXPECT_EQ(accepted, 0);
-    // The most that keeps different people at or under 1 % (3 of 377) is just under the fourth
+    // The most that keeps different people at or under 1 % (3 of 321) is just under the fourth
     // nearest different-person pair, 0.649: three pairs decide it, too few to move the point there.
     const double onePercent = s_other[s_other.size() / 100];
     EXPECT_GT(onePercent, 0.63);
@@ -130,19 +130,19 @@ TEST_F(CalibrationSetTest, TwoDifferentPeopleAtTheirMedianDistanceScoreOneTenth)
     ASSERT_FALSE(s_other.empty());
     const double median = s_other[s_other.size() / 2];
     EXPECT_NEAR(FaceCalibration::Similarity(median), 0.1, 0.01) << median;
-    EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.82, 1e-6) << "the scaling to 1 at distance 0 moves it by 7e-8";
+    EXPECT_NEAR(FaceCalibration::Distance(0.1), 0.81, 1e-6) << "the scaling to 1 at distance 0 moves it by about 2e-8";
 }
 
-// GroupImages at the default threshold keeps each of the set's 17 people whole and apart (so would
+// GroupImages at the default threshold keeps each of the set's 16 people whole and apart (so would
 // any join in its gap: faces/README.md gives the stricter joins measured on both sets).
 TEST_F(CalibrationSetTest, GroupImagesKeepsEveryPersonWholeAndApart)
 {
-    ASSERT_EQ(s_images.size(), 30);
+    ASSERT_EQ(s_images.size(), 28);
     const GroupFigures grouped = GroupedWithTheirPerson(*s_faces, s_persons, s_images);
-    EXPECT_EQ(grouped.grouped.right, 30);
+    EXPECT_EQ(grouped.grouped.right, 28);
     EXPECT_EQ(grouped.mixedGroups, 0);
-    EXPECT_EQ(QSet<QString>(s_persons.begin(), s_persons.end()).size(), 17);
-    EXPECT_EQ(grouped.groups.size(), 17);
+    EXPECT_EQ(QSet<QString>(s_persons.begin(), s_persons.end()).size(), 16);
+    EXPECT_EQ(grouped.groups.size(), 16);
 }
 
 TEST(FaceCalibrationTest, TheScaleMeetsTheThresholdAtTheMeasuredDistance)

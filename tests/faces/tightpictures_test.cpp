@@ -98,8 +98,9 @@ TEST_F(TightPicturesTest, APhotographCutInsideItsFaceHasItsFaceFramed)
         if (framed && !atItsPlace(Capture(tight, 30, false)))
             onlyFramed << face.name;
     }
-    EXPECT_EQ(tried, 27);
-    EXPECT_EQ(found, 27);
+    // 25 of the calibration set's 28 (27 of 30 before audrey-2 and other-4 left it).
+    EXPECT_EQ(tried, 25);
+    EXPECT_EQ(found, 25);
     EXPECT_EQ(onlyFramed.join(QLatin1Char(' ')).toStdString(), "other-1 other-6 other-13");
 }
 

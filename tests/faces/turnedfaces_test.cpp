@@ -4,6 +4,7 @@
 // upright cascade alone misses the turned heads these passes are for.
 #include "faces/faceengine.h"
 #include "faces/facelandmarks68.h"
+#include "faces/facerecognizer.h"
 #include "tests/faces/labelledfaces.h"
 #include "tests/support/testenv.h"
 
@@ -13,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +39,7 @@ RgbPicture ToRgbPicture(const QImage& image)
 
 // The picture turned by angle degrees (counter-clockwise as seen) on a canvas that holds all of it;
 // toTurned takes its pixels to the turned picture's.
-RgbPicture Turned(const RgbPicture& p, double angle, cv::Matx23d& toTurned)
+RgbPicture Turned(const RgbPicture& p, double angle, cv::Matx23d& toTurned, int border = cv::BORDER_REPLICATE)
 {
     const cv::Mat source(p.height, p.width, CV_8UC3, const_cast<unsigned char*>(p.rgb.data()));
     const double a = angle * M_PI / 180.0, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
@@ -47,7 +49,7 @@ RgbPicture Turned(const RgbPicture& p, double angle, cv::Matx23d& toTurned)
     m.at<double>(1, 2) += canvas.height * 0.5 - p.height * 0.5;
     toTurned = cv::Matx23d(m);
     cv::Mat turned;
-    cv::warpAffine(source, turned, m, canvas, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::warpAffine(source, turned, m, canvas, cv::INTER_LINEAR, border);
     RgbPicture out;
     out.width = turned.cols;
     out.height = turned.rows;
@@ -112,7 +114,7 @@ protected:
 TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
 {
     const std::vector<LabelledFace> all = BothSets();
-    ASSERT_EQ(all.size(), 64u);
+    ASSERT_EQ(all.size(), 62u);
     // The photographs without a face found by the cascade (faces/README.md): a face of 33 pixels by
     // the canyon, one under a woollen hat against the evening sky, one of 41 pixels at the pool
     // table, both turned a little away, a yawn with the eyes shut, and a face cut at the brow and
@@ -138,10 +140,10 @@ TEST_P(TurnedFacesTest, EveryLabelledPhotographHasAFace)
             notFound << face.name;
     }
     EXPECT_EQ(notFound, missed);
-    EXPECT_EQ(turned, GetParam() ? 63 : 58);
-    // Upright, the learnt detector finds 63 with its framed look where the upright pass gives no
-    // box (62 without it: test/other-10, cut to the face, came only from the turned passes).
-    EXPECT_EQ(upright, GetParam() ? 63 : 41);
+    EXPECT_EQ(turned, GetParam() ? 61 : 56);
+    // Upright, the learnt detector finds 61 of 62 with its framed look where the upright pass gives no
+    // box (60 without it: test/other-10, cut to the face, came only from the turned passes).
+    EXPECT_EQ(upright, GetParam() ? 61 : 39);
     if (GetParam()) {
         EXPECT_EQ(notUpright, missed);
     }
@@ -181,24 +183,109 @@ TEST_P(TurnedFacesTest, TurnedCopiesOfThePhotographsGiveTheirFaceBackAtItsPlaceA
             const bool plain = near(Capture(t, 0));
             foundTurned += turned;
             foundPlain += plain;
-            // The learnt detector misses two heads at 45 degrees, both large portraits: a man close
-            // up (calibration/other-3) and a woman in a cap and glasses (calibration/other-7).
-            const bool known = GetParam() && angle == 45 &&
-                               (face.name == QLatin1String("calibration/other-3") || face.name == QLatin1String("calibration/other-7"));
-            EXPECT_TRUE(turned || known) << "a head turned by " << angle << " degrees is missed";
+            // Two large portraits at 45 degrees, a man close up (calibration/other-3) and a woman
+            // in a cap and glasses (calibration/other-7), came back unlevelled before the farther
+            // turn's look was taken where the second detector is surer of it.
+            EXPECT_TRUE(turned) << "a head turned by " << angle << " degrees is missed";
         }
     }
-    // Every photograph with a face found (58 by the cascade, 63 by the learnt detector) turned once;
+    // Every photograph with a face found (56 by the cascade, 61 by the learnt detector, of the 62 the
+    // sets hold since audrey-2 and other-4 left the calibration set) turned once;
     // the upright cascade alone finds few of them, the upright learnt detector 50 (48 before its
     // tiles and the cascade's upright pass, which reach faces of 30 pixels, 49 before its framed look
     // where the upright pass gives no box; faces/README.md).
-    EXPECT_EQ(tried, GetParam() ? 63 : 58);
-    EXPECT_EQ(foundTurned, GetParam() ? 61 : 58);
+    EXPECT_EQ(tried, GetParam() ? 61 : 56);
+    EXPECT_EQ(foundTurned, GetParam() ? 61 : 56);
     if (GetParam()) {
         EXPECT_LE(foundPlain, 50);
     } else {
         EXPECT_LE(foundPlain, 9);
     }
+}
+
+// Each of sixteen photographs (the four top-level ones with a face and twelve of the labelled sets) turned by
+// every angle up to 45 degrees each way, on a canvas whose edges reflect the picture: its face comes
+// back at its place, levelled by its eyes (its roll within 12 degrees of the turn) and with the
+// template of the same face upright. A head at 45 degrees that the upright pass finds too but fits
+// unlevelled would give another person's template.
+TEST(TurnedFacesTableTest, EveryTurnOfThePhotographsGivesTheUprightFacesRollAndTemplate)
+{
+    std::shared_ptr<FaceEngineCapturer> capturer;
+    std::shared_ptr<FaceEngineRecognizer> recognizer;
+    try {
+        capturer = CreateCapturer();
+        recognizer = CreateRecognizer();
+    } catch (const std::exception& e) {
+        FAIL() << "the engine's data files are installed: " << e.what();
+    }
+    ASSERT_TRUE(capturer);
+    ASSERT_TRUE(recognizer);
+    capturer->setParameter("min_size", 30);
+    capturer->setParameter("turn_limit", 45);
+    const char* const names[] = {"faces/astronaut.jpg",           "faces/basketball1.jpg",       "faces/basketball2.jpg",
+                                 "faces/test/jim-1.jpg",          "faces/messi5.jpg",            "faces/calibration/audrey-1.jpg",
+                                 "faces/calibration/bieber-1.jpg", "faces/calibration/franck-1.jpg", "faces/calibration/other-2.jpg",
+                                 "faces/calibration/other-3.jpg", "faces/calibration/other-7.jpg", "faces/test/jesper-1.jpg",
+                                 "faces/test/annehelene-1.jpg",   "faces/test/cage-1.jpg",       "faces/test/connery-1.jpg",
+                                 "faces/test/wayne-1.jpg"};
+    const double turns[] = {-45, -30, -15, 15, 30, 45};
+    // A turned picture is sampled anew, so its chip differs a little: up to about 0.2 from the
+    // upright face's template; another person is farther than 0.6, an unlevelled chip 0.64 or more.
+    constexpr double kSameTemplate = 0.3;
+    int tried = 0, found = 0, levelled = 0, same = 0;
+    QStringList missed, unlevelled, other;
+    double farthest = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QImage image(testenv::DataPath(QLatin1String(name)));
+        ASSERT_FALSE(image.isNull());
+        const RgbPicture p = ToRgbPicture(image);
+        FaceEngineSample level;
+        ASSERT_TRUE(LargestSample(capturer->capture(p.rgb.data(), p.width, p.height), level));
+        ASSERT_FALSE(level.chip.empty());
+        const FaceEngineTemplate upright = recognizer->processing(level);
+        for (const double angle : turns) {
+            cv::Matx23d toTurned;
+            const RgbPicture t = Turned(p, angle, toTurned, cv::BORDER_REFLECT);
+            const QPointF expected = MapPoint(toTurned, BoxCentre(level));
+            const double expectedRoll = level.roll - angle;
+            const QString which = QStringLiteral("%1 %2").arg(QLatin1String(name).mid(6)).arg(angle);
+            ++tried;
+            const FaceEngineSample* at = nullptr;
+            const std::vector<FaceEngineSample> samples = capturer->capture(t.rgb.data(), t.width, t.height);
+            for (const FaceEngineSample& s : samples) {
+                const QPointF d = BoxCentre(s) - expected;
+                if (std::hypot(d.x(), d.y()) < level.rect.width() * 0.35)
+                    at = &s;
+            }
+            if (!at) {
+                missed << which;
+                continue;
+            }
+            ++found;
+            if (std::abs(at->roll - expectedRoll) < 12.0)
+                ++levelled;
+            else
+                unlevelled << QStringLiteral("%1 (roll %2)").arg(which).arg(at->roll, 0, 'f', 1);
+            ASSERT_FALSE(at->chip.empty());
+            const double distance = FaceRecognizer::Distance(recognizer->processing(*at), upright);
+            farthest = std::max(farthest, distance);
+            if (distance < kSameTemplate)
+                ++same;
+            else
+                other << QStringLiteral("%1 (%2)").arg(which).arg(distance, 0, 'f', 3);
+        }
+    }
+    EXPECT_EQ(tried, 96);
+    // One head is missed: the basketball player turned by 45 degrees, whose box every pass gives
+    // the guard refuses (neither the second detector nor both eyes seen on any of its patches).
+    EXPECT_EQ(missed.join(QStringLiteral(", ")).toStdString(), "basketball1.jpg 45");
+    EXPECT_EQ(unlevelled.join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_EQ(other.join(QStringLiteral(", ")).toStdString(), "") << "farthest " << farthest;
+    std::printf("turned faces: farthest template from the upright one %.3f\n", farthest);
+    EXPECT_EQ(found, tried - 1);
+    EXPECT_EQ(levelled, found);
+    EXPECT_EQ(same, found);
 }
 
 INSTANTIATE_TEST_SUITE_P(CascadeAndLearnt, TurnedFacesTest, ::testing::Values(false, true),

@@ -724,17 +724,12 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyOfAThousandPicturesCountsTh
     ASSERT_EQ(images.size(), 1000);
 
     // The workers read twice as many pictures ahead as there are of them; those under way when
-    // Cancel comes are waited for and stored, no more are read.
+    // Cancel comes are waited for and stored (at most one a worker), no more are read nor begun.
     constexpr int kCancelAt = 20;
     const int workers = std::max(1, QThread::idealThreadCount());
-    const int stored = std::min(1000, kCancelAt + 2 * workers - 1);
-    const struct {
-        bool discard;
-        int before, after;
-    } runs[] = {{false, 0, stored}, {true, stored, stored}};
-    int from = 0;
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.discard ? "discarding" : "keeping");
+    int from = 0, kept = 0;
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarding" : "keeping");
         CancellingProgressUi ui(100, from + kCancelAt);
         ScopedUserInterface installed(&ui);
         CollectionIdentifyManager manager(open, &m_caller);
@@ -742,8 +737,15 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyOfAThousandPicturesCountsTh
         int emitted = 0;
         QObject::connect(&manager, &CollectionIdentifyManager::identifiedGroup, &manager,
                          [&](const QList<ObjectWithFacesPtr>&) { ++emitted; });
-        manager.Run(true, run.discard);
+        manager.Run(true, discard);
         EXPECT_EQ(emitted, 0) << "a cancelled run gives no group";
+        ASSERT_FALSE(ui.positions.empty());
+        const int stored = ui.positions.back() - from;
+        EXPECT_GE(stored, kCancelAt);
+        EXPECT_LE(stored, kCancelAt + workers) << "stored after Cancel: at most the pictures under way, one a worker";
+        if (!discard)
+            kept = stored;
+        const int after = kept;
         EXPECT_EQ(ui.largestTotal, 1000) << "the progress counts the job's pictures";
         // The range set first shows the position the earlier job's detection left; then the
         // pictures detected before count as done, and each stored one moves it on by one.
@@ -755,14 +757,14 @@ TEST_P(ImagesIdentifyBothBackEnds, CollectionIdentifyOfAThousandPicturesCountsTh
         EXPECT_EQ(ui.positions.back(), from + stored);
         // What the run detected, in the images' order (a discarding run forgets it with the faces).
         const CObjectIDList detected = manager.detectedImages().value(open.get());
-        EXPECT_EQ(detected, run.discard ? CObjectIDList() : images.mid(from, stored));
+        EXPECT_EQ(detected, discard ? CObjectIDList() : images.mid(from, stored));
         int withFace = 0;
         for (int i = 0; i < images.size(); ++i) {
-            const bool kept = i < run.after;
-            ASSERT_EQ(open->AreImageFacesDetected(images[i]), kept) << i;
-            withFace += kept && open->GetImageFaces(images[i]).size() == 1;
+            const bool isKept = i < after;
+            ASSERT_EQ(open->AreImageFacesDetected(images[i]), isKept) << i;
+            withFace += isKept && open->GetImageFaces(images[i]).size() == 1;
         }
-        EXPECT_EQ(withFace, run.after) << "one face each";
+        EXPECT_EQ(withFace, after) << "one face each";
         from += stored;
     }
 }

@@ -348,6 +348,36 @@ TEST_F(ImagesFaces, DetectAndCropPlacesTheFaceOfAPhotographAndLeavesImagesWithou
     EXPECT_TRUE(job.doc.GetImageViewCombined(plain, CObjectID()) == CropScale(0.0, 0.0, 1.0));
 }
 
+// The face comparison's score on real photographs (tests/data/faces/ORIGIN): two photographs of one
+// man taken on two occasions (test/cage-1, cage-2) score above 0.9, the similarity that tells one
+// person; the astronaut and he below it; a picture without a face scores 0, both ways round alike.
+TEST_F(ImagesFaces, CompareFacesScoresOnePersonAboveTheThresholdAndTwoPeopleBelow)
+{
+    ASSERT_TRUE(FacesAccess::IsFacesServiceAvailable()) << "the engine's data files are installed";
+    FacesAccess::InstallDocumentFacesService();
+    OpenJob job(2);
+    CImagesView& view = *job.view;
+    ImportImageFiles(job.doc,
+                     {testenv::DataPath(QStringLiteral("faces/astronaut.jpg")), testenv::DataPath(QStringLiteral("faces/test/cage-1.jpg")),
+                      testenv::DataPath(QStringLiteral("faces/test/cage-2.jpg"))},
+                     false);
+    ASSERT_EQ(job.doc.GetImages(ImageTypeIndividual).size(), 5);
+    const CObjectID plain = job.Image(1), astronaut = job.Image(3), first = job.Image(4), second = job.Image(5);
+    const double same = view.CompareFacesScore(first, second);
+    const double other = view.CompareFacesScore(astronaut, first);
+    EXPECT_GT(same, 0.9) << "one man";
+    EXPECT_LE(same, 1.0);
+    EXPECT_LT(other, 0.9) << "two people";
+    EXPECT_GT(other, 0.0) << "both have a face";
+    EXPECT_DOUBLE_EQ(view.CompareFacesScore(second, first), same);
+    EXPECT_DOUBLE_EQ(view.CompareFacesScore(astronaut, second), view.CompareFacesScore(second, astronaut));
+    EXPECT_LT(view.CompareFacesScore(astronaut, second), 0.9);
+    EXPECT_EQ(view.CompareFacesScore(plain, first), 0.0);
+    EXPECT_EQ(view.CompareFacesScore(first, plain), 0.0);
+    // Nothing is stored.
+    EXPECT_FALSE(job.doc.AreImageFacesDetected(first));
+}
+
 } // namespace
 
 // The count a detection run leaves in the status line, in the forms of its numbers.

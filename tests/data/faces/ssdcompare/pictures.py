@@ -8,6 +8,8 @@ import cv2
 from turnpicture import turned
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# calibration/other-4.jpg (opencv-doc's html/faceDetection.png saved as JPEG) has left the
+# calibration set since this was run; the git history before its removal holds it.
 PICTURES = [('jesper-1', 'test/jesper-1.jpg', 0), ('basketball1', 'basketball1.jpg', 0),
             ('avatarbadge-shirt', 'guard/avatarbadge-shirt.jpg', 0), ('other-2', 'test/other-2.jpg', 0),
             ('other-4-turned', 'calibration/other-4.jpg', 30)]
