@@ -18,6 +18,7 @@
 #include "exchange/importfilemodel.h"
 #include "sql/csvmodel.h"
 #include "views/poses/posesitemsview.h"
+#include "views/queues/queueviewfiltered.h"
 #include "views/poses/posesowners.h"
 #include "zorimage/engine.h"
 
@@ -832,7 +833,8 @@ BENCHMARK(BM_MillionRowsBesidePlainReading)->ArgName("database")->Arg(0)->Arg(1)
 
 // The rows of the million-row file (ORVANTA_BENCH_ROWS of them) imported into a new job while the
 // Poses mode's items view is open over it, showing all subjects but not the current mode (as when
-// the Details mode imports): the import's seconds, and the rows the view then holds.
+// the Details mode imports), and with ORVANTA_BENCH_QUEUE_VIEW=1 the Queue mode's view open and
+// active beside it: the import's seconds, and the rows the items view then holds.
 void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
 {
     const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
@@ -845,6 +847,8 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
         void OnObject(const CTypedObjectID&) override {}
     } owner;
     std::unique_ptr<CPosesItemsView> view;
+    std::unique_ptr<CQueueViewFiltered> queue;
+    const bool withQueue = qEnvironmentVariableIntValue("ORVANTA_BENCH_QUEUE_VIEW") != 0;
     std::vector<double> importing;
     int shown = 0;
     g_jobOpened = [&](const DocumentPtr& doc) {
@@ -854,6 +858,14 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
         view->show();
         view->ShowAll();
         view->SetActive(false);
+        if (withQueue) {
+            queue = std::make_unique<CQueueViewFiltered>(doc);
+            queue->Create();
+            queue->resize(900, 700);
+            queue->show();
+            queue->OnDocumentOpened();
+            queue->SetModeActive(true);
+        }
     };
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -862,6 +874,7 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
             end = Clock::now();
             shown = view->Table(OT_SUBJECT)->GetRowCount();
             view.reset();
+            queue.reset();
         });
         if (!complete)
             state.SkipWithError("subjects missing");
