@@ -1,5 +1,7 @@
 // The grid at the sizes of a lab's order and queue lists: filling 30,000 cells, and sorting
-// 10,000 rows by a text column, beside sorting the same texts in a std::vector.
+// 10,000 rows by a text column, beside sorting the same texts in a std::vector; and rows added one
+// at a time at the end, shown and drawing, as a view adds an import's subjects (the time a row
+// should not grow with the rows before it).
 #include "bench/benchprofile.h"
 #include "views/controls/gridctrl.h"
 
@@ -68,6 +70,25 @@ void BM_GridSort10000RowsByText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_GridSort10000RowsByText)->Unit(benchmark::kMillisecond);
+
+void BM_GridAppendRowsOneByOne(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        CGridCtrl grid;
+        grid.resize(300, 400);
+        grid.SetColumnCount(1);
+        grid.SetFixedRowCount(0);
+        grid.show();
+        for (int row = 0; row < rows; ++row) {
+            const int at = grid.InsertRow(QString(), -1);
+            grid.SetRowData(at, Variant(LONG(row)));
+        }
+        benchmark::DoNotOptimize(grid.GetVirtualHeight());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_GridAppendRowsOneByOne)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The baseline: the same texts, upper-cased and compared by the same collation, in a vector.
 void BM_VectorSort10000Texts(benchmark::State& state)

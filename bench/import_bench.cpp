@@ -1,7 +1,8 @@
 // Subject import of 50,000 rows of 30 columns into a job file, beside reading the same file with
 // the CSV reader alone: rows per second of each, in the same run; and a million rows into a job
 // file and into a database job beside plain reading of the same bytes, with the memory each took,
-// and the database job's beside the same rows loaded by the client library alone.
+// and the database job's beside the same rows loaded by the client library alone; and the rows
+// imported with the Poses mode's items view open over the job, as through the program's menus.
 #include "bench/benchdatabase.h"
 #include "document/sql/documentsql.h"
 #include "bench/benchprofile.h"
@@ -16,6 +17,9 @@
 #include "exchange/importfile.h"
 #include "exchange/importfilemodel.h"
 #include "sql/csvmodel.h"
+#include "views/poses/posesitemsview.h"
+#include "views/queues/queueviewfiltered.h"
+#include "views/poses/posesowners.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -116,12 +120,17 @@ void MapColumns(ImportFileModel& model, int columns)
 // A new job file with the First and Last subject fields, into which feed imports its rows through
 // import; done is called when the import is complete, before the job is checked and closed.
 // False when feed fails or the job has other than rows subjects.
+// Called with each new job before its import, where set (the views' case opens its view there).
+std::function<void(const DocumentPtr&)> g_jobOpened;
+
 bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
                       BackEndType backEnd = BackEndJobFile)
 {
     CTheDocument doc(backEnd);
     doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
                     JobAttributes(), false);
+    if (g_jobOpened)
+        g_jobOpened(DocumentPtr(&doc));
     // ORVANTA_BENCH_ONE_BY_ONE=1: a database job takes the new subjects one by one, as before the
     // rounds, so that the two ways run in one build.
     if (auto* database = dynamic_cast<CTheDocumentSQL*>(doc.Impl()))
@@ -821,6 +830,61 @@ BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_MillionRowsBesidePlainReading)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+
+// The rows of the million-row file (ORVANTA_BENCH_ROWS of them) imported into a new job while the
+// Poses mode's items view is open over it, showing all subjects but not the current mode (as when
+// the Details mode imports), and with ORVANTA_BENCH_QUEUE_VIEW=1 the Queue mode's view open and
+// active beside it: the import's seconds, and the rows the items view then holds.
+void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
+{
+    const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
+    if (backEnd == BackEndDatabase && !g_databaseReady) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    struct NoOwner : CPosesItemsViewOwner {
+        void OnNoObject() override {}
+        void OnObject(const CTypedObjectID&) override {}
+    } owner;
+    std::unique_ptr<CPosesItemsView> view;
+    std::unique_ptr<CQueueViewFiltered> queue;
+    const bool withQueue = qEnvironmentVariableIntValue("ORVANTA_BENCH_QUEUE_VIEW") != 0;
+    std::vector<double> importing;
+    int shown = 0;
+    g_jobOpened = [&](const DocumentPtr& doc) {
+        view = std::make_unique<CPosesItemsView>(doc);
+        view->Create(&owner);
+        view->resize(300, 600);
+        view->show();
+        view->ShowAll();
+        view->SetActive(false);
+        if (withQueue) {
+            queue = std::make_unique<CQueueViewFiltered>(doc);
+            queue->Create();
+            queue->resize(900, 700);
+            queue->show();
+            queue->OnDocumentOpened();
+            queue->SetModeActive(true);
+        }
+    };
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto end = start;
+        const bool complete = ImportMillion(backEnd, [&] {
+            end = Clock::now();
+            shown = view->Table(OT_SUBJECT)->GetRowCount();
+            view.reset();
+            queue.reset();
+        });
+        if (!complete)
+            state.SkipWithError("subjects missing");
+        importing.push_back(std::chrono::duration<double>(end - start).count());
+    }
+    g_jobOpened = nullptr;
+    state.counters["import_s"] = Median(importing);
+    state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

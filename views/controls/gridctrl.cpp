@@ -353,6 +353,7 @@ bool CGridCtrl::SetRowCount(int count)
             it = it->first >= target ? m_PrevSelectedCells.erase(it) : std::next(it);
         m_RowData.resize(target);
         m_Rows.resize(target);
+        RowChanged(target);
         m_nRows = target;
     } else {
         const int first = m_nRows;
@@ -365,6 +366,8 @@ bool CGridCtrl::SetRowCount(int count)
             for (int col = 0; col < m_nCols; ++col)
                 m_RowData[row][col] = CreateCell(row, col);
         }
+        // After the heights are set: a cell made above may already have asked for a row's place.
+        RowChanged(first);
     }
     ResetScrollBars();
     if (m_bAllowDraw)
@@ -456,6 +459,8 @@ namespace {
 // Every row index at or above from moves by step in a set of rows or of cells.
 void ShiftRows(std::set<int>& rows, int from, int step)
 {
+    if (rows.empty() || *rows.rbegin() < from)
+        return;
     std::set<int> out;
     for (int r : rows)
         out.insert(r >= from ? r + step : r);
@@ -464,6 +469,8 @@ void ShiftRows(std::set<int>& rows, int from, int step)
 
 void ShiftRows(std::set<std::pair<int, int>>& cells, int from, int step)
 {
+    if (cells.empty() || cells.rbegin()->first < from)
+        return;
     std::set<std::pair<int, int>> out;
     for (const auto& c : cells)
         out.insert({c.first >= from ? c.first + step : c.first, c.second});
@@ -482,6 +489,7 @@ int CGridCtrl::InsertRow(const QString* text, int index)
     if (index < 0)
         index = limit;
     m_Rows.insert(m_Rows.begin() + index, RowRecord());
+    RowChanged(index);
     m_RowData.insert(m_RowData.begin() + index, std::vector<CGridCell*>(m_nCols, nullptr));
     ++m_nRows;
     for (int col = 0; col < m_nCols; ++col)
@@ -489,6 +497,8 @@ int CGridCtrl::InsertRow(const QString* text, int index)
     if (text)
         SetItemText(index, 0, text);
     m_Rows[index].height = m_nDefRowHeight;
+    // Again once its height is set: setting its text may have asked for the rows' places.
+    RowChanged(index);
     if (m_idCurrentCell.row > index)
         ++m_idCurrentCell.row;
     ShiftRows(m_SelectedCells, index, 1);
@@ -511,6 +521,7 @@ bool CGridCtrl::DeleteRow(int row)
     ReleaseRow(row);
     m_RowData.erase(m_RowData.begin() + row);
     m_Rows.erase(m_Rows.begin() + row);
+    RowChanged(row);
     --m_nRows;
     if (row < m_nFixedRows)
         --m_nFixedRows;
@@ -560,6 +571,7 @@ void CGridCtrl::DeleteAllItems()
     }
     m_RowData.clear();
     m_Rows.clear();
+    RowChanged(0);
     m_Cols.clear();
     m_SortKeys.clear();
     verticalScrollBar()->setValue(0);
@@ -576,6 +588,7 @@ bool CGridCtrl::SetRowHeight(int row, int height)
     if (row < 0 || row >= m_nRows || height < 0)
         return false;
     m_Rows[row].height = height;
+    RowChanged(row);
     ResetScrollBars();
     if (m_bAllowDraw)
         viewport()->update();
@@ -671,6 +684,7 @@ bool CGridCtrl::AutoSizeRow(int row, int minHeight)
     for (int col = 0; col < m_nCols; ++col)
         height = std::max(height, GetCellExtent(row, col).height());
     m_Rows[row].height = height + 2;
+    RowChanged(row);
     ResetScrollBars();
     return true;
 }

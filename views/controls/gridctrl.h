@@ -5,6 +5,7 @@
 #pragma once
 
 #include "views/controls/griditem.h"
+#include "views/controls/gridlinesums.h"
 #include "views/controls/variantlabel.h"
 
 #include <QAbstractScrollArea>
@@ -545,9 +546,12 @@ private:
     // that run the same way along both.
     GridLineAxis<RowRecord> RowAxis() const;
     GridLineAxis<ColumnRecord> ColumnAxis() const;
+    void RowChanged(int row) { m_RowSums.Changed(row); }
 
     std::vector<std::vector<CGridCell*>> m_RowData;
     std::vector<RowRecord> m_Rows;
+    // Told of every change to a row's height or place (RowChanged).
+    GridLineSums m_RowSums;
     std::vector<ColumnRecord> m_Cols;
     int m_nRows = 0;
     int m_nFixedRows = 0;

@@ -96,11 +96,17 @@ template <typename Line> struct GridLineAxis {
     int Line::*extent;
     int count;
     int fixed;
+    // The axis's running sums, where it keeps them (the rows, which may be many).
+    const GridLineSums* sums = nullptr;
 
     int At(int line) const { return lines[size_t(line)].*extent; }
     // The extent of the lines [first, last).
     int Sum(int first, int last) const
     {
+        if (sums) {
+            const auto at = [this](int line) { return At(line); };
+            return sums->Prefix(last, at) - sums->Prefix(first, at);
+        }
         int sum = 0;
         for (int line = first; line < last; ++line)
             sum += At(line);
@@ -110,8 +116,12 @@ template <typename Line> struct GridLineAxis {
     int FirstShown(int pos) const
     {
         int line = fixed;
-        for (int sum = 0; line < count && sum < pos; ++line)
-            sum += At(line);
+        if (sums) {
+            line = sums->FirstStartingAtOrPast(fixed, count, pos, [this](int at) { return At(at); });
+        } else {
+            for (int sum = 0; line < count && sum < pos; ++line)
+                sum += At(line);
+        }
         while (line < count - 1 && At(line) == 0)
             ++line;
         return line;
@@ -152,7 +162,7 @@ QSize CGridCtrl::CheckBoxSize() const
 
 GridLineAxis<CGridCtrl::RowRecord> CGridCtrl::RowAxis() const
 {
-    return {m_Rows, &RowRecord::height, m_nRows, m_nFixedRows};
+    return {m_Rows, &RowRecord::height, m_nRows, m_nFixedRows, &m_RowSums};
 }
 
 GridLineAxis<CGridCtrl::ColumnRecord> CGridCtrl::ColumnAxis() const

@@ -426,6 +426,7 @@ bool CGridCtrl::SwapRows(int row1, int row2)
         return true;
     std::swap(m_RowData[row1], m_RowData[row2]);
     std::swap(m_Rows[row1], m_Rows[row2]);
+    RowChanged(std::min(row1, row2));
     if (m_idCurrentCell.row == row1)
         m_idCurrentCell.row = row2;
     else if (m_idCurrentCell.row == row2)

@@ -588,6 +588,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
             QRect rect;
             GetCellRect(m_nSizedIndex, 0, &rect);
             m_Rows[m_nSizedIndex].height = std::max(0, point.y() - rect.top());
+            RowChanged(m_nSizedIndex);
             ResetScrollBars();
         }
         viewport()->update();

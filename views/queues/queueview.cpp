@@ -521,6 +521,9 @@ int CQueueView::FindVisibleCell(const CObjectID& page) const
 
 std::set<int> CQueueView::PagesOfObjectCells(const CTypedObjectID& object)
 {
+    // No cell to find: the back end is not asked (an import changes every subject, one by one).
+    if (m_cellMap.empty())
+        return {};
     std::set<CObjectID, ObjectIDOrder> pages;
     for (const CObjectID& page : m_document->FindPackPagesOfObject(object, CTypedObjectID()))
         pages.insert(page);

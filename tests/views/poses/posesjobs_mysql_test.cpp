@@ -983,5 +983,73 @@ TEST_P(PosesOfEitherJob, DetectingHeightsStoresTheMarksAndTheIndicatorSettingsAr
     EXPECT_EQ(stored.IndicatorCode1, u'A') << "Cancel keeps them";
 }
 
+namespace {
+
+// A table's rows as a reader sees them: each row's object, text and place.
+struct ShownRow {
+    QString key;
+    QString text;
+    int top = 0;
+    int height = 0;
+    bool operator==(const ShownRow& o) const
+    {
+        return key == o.key && text == o.text && top == o.top && height == o.height;
+    }
+};
+
+void PrintTo(const ShownRow& row, std::ostream* out)
+{
+    *out << row.key.toStdString() << " '" << row.text.toStdString() << "' at " << row.top << " +" << row.height;
+}
+
+std::vector<ShownRow> ShownRows(CPosesItemsView& view)
+{
+    std::vector<ShownRow> rows;
+    CGridCtrl* table = view.Table(OT_SUBJECT);
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+        rows.push_back({view.RowObject(OT_SUBJECT, row).key.Text(), table->GetItemText(row, 0),
+                        table->GetCellOrigin(row, 0).y(), table->GetRowHeight(row)});
+    }
+    return rows;
+}
+
+} // namespace
+
+// Subjects added one by one while the view is open, hidden and then shown, leave the rows a view
+// opened afresh shows: the same subjects in the same order, with the same texts and places.
+TEST_P(PosesOfEitherJob, SubjectsAddedWithTheViewOpenShowAsAFreshViewShowsThem)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID lastKey = FindLastNameField(m_document->GetDetailFields().itemFields);
+    const auto add = [&](int first, int count) {
+        for (int n = first; n < first + count; ++n) {
+            CDetailsValues values;
+            values.SetValue(lastKey, Variant(QStringLiteral("Pupil %1").arg((n * 37) % 1000, 3, 10, QLatin1Char('0'))));
+            m_document->CreateSubject(m_folder, QString(), values, QString());
+        }
+    };
+    add(0, 20); // shown: each takes its place at once
+    m_items->SetActive(false);
+    add(20, 400); // hidden, as another mode imports
+    m_items->SetActive(true);
+    m_items->Table(OT_SUBJECT)->SetScrollPos(Qt::Vertical, 50);
+
+    CPosesItemsView fresh(m_document);
+    PosesRelay relay;
+    relay.items = &fresh;
+    relay.images = m_images.get();
+    ASSERT_TRUE(fresh.Create(&relay));
+    fresh.resize(m_items->size());
+    fresh.SetActive(true);
+    fresh.ShowAll();
+    fresh.Table(OT_SUBJECT)->SetScrollPos(Qt::Vertical, 50);
+
+    const std::vector<ShownRow> rows = ShownRows(*m_items);
+    ASSERT_EQ(rows.size(), size_t(4 + 420));
+    EXPECT_EQ(rows, ShownRows(fresh));
+    EXPECT_EQ(m_items->Table(OT_SUBJECT)->GetVirtualHeight(), fresh.Table(OT_SUBJECT)->GetVirtualHeight());
+}
+
 INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,
                          testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);
