@@ -112,7 +112,8 @@ void BM_CsvReaderLongRecords(benchmark::State& state)
         QTextStream stream(&file);
         CsvModel csv;
         csv.setStream(stream);
-        if (csv.rowCount() != rows)
+        // The header may be read as a row (its two titles tell no header from the rows).
+        if (csv.rowCount() < rows || csv.rowCount() > rows + 1 || csv.record(rows - 1).size() != 500001)
             state.SkipWithError("rows missing");
     }
     QFile::remove(path);
