@@ -96,6 +96,35 @@ void BM_CsvReaderAlone(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// Rows of very long records (a 65,536-character field, then 500,000 empty fields, the shape of a
+// file that took minutes to reach the memory bound) read through the file's table.
+void BM_CsvReaderLongRecords(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString path = g_dir->path() + QStringLiteral("/longrecords.csv");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray line = QByteArray(65536, 'x') + QByteArray(500000, ',') + "\n";
+        file.write("A,B\n");
+        for (int r = 0; r < rows; ++r)
+            file.write(line);
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly | QIODevice::Text);
+        QTextStream stream(&file);
+        CsvModel csv;
+        csv.setStream(stream);
+        // The header may be read as a row (its two titles tell no header from the rows).
+        if (csv.rowCount() < rows || csv.rowCount() > rows + 1 || csv.record(rows - 1).size() != 500001)
+            state.SkipWithError("rows missing");
+    }
+    QFile::remove(path);
+    state.counters["fields_per_s"] =
+        benchmark::Counter(double(rows) * 500001 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // The bench files' columns mapped: the fourth names the folder, the fifth the family, every other
 // one a subject field of its header's name; the first is the subject's key.
 void MapColumns(ImportFileModel& model, int columns)
@@ -826,6 +855,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 }
 
 BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CsvReaderLongRecords)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 // As many runs as the reader alone, so that neither is measured on a cold heap only.
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -76,7 +76,10 @@ QString RowsSummary(const ImportContext& context, int newSubjects, int newFolder
 
 } // namespace
 
-ImportFile::ImportFile(LazySettings* settings, DatabaseManager* manager) : m_settings(settings), m_manager(manager) {}
+ImportFile::ImportFile(LazySettings* settings, DatabaseManager* manager)
+    : m_settings(settings), m_manager(manager), m_maxRows(CsvModel::kDefaultMaxRows), m_maxBytes(CsvModel::kDefaultMaxBytes)
+{
+}
 
 ImportFile::~ImportFile()
 {
@@ -218,13 +221,19 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             return false;
         }
         auto* csv = new CsvModel;
+        csv->setLimits(m_maxRows, m_maxBytes);
         QSharedPointer<ImportFileModel> model(new ImportFileModel);
         model->adoptSourceModel(csv);
-        if (!csv->setStream(stream)) {
+        // A limit passed stops the import with the limit said.
+        auto pastLimit = [csv]() {
+            if (csv->limitReached().isEmpty())
+                return false;
             Critical(csv->limitReached() + QStringLiteral(" Split the file and import its parts one by one; nothing is "
                                                           "imported."));
+            return true;
+        };
+        if (!csv->setStream(stream) && pastLimit())
             return false;
-        }
         CsvSniffer second;
         bool hasHeader = second.hasHeader(stream, CsvDialect(), knownTitles());
         stream.seek(0);
@@ -238,6 +247,9 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             stream.seek(0);
         }
         csv->setHeaderRow(hasHeader);
+        // A first record that is not the header is one row more.
+        if (pastLimit())
+            return false;
         // Lines of the rows, and the rows whose shape does not fit the file; false when the header
         // line itself is bad. Run again when the user changes what the first row is.
         QList<QPair<int, QString>> problems;
@@ -324,6 +336,8 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
             return false;
         // The first row changed sides in the dialog: its rows are checked again.
         if (csv->hasHeader() != hasHeader) {
+            if (pastLimit())
+                return false;
             skipped.clear();
             if (!checkRows() || !confirmSkips(problems, skipped, parent))
                 return false;

@@ -42,6 +42,13 @@ public:
     bool run(QWidget* parent);
     // True when the phases ran.
     bool importFile(const QString& path, QWidget* parent);
+    // The most rows (beside the header) and bytes held for them that importFile() reads; the
+    // file's table's defaults unless set.
+    void setLimits(int rows, qint64 bytes)
+    {
+        m_maxRows = rows;
+        m_maxBytes = bytes;
+    }
     Configuration configure(LazySettings* settings, const QSharedPointer<ImportFileModel>& model, bool hasHeader,
                             QWidget* parent);
     void import(const QString& baseDirectory, const QSharedPointer<ImportFileModel>& model, int policy,
@@ -104,6 +111,8 @@ private:
 
     LazySettings* m_settings;
     DatabaseManager* m_manager;
+    int m_maxRows;
+    qint64 m_maxBytes;
     QSharedPointer<QProgressDialog> m_progress;
     QSharedPointer<ImportFileThread> m_thread;
     // Line of each row in the file, counted from 1.

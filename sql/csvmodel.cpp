@@ -135,6 +135,18 @@ QStringList CsvRecordStore::record(int row) const
 
 CsvModel::CsvModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+QString CsvModel::RowLimitText(int rows)
+{
+    return tr("The file has more than %L1 rows, the most one import reads.", "CSV limit").arg(rows);
+}
+
+QString CsvModel::limitReached() const
+{
+    if (m_limitReached.isEmpty() && m_rows.size() > m_maxRows)
+        return RowLimitText(m_maxRows);
+    return m_limitReached;
+}
+
 int CsvModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
 
 int CsvModel::columnCount(const QModelIndex&) const { return m_header.size(); }
@@ -206,10 +218,12 @@ void CsvModel::load(QTextStream& stream)
     CsvReader reader(stream, CsvDialect());
     bool first = true;
     int longest = 0;
-    int records = 0;
+    qint64 records = 0;
     while (reader.hasNext()) {
-        if (records >= m_maxRecords) {
-            m_limitReached = tr("The file has more than %L1 rows, the most one import reads.", "CSV limit").arg(m_maxRecords);
+        // Rows are the records beside a header. The first record may yet be taken as the header
+        // (setHeaderRow), so one more record than the rows is read; rowLimitPassed() tells the rest.
+        if (records > qint64(m_maxRows)) {
+            m_limitReached = RowLimitText(m_maxRows);
             break;
         }
         if (m_rows.bytes() > m_maxBytes) {
@@ -217,7 +231,7 @@ void CsvModel::load(QTextStream& stream)
                                 "were read).",
                                 "CSV limit")
                                  .arg(m_maxBytes / (1024 * 1024))
-                                 .arg(records);
+                                 .arg(m_rows.size());
             break;
         }
         ++records;

@@ -84,17 +84,20 @@ public:
     // Whether the row's record holds a malformed quoted field (see CsvReader::malformed).
     bool isMalformed(int row) const { return row >= 0 && row < int(m_malformed.size()) && m_malformed[std::size_t(row)]; }
 
-    // What a stream may bring: records (the header included) and bytes held for them. Past either
-    // the reading stops, the records read so far are kept and limitReached() tells which limit it
-    // was, for the user.
-    static constexpr int kDefaultMaxRecords = 2000000;
+    // What a stream may bring: rows (the records beside a header row) and bytes held for them.
+    // Past either the reading stops, the rows read so far are kept and limitReached() tells which
+    // limit it was, for the user, with the rows read.
+    static constexpr int kDefaultMaxRows = 2000000;
     static constexpr qint64 kDefaultMaxBytes = 1024LL * 1024 * 1024;
-    void setLimits(int records, qint64 bytes)
+    void setLimits(int rows, qint64 bytes)
     {
-        m_maxRecords = records;
+        m_maxRows = rows;
         m_maxBytes = bytes;
     }
-    QString limitReached() const { return m_limitReached; }
+    // The limit the reading stopped at, or the row limit when the rows, as the header row now
+    // divides them, are more than it (a first record not taken as the header is a row). setStream()
+    // is false only for a file past a limit whatever its first record is.
+    QString limitReached() const;
     qint64 heldBytes() const { return m_rows.bytes(); }
 
 public slots:
@@ -109,6 +112,7 @@ public slots:
     void setHeaderRow(bool header);
 
 private:
+    static QString RowLimitText(int rows);
     void load(QTextStream& stream);
 
     CsvDialect m_dialect;
@@ -118,7 +122,7 @@ private:
     // Per row, and for the header record, whether the reader found a malformed quoted field.
     std::vector<bool> m_malformed;
     bool m_headerMalformed = false;
-    int m_maxRecords = kDefaultMaxRecords;
+    int m_maxRows = kDefaultMaxRows;
     qint64 m_maxBytes = kDefaultMaxBytes;
     QString m_limitReached;
 };

@@ -44,14 +44,55 @@ void CsvLineWindow::clear()
 
 bool CsvLineWindow::streamAtEnd() const { return m_stream.atEnd(); }
 
-QRegularExpression CsvReader::FieldPattern(QChar delimiter, QChar quote)
+CsvReader::FieldSpan CsvReader::ScanField(const QString& text, int from, QChar delimiter, QChar quote)
 {
-    const QString d = QRegularExpression::escape(QString(delimiter));
-    const QString q = QRegularExpression::escape(QString(quote));
-    const QString pattern = QStringLiteral("(%2(?:[^%2]|%2%2)*%2|[^%1\\n]*)(?:(%1)|\\n|$)").arg(d, q);
-    QRegularExpression re(pattern);
-    re.optimize();
-    return re;
+    const QChar* const chars = text.constData();
+    const int end = text.size();
+    const QChar lf = QLatin1Char('\n');
+    FieldSpan span;
+    if (from < end && chars[from] == quote) {
+        // Characters and doubled quotes up to a lone quote; the field is quoted only when a
+        // delimiter, a line end or the end follows that quote.
+        int i = from + 1;
+        while (i < end) {
+            if (chars[i] != quote) {
+                ++i;
+                continue;
+            }
+            if (i + 1 < end && chars[i + 1] == quote) {
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        if (i < end) {
+            const int after = i + 1;
+            span.size = after - from;
+            if (after == end) {
+                span.consumed = span.size;
+                return span;
+            }
+            if (chars[after] == delimiter) {
+                span.consumed = span.size + 1;
+                span.delimited = true;
+                return span;
+            }
+            if (chars[after] == lf) {
+                span.consumed = span.size + 1;
+                return span;
+            }
+        }
+    }
+    int i = from;
+    while (i < end && chars[i] != delimiter && chars[i] != lf)
+        ++i;
+    span.size = i - from;
+    span.consumed = span.size;
+    if (i < end) {
+        span.consumed += 1;
+        span.delimited = chars[i] == delimiter;
+    }
+    return span;
 }
 
 CsvReader::CsvReader(QTextStream& stream, const CsvDialect& dialect) : m_window(stream)
@@ -61,9 +102,8 @@ CsvReader::CsvReader(QTextStream& stream, const CsvDialect& dialect) : m_window(
         CsvSniffer sniffer;
         d = sniffer.sniff(stream, QList<QChar>());
     }
-    const QChar delimiter = d.hasDelimiter() ? d.delimiter : QLatin1Char(',');
+    m_delimiter = d.hasDelimiter() ? d.delimiter : QLatin1Char(',');
     m_quote = d.quotechar != QChar(0) ? d.quotechar : QLatin1Char('"');
-    m_pattern = FieldPattern(delimiter, m_quote);
 }
 
 bool CsvReader::hasNext()
@@ -113,16 +153,14 @@ bool CsvReader::readRecord()
         // holds the closing quote, up to the most one field may take.
         while (quotedFieldOpenPastWindow() && m_window.available() < kMaxQuotedField && m_window.grow()) {
         }
-        const QRegularExpressionMatch m =
-            m_pattern.match(m_window.text(), m_window.start(), QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchoredMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch() || m.capturedLength(0) == 0) {
+        const FieldSpan span = ScanField(m_window.text(), m_window.start(), m_delimiter, m_quote);
+        if (span.consumed == 0) {
             if (afterDelimiter)
                 m_record.append(QString());
             break;
         }
-        afterDelimiter = m.capturedLength(2) != 0;
-        QString field = m.captured(1);
+        afterDelimiter = span.delimited;
+        QString field = m_window.text().mid(m_window.start(), span.size);
         if (field.startsWith(m_quote)) {
             // The quoted alternative matched only when the text between the outer quotes is
             // doubled quotes and other characters alone.
@@ -135,8 +173,8 @@ bool CsvReader::readRecord()
         if (field.size() > 1)
             field.replace(doubled, QString(m_quote));
         m_record.append(field);
-        m_window.consume(m.capturedLength(0));
-        if (m.capturedLength(2) == 0)
+        m_window.consume(span.consumed);
+        if (!span.delimited)
             break;
     }
     return !m_record.isEmpty();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QChar>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -67,8 +66,16 @@ public:
     // field is still read as plain text.
     bool malformed() const { return m_malformed; }
 
-    // The field pattern of a delimiter and a quote character.
-    static QRegularExpression FieldPattern(QChar delimiter, QChar quote);
+    // One field at `from` in `text`: a quoted field closed by a lone quote that a delimiter, a line
+    // end or the text's end follows, else the characters up to the next delimiter or line end.
+    // Gives the field's raw text (quotes and doubled quotes as they stand), the characters it
+    // takes with what ends it, and whether a delimiter ended it. One pass, linear in the field.
+    struct FieldSpan {
+        int size = 0;     // of the raw text, from `from`
+        int consumed = 0; // the raw text and what ended it
+        bool delimited = false;
+    };
+    static FieldSpan ScanField(const QString& text, int from, QChar delimiter, QChar quote);
     // The most characters the window grows to for one quoted field still open at its end; past
     // them the field reads as a quote never closed.
     static constexpr int kMaxQuotedField = 16 * 1024 * 1024;
@@ -79,8 +86,8 @@ private:
     bool quotedFieldOpenPastWindow() const;
 
     CsvLineWindow m_window;
+    QChar m_delimiter;
     QChar m_quote;
-    QRegularExpression m_pattern;
     QStringList m_record;
     bool m_malformed = false;
 };

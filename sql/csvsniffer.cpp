@@ -3,6 +3,7 @@
 #include "sql/csvsniffer.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <map>

@@ -463,6 +463,69 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
     EXPECT_EQ(texts.count(expected), 1);
 }
 
+// The row limit counts the rows beside the header: a file of exactly the limit imports whole, one
+// row more stops before the mapping dialog with the limit said and nothing imported.
+TEST_P(ImportBothBackEnds, TheRowLimitCountsTheRowsBesideTheHeader)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("rowlimit-") + QString::fromLatin1(GetParam().name));
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    struct Case {
+        int rows;
+        bool imported;
+        const char* message;
+    } cases[] = {
+        {5, false, "The file has more than 4 rows, the most one import reads. Split the file and import its parts one by "
+                   "one; nothing is imported."},
+        {4, true, nullptr},
+    };
+    int before = m_document->GetSubjects().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const QString path = base + QStringLiteral("/rows%1.csv").arg(c.rows);
+        QFile csv(path);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("ID,Last\n");
+        for (int r = 1; r <= c.rows; ++r)
+            csv.write(QStringLiteral("%1%2,Lee\n").arg(c.rows).arg(r).toUtf8());
+        csv.close();
+        QStringList texts;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            texts << text;
+            return IDOK;
+        });
+        bool mapped = false;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || mapped)
+                return;
+            mapped = true;
+            const ImportFileForm& f = dialog->form();
+            for (const db_id_t& field : {id, last}) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
+                f.nextButton->click();
+            }
+            f.buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        answer.start();
+        LazySettings settings;
+        ImportFile import(&settings, m_manager.get());
+        import.setLimits(4, 1024LL * 1024 * 1024);
+        EXPECT_EQ(import.importFile(path, nullptr), c.imported) << texts.join('|').toStdString();
+        FinishLoader(import.thread());
+        EXPECT_EQ(mapped, c.imported) << "the mapping dialog is shown only within the limit";
+        const int now = m_document->GetSubjects().size();
+        EXPECT_EQ(now - before, c.imported ? c.rows : 0);
+        before = now;
+        if (c.message) {
+            EXPECT_EQ(texts, QStringList{QString::fromLatin1(c.message)});
+        }
+    }
+}
+
 // A quoted field with text after its closing quote names its line before anything is imported; the
 // row skipped is counted in the summary and makes no subject.
 TEST_P(ImportBothBackEnds, AMalformedQuotedFieldIsAskedAboutAndSkipped)

@@ -518,15 +518,32 @@ TEST(ImportRun, AFilePastTheRowLimitOrTheMemoryBoundStopsWithTheLimit)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QTextStream stream(&file);
         CsvModel csv;
+        // The header is not one of the rows the limit counts: 300 rows are past 299, not past 300.
         csv.setLimits(100, CsvModel::kDefaultMaxBytes);
         EXPECT_FALSE(csv.setStream(stream));
         EXPECT_EQ(csv.limitReached(), QStringLiteral("The file has more than 100 rows, the most one import reads."));
-        EXPECT_EQ(csv.rowCount(), 99) << "the header and 99 rows were read";
+        EXPECT_EQ(csv.rowCount(), 100) << "the header and 100 rows were read";
+        stream.seek(0);
+        csv.setLimits(299, CsvModel::kDefaultMaxBytes);
+        EXPECT_FALSE(csv.setStream(stream));
+        EXPECT_EQ(csv.rowCount(), 299);
+        stream.seek(0);
+        csv.setLimits(300, CsvModel::kDefaultMaxBytes);
+        EXPECT_TRUE(csv.setStream(stream)) << csv.limitReached().toStdString();
+        EXPECT_EQ(csv.rowCount(), 300);
+        EXPECT_TRUE(csv.limitReached().isEmpty());
+        // The first record given back to the rows makes 301: past the limit, said when asked.
+        csv.setHeaderRow(false);
+        EXPECT_EQ(csv.limitReached(), QStringLiteral("The file has more than 300 rows, the most one import reads."));
+        csv.setHeaderRow(true);
+        EXPECT_TRUE(csv.limitReached().isEmpty());
         stream.seek(0);
         csv.setLimits(1000, 1024);
         EXPECT_FALSE(csv.setStream(stream));
-        EXPECT_TRUE(csv.limitReached().startsWith(QStringLiteral("The file's rows take more than 0 MB to hold")))
-            << csv.limitReached().toStdString();
+        // The rows told are those read beside the header: one block of the table held.
+        EXPECT_EQ(csv.limitReached(), QStringLiteral("The file's rows take more than 0 MB to hold, the most one import "
+                                                     "holds (1 rows were read)."));
+        EXPECT_EQ(csv.rowCount(), 1);
         stream.seek(0);
         csv.setLimits(1000, CsvModel::kDefaultMaxBytes);
         EXPECT_TRUE(csv.setStream(stream));
@@ -536,8 +553,8 @@ TEST(ImportRun, AFilePastTheRowLimitOrTheMemoryBoundStopsWithTheLimit)
     }
     // Through the import: the default limit, said in the message.
     QByteArray many;
-    many.reserve(CsvModel::kDefaultMaxRecords * 2 + 100);
-    for (int i = 0; i <= CsvModel::kDefaultMaxRecords; ++i)
+    many.reserve(CsvModel::kDefaultMaxRows * 2 + 100);
+    for (int i = 0; i <= CsvModel::kDefaultMaxRows; ++i)
         many += "x\n";
     const QString big = WriteFile(QStringLiteral("manyrows.csv"), "a,b\n" + many);
     many.clear();

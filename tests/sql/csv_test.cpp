@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -101,6 +104,171 @@ TEST(CsvReader, FieldsAndRecords)
     const QList<QStringList> records = ReadAll(open, comma);
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[1], (QStringList{"next", "1"}));
+}
+
+// The records the reader gave before it scanned fields itself: one anchored regular expression a
+// field over the stream's lines joined by line feeds (all of a text shorter than the reader's
+// window), the same clean-up after. Each record with its malformed flag.
+QList<QPair<QStringList, bool>> ReadWithThePattern(const QByteArray& bytes, QChar delimiter, QChar quote)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QTextStream stream(&buffer);
+    stream.setCodec("UTF-8");
+    QString text;
+    while (!stream.atEnd()) {
+        text += stream.readLine();
+        if (!stream.atEnd())
+            text += QLatin1Char('\n');
+    }
+    const QString d = QRegularExpression::escape(QString(delimiter));
+    const QString q = QRegularExpression::escape(QString(quote));
+    QRegularExpression pattern(QStringLiteral("(%2(?:[^%2]|%2%2)*%2|[^%1\\n]*)(?:(%1)|\\n|$)").arg(d, q));
+    const QString doubled = QString(quote) + quote;
+    QList<QPair<QStringList, bool>> records;
+    int at = 0;
+    while (at < text.size()) {
+        QStringList record;
+        bool malformed = false;
+        bool afterDelimiter = false;
+        for (;;) {
+            if (at >= text.size()) {
+                if (afterDelimiter)
+                    record.append(QString());
+                break;
+            }
+            const QRegularExpressionMatch m =
+                pattern.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
+            if (!m.hasMatch() || m.capturedLength(0) == 0) {
+                if (afterDelimiter)
+                    record.append(QString());
+                break;
+            }
+            afterDelimiter = m.capturedLength(2) != 0;
+            QString field = m.captured(1);
+            if (field.startsWith(quote)) {
+                const bool closed = field.size() > 1 && field.endsWith(quote)
+                    && !field.mid(1, field.size() - 2).remove(doubled).contains(quote);
+                malformed = malformed || !closed;
+            }
+            if (field.size() > 1 && field.startsWith(quote) && field.endsWith(quote))
+                field = field.mid(1, field.size() - 2);
+            if (field.size() > 1)
+                field.replace(doubled, QString(quote));
+            record.append(field);
+            at += m.capturedLength(0);
+            if (m.capturedLength(2) == 0)
+                break;
+        }
+        if (record.isEmpty())
+            break;
+        records.append({record, malformed});
+    }
+    return records;
+}
+
+QList<QPair<QStringList, bool>> ReadWithTheReader(const QByteArray& bytes, QChar delimiter, QChar quote)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QTextStream stream(&buffer);
+    stream.setCodec("UTF-8");
+    CsvDialect dialect;
+    dialect.delimiter = delimiter;
+    dialect.quotechar = quote;
+    CsvReader reader(stream, dialect);
+    QList<QPair<QStringList, bool>> records;
+    while (reader.hasNext())
+        records.append({reader.next(), reader.malformed()});
+    return records;
+}
+
+// The reader's own scan of quotes and delimiters gives the fields and the malformed flags the
+// regular expression gave, on awkward records written out and on random ones.
+TEST(CsvReader, ScannedFieldsAreThoseThePatternGave)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;
+        char delimiter;
+        QList<QStringList> records;
+    } cases[] = {
+        {"quotes and doubled quotes", "\"a\"\"b\",\"\"\"\",\"\"", ',', {{"a\"b", "\"", ""}}},
+        {"delimiters inside quotes", "\"a,b\",\"c,,d\",e", ',', {{"a,b", "c,,d", "e"}}},
+        {"tabs", "a\tb\t\"c\td\"\t", '\t', {{"a", "b", "c\td", ""}}},
+        {"tabs kept in comma fields", "a\tb,c", ',', {{"a\tb", "c"}}},
+        {"LF inside quotes", "\"a\nb\",c\nd,e", ',', {{"a\nb", "c"}, {"d", "e"}}},
+        {"CRLF inside quotes", "\"a\r\nb\",c\r\nd,e\r\n", ',', {{"a\nb", "c"}, {"d", "e"}}},
+        // A lone CR ends no line (as the stream reads lines); one ending the text is dropped.
+        {"CR alone", "a,b\rc,d\r", ',', {{"a", "b\rc", "d"}}},
+        {"letters outside Latin-1", "\xCE\xA9,\"\xF0\x9F\x99\x82,\xE2\x82\xAC\"\n\xE4\xB8\xAD", ',',
+         {{"\xCE\xA9", "\xF0\x9F\x99\x82,\xE2\x82\xAC"}, {"\xE4\xB8\xAD"}}},
+        {"empty fields", ",,\n,\n\n,", ',', {{"", "", ""}, {"", ""}, {""}, {"", ""}}},
+        {"a byte order mark", "\xEF\xBB\xBF\"Id\",Name\n1,Ann", ',', {{"Id", "Name"}, {"1", "Ann"}}},
+        {"text after the closing quote", "\"a\"b,c\n\"d\" ,e", ',', {{"\"a\"b", "c"}, {"\"d\" ", "e"}}},
+        {"a quote never closed", "x,\"abc\ndef", ',', {{"x", "\"abc"}, {"def"}}},
+        {"a doubled quote ending the text", "\"ab\"\"", ',', {{"ab\""}}},
+        {"a closing quote ending the text", "a,\"b\"", ',', {{"a", "b"}}},
+        {"a quote inside plain text", "5'10\" tall,x\"y\"\n", ',', {{"5'10\" tall", "x\"y\""}}},
+        {"semicolons", "a;\"b;c\";\"d\"\"\"", ';', {{"a", "b;c", "d\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes(c.bytes);
+        QList<QStringList> fields;
+        for (const auto& record : ReadWithTheReader(bytes, QLatin1Char(c.delimiter), QLatin1Char('"')))
+            fields.append(record.first);
+        EXPECT_EQ(fields, c.records);
+        EXPECT_EQ(ReadWithTheReader(bytes, QLatin1Char(c.delimiter), QLatin1Char('"')),
+                  ReadWithThePattern(bytes, QLatin1Char(c.delimiter), QLatin1Char('"')));
+    }
+    // Random records of the awkward characters alone, with each delimiter and quote character.
+    const char* pieces[] = {"\"", "\"\"", ",", ";", "\t", "\n", "\r\n", "\r", "a", " ", "\xC3\xA9", "\xCE\xA9", "'"};
+    QRandomGenerator random(117);
+    for (int n = 0; n < 4000; ++n) {
+        QByteArray bytes;
+        const int length = int(random.bounded(1, 24));
+        for (int i = 0; i < length; ++i)
+            bytes += pieces[random.bounded(int(sizeof pieces / sizeof *pieces))];
+        const QChar delimiter = QLatin1Char(n % 3 == 0 ? ';' : n % 3 == 1 ? ',' : '\t');
+        const QChar quote = QLatin1Char(n % 5 == 0 ? '\'' : '"');
+        const auto scanned = ReadWithTheReader(bytes, delimiter, quote);
+        const auto matched = ReadWithThePattern(bytes, delimiter, quote);
+        if (scanned != matched) {
+            ADD_FAILURE() << "differs on " << bytes.toHex().toStdString();
+            break;
+        }
+    }
+}
+
+// A record of ten million characters (a long field, then empty fields) reads in one pass: the
+// regular expression took minutes on such records.
+TEST(CsvReader, AVeryLongRecordReadsWhole)
+{
+    const int empty = 5 * 1000 * 1000;
+    QByteArray bytes = "\"" + QByteArray(65536, 'x') + "\"\"\"" + QByteArray(empty, ',') + "\nnext,1\n";
+    bytes += QByteArray(65536, 'y') + QByteArray(empty, ',') + "\n";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QTextStream stream(&buffer);
+    CsvDialect comma;
+    comma.delimiter = QLatin1Char(',');
+    CsvReader reader(stream, comma);
+    ASSERT_TRUE(reader.hasNext());
+    QStringList record = reader.next();
+    ASSERT_EQ(record.size(), empty + 1);
+    EXPECT_EQ(record[0], QString(65536, QLatin1Char('x')) + QLatin1Char('"'));
+    EXPECT_FALSE(reader.malformed());
+    EXPECT_TRUE(record.last().isEmpty());
+    ASSERT_TRUE(reader.hasNext());
+    EXPECT_EQ(reader.next(), (QStringList{QStringLiteral("next"), QStringLiteral("1")}));
+    ASSERT_TRUE(reader.hasNext());
+    record = reader.next();
+    ASSERT_EQ(record.size(), empty + 1);
+    EXPECT_EQ(record[0], QString(65536, QLatin1Char('y')));
+    EXPECT_FALSE(reader.hasNext());
 }
 
 TEST(CsvReader, MalformedQuotedFieldsReadAsPlainTextAndAreReported)
