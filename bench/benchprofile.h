@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 inline void UsePrivateProfile(const QString& folder)
@@ -160,4 +163,29 @@ inline double LoadAverage()
         std::fclose(file);
     }
     return load;
+}
+
+// This process's CPU seconds, and the test server's (user and system, from /proc) where
+// ORVANTA_BENCH_SERVER_PID names it (0 without): where a side's time goes besides waiting.
+inline double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+inline double ServerSeconds()
+{
+    const QByteArray pid = qgetenv("ORVANTA_BENCH_SERVER_PID");
+    if (pid.isEmpty())
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }

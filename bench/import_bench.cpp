@@ -344,30 +344,6 @@ bool ImportMillion(BackEndType backEnd, const std::function<void()>& done)
 // The floor of the database job's case: the rows the import wrote, dumped once from the database
 // it filled, loaded again into the same tables by the client library alone, with LOAD DATA LOCAL
 // INFILE from memory in one transaction: what writing those rows costs this server.
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The test server's CPU seconds so far (ORVANTA_BENCH_SERVER_PID names its process); 0 without.
-double ServerSeconds()
-{
-    const QByteArray pid = qgetenv("ORVANTA_BENCH_SERVER_PID");
-    if (pid.isEmpty())
-        return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 class PlainRows {
 public:
     ~PlainRows()

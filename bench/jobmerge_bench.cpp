@@ -15,6 +15,7 @@
 #include "zorimage/engine.h"
 
 #include "benchdatabase.h"
+#include "benchprofile.h"
 #include "writtenrows.h"
 
 #include <QElapsedTimer>
@@ -143,30 +144,6 @@ qint64 ReadSourceBytes()
     return total;
 }
 
-// This process's CPU seconds, and the test server's (user and system, from /proc) where
-// ORVANTA_BENCH_SERVER_PID names it: where a side's time goes besides waiting.
-double ProcessSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ServerSeconds()
-{
-    const QByteArray pid = qgetenv("ORVANTA_BENCH_SERVER_PID");
-    if (pid.isEmpty())
-        return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 std::vector<QString> Databases()
 {
