@@ -37,8 +37,11 @@
 #include <QFile>
 #include <QImage>
 #include <QThread>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using M = ImportFileModel;
 
@@ -104,6 +107,32 @@ protected:
         ASSERT_FALSE(thread->isRunning());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+    }
+    // Once the mapping dialog shows, maps these subject fields a page each (`unique` also marked as
+    // the one that finds a subject the job has), lets `more` fill the later pages, and presses OK;
+    // `mapped` tells that it showed.
+    static void MapWhenShown(QTimer& answer, bool& mapped, std::vector<db_id_t> fields, db_id_t unique = db_id_t(),
+                             std::function<void(const ImportFileForm&)> more = {})
+    {
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&mapped, fields = std::move(fields), unique, more = std::move(more)] {
+            auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || mapped)
+                return;
+            mapped = true;
+            const ImportFileForm& f = dialog->form();
+            for (const db_id_t& field : fields) {
+                f.subjectDataButton->click();
+                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
+                if (!unique.IsEmpty() && field == unique)
+                    f.subjectUniqueButton->setChecked(true);
+                f.nextButton->click();
+            }
+            if (more)
+                more(f);
+            f.buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        answer.start();
     }
     static void WriteLoaderPicture(const QString& path, QColor colour)
     {
@@ -421,21 +450,8 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
     });
     bool mapped = false;
     QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || mapped)
-            return;
-        mapped = true;
-        const ImportFileForm& f = dialog->form();
-        for (const db_id_t& field : {id, first, last}) {
-            f.subjectDataButton->click();
-            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
-            // The ID finds the pupil the job has already.
-            if (field == id)
-                f.subjectUniqueButton->setChecked(true);
-            f.nextButton->click();
-        }
+    // The ID finds the pupil the job has already.
+    MapWhenShown(answer, mapped, {id, first, last}, id, [](const ImportFileForm& f) {
         f.folderDataButton->click();
         f.folderToNameButton->click();
         f.nextButton->click();
@@ -445,9 +461,7 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
         f.imageDataButton->click();
         f.imageIsFilenameButton->click();
         f.existingUpdateButton->click();
-        f.buttonBox->button(QDialogButtonBox::Ok)->click();
     });
-    answer.start();
 
     LazySettings settings;
     ImportFile import(&settings, m_manager.get());
@@ -496,21 +510,7 @@ TEST_P(ImportBothBackEnds, TheRowLimitCountsTheRowsBesideTheHeader)
         });
         bool mapped = false;
         QTimer answer;
-        answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || mapped)
-                return;
-            mapped = true;
-            const ImportFileForm& f = dialog->form();
-            for (const db_id_t& field : {id, last}) {
-                f.subjectDataButton->click();
-                f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
-                f.nextButton->click();
-            }
-            f.buttonBox->button(QDialogButtonBox::Ok)->click();
-        });
-        answer.start();
+        MapWhenShown(answer, mapped, {id, last});
         LazySettings settings;
         ImportFile import(&settings, m_manager.get());
         import.setLimits(4, 1024LL * 1024 * 1024);
@@ -549,21 +549,7 @@ TEST_P(ImportBothBackEnds, AMalformedQuotedFieldIsAskedAboutAndSkipped)
     });
     bool mapped = false;
     QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<ImportFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || mapped)
-            return;
-        mapped = true;
-        const ImportFileForm& f = dialog->form();
-        for (const db_id_t& field : {id, first, last}) {
-            f.subjectDataButton->click();
-            f.subjectFieldList->setCurrentIndex(f.subjectFieldList->findData(field.Text()));
-            f.nextButton->click();
-        }
-        f.buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    answer.start();
+    MapWhenShown(answer, mapped, {id, first, last});
 
     LazySettings settings;
     ImportFile import(&settings, m_manager.get());
