@@ -96,8 +96,13 @@ void BM_CsvReaderAlone(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+using Clock = std::chrono::steady_clock;
+
+qint64 PlainRead(const QString& path);
+
 // Rows of very long records (a 65,536-character field, then 500,000 empty fields, the shape of a
-// file that took minutes to reach the memory bound) read through the file's table.
+// file that took minutes to reach the memory bound) read through the file's table, in turns with
+// the plain libraries' reading of the same file (`ratio_to_plain`).
 void BM_CsvReaderLongRecords(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -110,7 +115,8 @@ void BM_CsvReaderLongRecords(benchmark::State& state)
         for (int r = 0; r < rows; ++r)
             file.write(line);
     }
-    for (auto _ : state) {
+    const auto ours = [&] {
+        const auto start = Clock::now();
         QFile file(path);
         file.open(QIODevice::ReadOnly | QIODevice::Text);
         QTextStream stream(&file);
@@ -119,10 +125,33 @@ void BM_CsvReaderLongRecords(benchmark::State& state)
         // The header may be read as a row (its two titles tell no header from the rows).
         if (csv.rowCount() < rows || csv.rowCount() > rows + 1 || csv.record(rows - 1).size() != 500001)
             state.SkipWithError("rows missing");
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto plain = [&] {
+        const auto start = Clock::now();
+        if (PlainRead(path) != 2 + qint64(rows) * 500001)
+            state.SkipWithError("the plain reading's fields missing");
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> reader, plainReading, ratios;
+    for (auto _ : state) {
+        double r = 0;
+        double p = 0;
+        if (ratios.size() % 2 == 0) {
+            r = ours();
+            p = plain();
+        } else {
+            p = plain();
+            r = ours();
+        }
+        reader.push_back(r);
+        plainReading.push_back(p);
+        ratios.push_back(r / p);
     }
     QFile::remove(path);
-    state.counters["fields_per_s"] =
-        benchmark::Counter(double(rows) * 500001 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["reader_s"] = Median(reader);
+    state.counters["plain_s"] = Median(plainReading);
+    state.counters["ratio_to_plain"] = Median(ratios);
 }
 
 // The bench files' columns mapped: the fourth names the folder, the fifth the family, every other
@@ -206,8 +235,6 @@ void BM_ImportIntoJobFile(benchmark::State& state)
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
-
-using Clock = std::chrono::steady_clock;
 
 // The reader alone and the import in turns, the first of each round alternating, so that neither
 // the order nor a change of the machine's load between the two decides the ratio: the median of
@@ -298,10 +325,10 @@ Measured Measure(const std::function<void()>& work)
 }
 
 // The plain libraries' reading of the same file: its text decoded by Qt a line at a time and each
-// line split at its commas (the bench file has no quotes); the count of fields.
-qint64 PlainRead()
+// line split at its commas (the bench files have no quotes); the count of fields.
+qint64 PlainRead(const QString& path)
 {
-    QFile file(MillionFilePath());
+    QFile file(path);
     file.open(QIODevice::ReadOnly | QIODevice::Text);
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
@@ -734,7 +761,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     }
     for (auto _ : state) {
         auto read = [&] {
-            const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead()); });
+            const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead(MillionFilePath())); });
             plain.push_back(m.seconds);
             plainPeak.push_back(m.peakOver);
         };
@@ -831,7 +858,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
 }
 
 BENCHMARK(BM_CsvReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CsvReaderLongRecords)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CsvReaderLongRecords)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(4);
 // As many runs as the reader alone, so that neither is measured on a cold heap only.
 BENCHMARK(BM_ImportIntoJobFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportBesideReader)->Unit(benchmark::kMillisecond)->Iterations(4);
@@ -840,7 +867,8 @@ BENCHMARK(BM_MillionRowsBesidePlainReading)->ArgName("database")->Arg(0)->Arg(1)
 // The rows of the million-row file (ORVANTA_BENCH_ROWS of them) imported into a new job while the
 // Poses mode's items view is open over it, showing all subjects but not the current mode (as when
 // the Details mode imports), and with ORVANTA_BENCH_QUEUE_VIEW=1 the Queue mode's view open and
-// active beside it: the import's seconds, and the rows the items view then holds.
+// active beside it: the import's seconds beside the plain libraries' reading of the same file
+// after it, and the rows the items view then holds.
 void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
 {
     const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
@@ -855,7 +883,7 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
     std::unique_ptr<CPosesItemsView> view;
     std::unique_ptr<CQueueViewFiltered> queue;
     const bool withQueue = qEnvironmentVariableIntValue("ORVANTA_BENCH_QUEUE_VIEW") != 0;
-    std::vector<double> importing;
+    std::vector<double> importing, plain;
     int shown = 0;
     g_jobOpened = [&](const DocumentPtr& doc) {
         view = std::make_unique<CPosesItemsView>(doc);
@@ -885,9 +913,14 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
         if (!complete)
             state.SkipWithError("subjects missing");
         importing.push_back(std::chrono::duration<double>(end - start).count());
+        const auto plainStart = Clock::now();
+        benchmark::DoNotOptimize(PlainRead(MillionFilePath()));
+        plain.push_back(std::chrono::duration<double>(Clock::now() - plainStart).count());
     }
     g_jobOpened = nullptr;
     state.counters["import_s"] = Median(importing);
+    state.counters["plain_s"] = Median(plain);
+    state.counters["ratio_to_plain"] = Median(importing) / Median(plain);
     state.counters["rows_shown"] = shown;
 }
 BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
