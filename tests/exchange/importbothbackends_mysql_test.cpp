@@ -105,6 +105,9 @@ protected:
         while (thread->isRunning() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(thread->isRunning());
+        // Not running is said before the thread's finished signal is sent: wait for that too, so
+        // that its queued slot (the summary) runs below.
+        ASSERT_TRUE(thread->wait(60000));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
