@@ -507,7 +507,8 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
     std::unique_ptr<ImportContext> context;
     const int subjectsBefore = m_manager->document()->GetSubjects().size();
     const int foldersBefore = m_manager->document()->GetFolders().size();
-    const int familiesBefore = m_manager->document()->GetFamilies().size();
+    // Only the summary asks how many families the run made.
+    const int familiesBefore = m_summaryWanted ? m_manager->document()->GetFamilies().size() : 0;
     m_loading = false;
     m_picturesLoaded = 0;
     // The file's rows (and the fields they add) go in whole or not at all: a database job takes
