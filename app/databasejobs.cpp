@@ -35,10 +35,32 @@ void NoticeJobFilesInstead(DatabaseJobsBlock why)
     if (g_noticeShown)
         return;
     g_noticeShown = true;
-    AfxMessageBox(Reason(why) + QStringLiteral(" Jobs are kept in job files instead."), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(JobFilesInsteadText(why), MB_OK | MB_ICONINFORMATION);
 }
 
 void ResetJobFilesNotice() { g_noticeShown = false; }
+
+QString JobFilesInsteadText(DatabaseJobsBlock why)
+{
+    // A new lab's server has no job database yet: the notice names the command that makes one.
+    return Reason(why) + QStringLiteral(" Jobs are kept in job files instead. To make the job database, or to "
+                                        "connect to another one, use File > Options > Job/file types > \"Create "
+                                        "or upgrade the job database...\": File > New then makes database jobs at once.");
+}
+
+QString DatabaseJobsNowText(int jobTypes)
+{
+    switch (jobTypes) {
+    case 0:
+    case 2:
+        return QStringLiteral("The program is connected to it: File > New makes database jobs from now on.");
+    case 1:
+        return QStringLiteral("The program is connected to it: File > SQL job > New SQL job makes database jobs from "
+                              "now on.");
+    default:
+        return QString();
+    }
+}
 
 QString NoDatabaseJobsText(DatabaseJobsBlock why)
 {

@@ -20,8 +20,14 @@ DatabaseJobsBlock WhyNoDatabaseJobs();
 // With JobTypes 0 (both kinds, database preferred) job files stand in for database jobs: says so
 // once a run, the first time it happens.
 void NoticeJobFilesInstead(DatabaseJobsBlock why);
+// The notice's text: why, that job files stand in, and the command that makes the job database.
+QString JobFilesInsteadText(DatabaseJobsBlock why);
 // Shows again the next time (the notice is once a run; a new run starts it afresh).
 void ResetJobFilesNotice();
+
+// Said after the options' set-up of the job database connected the program to it: the command that
+// makes database jobs with these job types (none with job files only).
+QString DatabaseJobsNowText(int jobTypes);
 
 // With JobTypes 2 (database jobs only): why New and Open cannot make or open a job.
 QString NoDatabaseJobsText(DatabaseJobsBlock why);

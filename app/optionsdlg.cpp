@@ -7,6 +7,7 @@
 #include "core/pathssettings.h"
 #include "core/programevents.h"
 #include "app/appevents.h"
+#include "app/databasejobs.h"
 #include "document/aspectratios.h"
 #include "document/createdocument.h"
 #include "document/detailsdefaults.h"
@@ -404,25 +405,60 @@ private:
     bool m_asked = false;
 };
 
+// The set-up's dialogs and warnings as the set-up gives them; its closing word is kept, to be shown
+// once the program has connected to the database it set up.
+class SetUpJobDatabaseUi : public sql::ConnectUi {
+public:
+    explicit SetUpJobDatabaseUi(QWidget* parent) : m_parent(parent) {}
+    bool EditSettings(sql::ConnectionSettings& settings) override
+    {
+        return GetUserInterface().EditConnectionSettings(settings, m_parent);
+    }
+    void ShowMessage(const QString& text, unsigned flags) override
+    {
+        if (flags & MB_ICONINFORMATION) {
+            done = text;
+            doneFlags = flags;
+        } else {
+            AfxMessageBox(text, flags);
+        }
+    }
+    QString done;
+    unsigned doneFlags = MB_OK | MB_ICONINFORMATION;
+
+private:
+    QWidget* m_parent;
+};
+
 // The database set up here is the one the program uses from now on: the options take its
 // settings (their save at exit would write the old ones back), and the shared connection opens on
-// it when none is open, so that database jobs can be made at once.
+// it when none is open, so that database jobs can be made at once; the closing word then says with
+// which command.
 void SetUpJobDatabase(QWidget* parent)
 {
-    sql::ConnectionSettings used;
-    if (sql::SetUpDatabase(parent, &used) < 0)
+    sql::ConnectionSettings used = sql::ConnectionSettings::Load();
+    SetUpJobDatabaseUi setUpUi(parent);
+    if (sql::SetUpDatabase(setUpUi, used, sql::ProgramSchemaFolder()) < 0)
         return;
+    used.Save();
     COptions::s_SQLHost = used.host;
     COptions::s_SQLUsername = used.userName;
     COptions::s_SQLPassword = used.password;
     COptions::s_SQLDbName = used.databaseName;
     COptions::s_SQLRememberPassword = used.rememberPassword;
     const std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
-    if (server && server->IsConnected())
-        return;
-    SettingsConnectUi ui(used);
-    if (sql::ConnectDatabase(ui, used) && server && server->IsConnected())
-        RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
+    QString done = setUpUi.done;
+    if (!(server && server->IsConnected())) {
+        SettingsConnectUi ui(used);
+        if (sql::ConnectDatabase(ui, used) && server && server->IsConnected()) {
+            RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
+            const QString next = DatabaseJobsNowText(COptions::s_JobTypes);
+            if (!next.isEmpty())
+                done += QLatin1Char(' ') + next;
+        }
+    }
+    if (!done.isEmpty())
+        AfxMessageBox(done, setUpUi.doneFlags);
 }
 
 } // namespace

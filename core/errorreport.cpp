@@ -79,7 +79,9 @@ ComErrorText GetComErrorText(const ComError& error)
         text.caption = DefaultValueOf(source);
         if (text.caption.isEmpty() && !source.isEmpty())
             text.caption = DefaultValueOf(QStringLiteral("CLSID\\") + source);
-        if (text.caption.isEmpty())
+        // The imaging engine is built into the program, not a server registered apart: its class
+        // names have no friendly names, and its errors take the program's own title.
+        if (text.caption.isEmpty() && !source.startsWith(QLatin1String("zorImage.")))
             text.caption = source;
         text.message = error.Description();
         if (FAILED(info->GetGUID(&guid)))

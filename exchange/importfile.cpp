@@ -44,13 +44,15 @@ void Critical(const QString& text)
     AfxMessageBox(text, MB_OK | MB_ICONERROR, kCaption);
 }
 
+// A count with its noun, the digits grouped as the user's locale groups them.
 QString Counted(int count, const char* one, const char* many)
 {
-    return count == 1 ? QStringLiteral("1 ") + QLatin1String(one) : QString::number(count) + QLatin1Char(' ') + QLatin1String(many);
+    return QStringLiteral("%L1 ").arg(count) + QLatin1String(count == 1 ? one : many);
 }
 
-// The rows of a run and the distinct subjects, folders and families they were imported as.
-QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders)
+// The rows of a run and the distinct subjects, folders and families they were imported as, each
+// with how many of them the run made.
+QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders, int newFamilies)
 {
     const auto distinct = [](const QVector<QString>& byRow) {
         QSet<QString> ids;
@@ -66,12 +68,14 @@ QString RowsSummary(const ImportContext& context, int newSubjects, int newFolder
              !context.folderByRow.value(r).isEmpty()))
             ++used;
     const int skipped = context.skippedRows.size();
-    return QStringLiteral("Imported %1: %2 (%3 new), %4 (%5 new), %6.\n%7 skipped.")
+    return QStringLiteral("Imported %1: %2 (%L3 new), %4 (%L5 new), %6 (%L7 new).\n%8 skipped.")
         .arg(Counted(used, "row", "rows"), Counted(distinct(context.subjectByRow), "subject", "subjects"))
         .arg(qMax(0, newSubjects))
         .arg(Counted(distinct(context.folderByRow), "folder", "folders"))
         .arg(qMax(0, newFolders))
-        .arg(Counted(distinct(context.familyByRow), "family", "families"), Counted(skipped, "row", "rows"));
+        .arg(Counted(distinct(context.familyByRow), "family", "families"))
+        .arg(qMax(0, newFamilies))
+        .arg(Counted(skipped, "row", "rows"));
 }
 
 } // namespace
@@ -503,6 +507,8 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
     std::unique_ptr<ImportContext> context;
     const int subjectsBefore = m_manager->document()->GetSubjects().size();
     const int foldersBefore = m_manager->document()->GetFolders().size();
+    // Only the summary asks how many families the run made.
+    const int familiesBefore = m_summaryWanted ? m_manager->document()->GetFamilies().size() : 0;
     m_loading = false;
     m_picturesLoaded = 0;
     // The file's rows (and the fields they add) go in whole or not at all: a database job takes
@@ -528,7 +534,8 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
     }
     if (m_summaryWanted) {
         m_rowsSummary = RowsSummary(*context, m_manager->document()->GetSubjects().size() - subjectsBefore,
-                                    m_manager->document()->GetFolders().size() - foldersBefore);
+                                    m_manager->document()->GetFolders().size() - foldersBefore,
+                                    m_manager->document()->GetFamilies().size() - familiesBefore);
         m_summaryPending = true;
     }
     m_loading = importBackgroundsAndImages(baseDirectory, *model, *context, policy, m_progress.data());
@@ -543,6 +550,6 @@ void ImportFile::showSummary()
     m_summaryPending = false;
     m_summary = m_rowsSummary + QStringLiteral("\n") +
                 (m_picturesLoaded == 1 ? QStringLiteral("1 picture loaded.")
-                                       : QStringLiteral("%1 pictures loaded.").arg(m_picturesLoaded));
+                                       : QStringLiteral("%L1 pictures loaded.").arg(m_picturesLoaded));
     AfxMessageBox(m_summary, MB_OK | MB_ICONINFORMATION, kCaption);
 }

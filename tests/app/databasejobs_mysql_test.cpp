@@ -312,7 +312,9 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
         ASSERT_TRUE(page);
         m_boxes.clear();
         page->SetUpDatabase()->click();
-        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date.").arg(m_database)});
+        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
+                                                      "File > SQL job > New SQL job makes database jobs from now on.")
+                                           .arg(m_database)});
     }
     EXPECT_TRUE(DatabaseJobsAvailable());
     EXPECT_TRUE(fileCommand(ID_FILE_NEW_SQL)->statusTip().isEmpty());
@@ -353,6 +355,67 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+}
+
+// A new lab preferring database jobs whose server has no job database yet: the start says that job
+// files stand in and which command makes the database; once it has, the set-up says that File > New
+// makes database jobs, and it does at once, with the database job's commands usable.
+TEST_F(DatabaseJobCommands, ANewLabsSetUpOfTheJobDatabaseMakesDatabaseJobsUsableAtOnce)
+{
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 0);
+    const auto fileCommand = [](UINT id) -> QAction* {
+        CMainFrame_Item* frame = theApp.GetMainFrame();
+        QMenu* file = frame->menuBar()->actions().first()->menu();
+        frame->UpdateCommands(file);
+        return FindMenuCommand(file, id);
+    };
+    {
+        jobfiletest::ModalAnswer connect(QString(), [](QDialog* dialog) {
+            EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+            dialog->reject();
+        });
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+        EXPECT_EQ(connect.Answered(), 1);
+    }
+    ASSERT_FALSE(DatabaseJobsAvailable());
+    EXPECT_EQ(m_boxes, QStringList{JobFilesInsteadText(WhyNoDatabaseJobs())});
+    EXPECT_TRUE(m_boxes.value(0).contains(QStringLiteral("File > Options > Job/file types > \"Create or upgrade the job "
+                                                         "database...\"")));
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
+    QAction* collection = fileCommand(ID_FILE_JOB_COLLECTION);
+    ASSERT_TRUE(collection);
+    EXPECT_FALSE(collection->isEnabled()) << "a job file has no job collection";
+
+    sql::ConnectionSettings settings = ServerConnection(m_database);
+    settings.rememberPassword = true;
+    {
+        AnsweringUi ui(settings);
+        ScopedUserInterface installed(&ui);
+        COptions options;
+        COptionsDlg sheet(options, 6);
+        auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
+        ASSERT_TRUE(page);
+        m_boxes.clear();
+        page->SetUpDatabase()->click();
+        EXPECT_EQ(ui.asked, 1);
+        EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
+                                                      "File > New makes database jobs from now on.")
+                                           .arg(m_database)});
+    }
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        fileCommand(ID_FILE_NEW)->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+    EXPECT_TRUE(fileCommand(ID_FILE_JOB_COLLECTION)->isEnabled()) << "without a restart";
+    EXPECT_TRUE(fileCommand(ID_FILE_EXPORT_QWF)->isEnabled());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/databasejobs.h"
 #include "app/notesdlg.h"
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -585,7 +586,11 @@ TEST_F(StartupTest, DatabaseJobsPreferredWithoutAServerUseJobFiles)
     StoreJobTypes(0);
     databaseReachable = false;
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
-    const QString notice = QStringLiteral("There is no connection to the job database. Jobs are kept in job files instead.");
+    const QString notice = QStringLiteral("There is no connection to the job database. Jobs are kept in job files instead. "
+                                          "To make the job database, or to connect to another one, use File > Options > "
+                                          "Job/file types > \"Create or upgrade the job database...\": File > New "
+                                          "then makes database jobs at once.");
+    EXPECT_EQ(notice, JobFilesInsteadText(WhyNoDatabaseJobs()));
     EXPECT_EQ(boxes, QStringList{notice});
     ASSERT_TRUE(JobOpen());
     EXPECT_TRUE(Document()->IsUntitled());

@@ -65,6 +65,7 @@ TEST_F(ErrorReportTest, ComErrorTexts)
     const GUID iid = MakeGuid("{1CF2B120-547D-101B-8E65-08002B2BD119}");
     SetDefaultValue(QStringLiteral("Orvanta.TestSource.1"), QStringLiteral("Orvanta Test Source"));
     SetDefaultValue(QStringLiteral("CLSID\\{6A1B8F3E-2C44-4D1A-9E0B-7F5D3C2A1B09}"), QStringLiteral("Registered Class"));
+    SetDefaultValue(QStringLiteral("zorImage.Named"), QStringLiteral("Named Engine Class"));
     struct Case {
         const char* name;
         ComError error;
@@ -90,6 +91,12 @@ TEST_F(ErrorReportTest, ComErrorTexts)
         {"unregistered source shown as it is",
          ComError(E_FAIL, MakeErrorInfo(QStringLiteral("Nowhere.Registered"), QStringLiteral("x")).Detach()),
          "Nowhere.Registered", "x"},
+        {"the built-in imaging engine's source: the program's title",
+         ComError(E_FAIL, MakeErrorInfo(QStringLiteral("zorImage.GraphicObject"), QStringLiteral("not loaded")).Detach()),
+         "", "not loaded"},
+        {"an engine class given a friendly name keeps it",
+         ComError(E_FAIL, MakeErrorInfo(QStringLiteral("zorImage.Named"), QStringLiteral("y")).Detach()), "Named Engine Class",
+         "y"},
         {"error object without description falls back to the code",
          ComError(E_INVALIDARG, MakeErrorInfo(QStringLiteral("Nowhere.Registered"), QString()).Detach()),
          "Nowhere.Registered", "The parameter is incorrect."},
@@ -124,6 +131,9 @@ TEST_F(ErrorReportTest, CatchLadderReportsEachKindInAnErrorBox)
         {"COM error with a caption",
          [] { throw ComError(E_FAIL, MakeErrorInfo(QStringLiteral("Orvanta.Ladder.1"), QStringLiteral("no licence")).Detach()); },
          "Ladder Server", "no licence"},
+        {"COM error of the built-in imaging engine",
+         [] { throw ComError(E_FAIL, MakeErrorInfo(QStringLiteral("zorImage.GraphicObject"), QStringLiteral("not loaded")).Detach()); },
+         "Talbrix", "not loaded"},
         {"COM error without caption", [] { throw ComError(E_CANNOT_CREATE_BITMAP); }, "Talbrix",
          "#{00000000-0000-0000-0000-000000000000}#80040201#"},
         {"anything else", [] { throw 3.5; }, "Talbrix", GetUnexpectedErrorText()},

@@ -105,6 +105,9 @@ protected:
         while (thread->isRunning() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(thread->isRunning());
+        // Not running is said before the thread's finished signal is sent: wait for that too, so
+        // that its queued slot (the summary) runs below.
+        ASSERT_TRUE(thread->wait(60000));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -469,12 +472,58 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
     ASSERT_TRUE(mapped);
     FinishLoader(import.thread());
     EXPECT_EQ(m_document->GetSubjects().size(), 4);
-    const QString expected = QStringLiteral("Imported 4 rows: 4 subjects (3 new), 2 folders (2 new), 1 family.\n"
+    const QString expected = QStringLiteral("Imported 4 rows: 4 subjects (3 new), 2 folders (2 new), 1 family (1 new).\n"
                                             "1 row skipped.\n1 picture loaded.");
     EXPECT_EQ(import.summary().toStdString(), expected.toStdString());
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last().toStdString(), expected.toStdString()) << "shown once the pictures are in";
     EXPECT_EQ(texts.count(expected), 1);
+}
+
+// The families are counted as the subjects and folders are, those the run made apart from those the
+// job had; every count has its digits grouped.
+TEST_P(ImportBothBackEnds, TheSummaryCountsNewFamiliesAndGroupsTheDigits)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("summary-big-") + QString::fromLatin1(GetParam().name));
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    // Two of the file's families and one of its folders are in the job already.
+    m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Fam0"), CDetailsValues(), QString());
+    m_document->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Fam1"), CDetailsValues(), QString());
+    m_document->CreateFolder(CObjectID(), QStringLiteral("Room0"), CDetailsValues(), QString());
+    QFile csv(base + QStringLiteral("/pupils.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("ID,First,Last,Class,Family\n");
+    for (int r = 1; r <= 1200; ++r)
+        csv.write(QStringLiteral("%1,Ann,Lee,Room%2,Fam%3\n").arg(r).arg(r % 3).arg(r % 1010).toUtf8());
+    csv.close();
+
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        return IDOK;
+    });
+    bool mapped = false;
+    QTimer answer;
+    MapWhenShown(answer, mapped, {id, first, last}, id, [](const ImportFileForm& f) {
+        f.folderDataButton->click();
+        f.folderToNameButton->click();
+        f.nextButton->click();
+        f.familyDataButton->click();
+        f.familyToNameButton->click();
+    });
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
+    ASSERT_TRUE(mapped);
+    FinishLoader(import.thread());
+    EXPECT_EQ(m_document->GetFamilies().size(), 1010);
+    const QString expected =
+        QStringLiteral("Imported 1,200 rows: 1,200 subjects (1,200 new), 3 folders (2 new), 1,010 families (1,008 new).\n"
+                       "0 rows skipped.\n0 pictures loaded.");
+    EXPECT_EQ(import.summary().toStdString(), expected.toStdString());
+    EXPECT_EQ(texts.count(expected), 1) << texts.join('|').toStdString();
 }
 
 // The row limit counts the rows beside the header: a file of exactly the limit imports whole, one

@@ -317,8 +317,10 @@ TEST_F(GraphicElements, AGraphicNamingFilesOutsideItselfIsRefusedWithTheReason)
 {
     OpenWindow();
     QStringList messages;
-    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+    QStringList captions;
+    ScopedMessageBoxResponder responder([&](const QString& caption, const QString& text, UINT) {
         messages << text;
+        captions << caption;
         return IDOK;
     });
     const QString fifo = pictures + QStringLiteral("/pipe");
@@ -331,6 +333,7 @@ TEST_F(GraphicElements, AGraphicNamingFilesOutsideItselfIsRefusedWithTheReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
+        captions.clear();
         chosen = WriteGraphicTestFile(pictures + QStringLiteral("/outside.svg"),
                                       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                                       "width=\"40\" height=\"40\"><rect width=\"40\" height=\"40\" fill=\"#4a8\"/>"
@@ -345,6 +348,8 @@ TEST_F(GraphicElements, AGraphicNamingFilesOutsideItselfIsRefusedWithTheReason)
         EXPECT_TRUE(messages.first().contains(QStringLiteral("is not loaded: it names <image xlink:href=\"%1\"> outside itself")
                                                   .arg(QFile::decodeName(c.href))))
             << messages.first().toStdString();
+        // Titled as the program's other message boxes are, not by the engine's class.
+        EXPECT_EQ(captions.first(), ProductTitle());
     }
     QFile::remove(fifo);
 }
