@@ -69,6 +69,9 @@ QString OutsideInStyle(const QString& text)
 QString OutsideReference(const QByteArray& data)
 {
     QXmlStreamReader xml(data);
+    // As the renderer reads: without namespaces, so a prefix it never declared stops neither
+    // reading (with namespaces the read would end there, before a reference the renderer follows).
+    xml.setNamespaceProcessing(false);
     QString element;
     bool inStyle = false;
     while (!xml.atEnd()) {
@@ -85,11 +88,12 @@ QString OutsideReference(const QByteArray& data)
             break;
         case QXmlStreamReader::StartElement: {
             element = xml.name().toString();
+            element = element.mid(element.lastIndexOf(QLatin1Char(':')) + 1);
             inStyle = element == QLatin1String("style");
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 const QString name = a.qualifiedName().toString();
                 // A hyperlink is only followed by a viewer, never drawn.
-                if (a.name() == QLatin1String("href") && element != QLatin1String("a")
+                if (name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) == QLatin1String("href") && element != QLatin1String("a")
                     && !InsideReference(a.value(), element == QLatin1String("image")))
                     return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, a.value().left(200).toString());
                 const QString style = OutsideInStyle(a.value().toString());

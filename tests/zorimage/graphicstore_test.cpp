@@ -402,6 +402,21 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
          R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" style="fill:url('p.svg#g')"/></svg>)svg",
          QStringLiteral("url(p.svg#g)")},
         {"style sheet", "<?xml-stylesheet href=\"x.css\"?>" + kHalfRed, QStringLiteral("x.css")},
+        // The renderer reads without namespaces: a prefix never declared is no error to it.
+        {"undeclared xlink prefix",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><image x="0" y="0" width="40" height="20" xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
+        {"undeclared prefix before the picture",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20"><q:x/>)"
+             R"(<image x="0" y="0" width="40" height="20" xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
+        {"attribute named twice through two prefixes",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:k="http://www.w3.org/1999/xlink" width="40" height="20">)"
+             R"(<image x="0" y="0" width="40" height="20" k:href="#a" xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
