@@ -412,12 +412,19 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
              R"(<image x="0" y="0" width="40" height="20" xlink:href=")"
              + red + "\"/></svg>",
          QString::fromUtf8(red)},
+        // A picture's reference is no fragment of the graphic: the renderer opens "#red.png" as a
+        // file of the current folder.
+        {"picture named as a fragment", PictureGraphic("#red.png", "xlink:href"), QStringLiteral("#red.png")},
         {"attribute named twice through two prefixes",
          R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:k="http://www.w3.org/1999/xlink" width="40" height="20">)"
-             R"(<image x="0" y="0" width="40" height="20" k:href="#a" xlink:href=")"
+             R"(<image x="0" y="0" width="40" height="20" k:href="data:," xlink:href=")"
              + red + "\"/></svg>",
          QString::fromUtf8(red)},
     };
+    // Relative names find the pictures of the folder, should the renderer ever be handed them.
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(folder + QStringLiteral("/#red.png")));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder + QStringLiteral("/sub/graphic.svg");
@@ -434,6 +441,7 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
             << message.toStdString();
         EXPECT_FALSE(AnyRed(DrawnGraphic(graphic.Get()))) << "a file of this machine was drawn";
     }
+    QDir::setCurrent(current);
     EXPECT_FALSE(fifo.Opened()) << "the FIFO a graphic named was opened";
 
     // Carried inside: drawn.
