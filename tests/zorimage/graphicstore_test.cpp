@@ -415,6 +415,11 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
         // A picture's reference is no fragment of the graphic: the renderer opens "#red.png" as a
         // file of the current folder.
         {"picture named as a fragment", PictureGraphic("#red.png", "xlink:href"), QStringLiteral("#red.png")},
+        {"picture given by the document type's default",
+         "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA \"" + red + "\">]>"
+             R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">)"
+             R"(<image x="0" y="0" width="40" height="20"/></svg>)",
+         QString::fromUtf8(red)},
         {"attribute named twice through two prefixes",
          R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:k="http://www.w3.org/1999/xlink" width="40" height="20">)"
              R"(<image x="0" y="0" width="40" height="20" k:href="data:," xlink:href=")"
