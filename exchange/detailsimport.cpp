@@ -24,10 +24,12 @@
 #include "views/common/oledatetime.h"
 #include "views/orders/orderssetdlg.h"
 #include "views/common/valuetexts.h"
+#include "zorimage/bitmapcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -240,7 +242,9 @@ CObjectID PictureId(QHash<QString, CObjectID>& cache, const CTheDocument& doc, c
     if (!found.found)
         return CObjectID();
     const QString path = found.path;
-    const QImage picture(path);
+    QImageReader reader(path);
+    // A drawing is no picture: the SVG renderer behind the reader opens what it names.
+    const QImage picture = zorImage::codec::IsDrawingFormat(reader.format()) ? QImage() : reader.read();
     if (picture.isNull())
         return CObjectID();
     const ComPtr<zorImage::IBitmap> bitmap = BitmapFromQImage(picture);

@@ -4,6 +4,7 @@
 #include "core/imagedigest.h"
 #include "exchange/importfile.h"
 #include "platform/ui/messagebox.h"
+#include "zorimage/bitmapcodec.h"
 
 #include <QImageReader>
 #include <QMutexLocker>
@@ -105,7 +106,8 @@ void ImportFileThread::run()
         QImage image;
         while (!skip) {
             QImageReader reader(file);
-            image = reader.read();
+            // A drawing is no picture: the SVG renderer behind the reader opens what it names.
+            image = zorImage::codec::IsDrawingFormat(reader.format()) ? QImage() : reader.read();
             if (!image.isNull())
                 break;
             const QString kind = isImage ? tr("image") : tr("background");

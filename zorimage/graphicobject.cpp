@@ -45,6 +45,13 @@ bool InsideReference(const QStringRef& target, bool pictureData)
     return pictureData && t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
+// A picture's reference stays inside only as data: the renderer takes any other, "#id" too, for a
+// file name.
+bool InsidePicture(const QStringRef& target)
+{
+    return target.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
 // The first url(...) in a style text that leaves the graphic, or empty; "@import" always does.
 QString OutsideInStyle(const QString& text)
 {
@@ -69,6 +76,9 @@ QString OutsideInStyle(const QString& text)
 QString OutsideReference(const QByteArray& data)
 {
     QXmlStreamReader xml(data);
+    // As the renderer reads: without namespaces, so a prefix it never declared stops neither
+    // reading (with namespaces the read would end there, before a reference the renderer follows).
+    xml.setNamespaceProcessing(false);
     QString element;
     bool inStyle = false;
     while (!xml.atEnd()) {
@@ -85,12 +95,14 @@ QString OutsideReference(const QByteArray& data)
             break;
         case QXmlStreamReader::StartElement: {
             element = xml.name().toString();
+            element = element.mid(element.lastIndexOf(QLatin1Char(':')) + 1);
             inStyle = element == QLatin1String("style");
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 const QString name = a.qualifiedName().toString();
                 // A hyperlink is only followed by a viewer, never drawn.
-                if (a.name() == QLatin1String("href") && element != QLatin1String("a")
-                    && !InsideReference(a.value(), element == QLatin1String("image")))
+                const bool picture = element == QLatin1String("image");
+                if (name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) == QLatin1String("href") && element != QLatin1String("a")
+                    && !(picture ? InsidePicture(a.value()) : InsideReference(a.value(), false)))
                     return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, a.value().left(200).toString());
                 const QString style = OutsideInStyle(a.value().toString());
                 if (!style.isEmpty())

@@ -45,10 +45,11 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
      14},
     {"customers", "SetPassword", "UPDATE Customers SET Password=? WHERE CustomerID=?", 2},
     {"customers", "StoredPassword", "SELECT Password FROM Customers WHERE CustomerID=?", 1},
-    // Passwords of the job that are not hashes yet (an older build kept them in clear).
+    // Passwords of the job that are not hashes yet (an older build kept them in clear), read under
+    // their rows' locks: a password another workstation writes meanwhile is not put back.
     {"customers", "ClearPasswords",
      "SELECT CustomerID,Password FROM Customers WHERE JobID=? AND Password IS NOT NULL AND Password<>'' "
-     "AND Password NOT LIKE '$pbkdf2-sha256$%'",
+     "AND Password NOT LIKE '$pbkdf2-sha256$%' FOR UPDATE",
      1},
     {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},
     {"customers", "Delete", "DELETE FROM Customers WHERE CustomerID=?", 1},

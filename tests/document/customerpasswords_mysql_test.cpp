@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // An ASCII text: an archive keeps it as bytes, and a wide copy is looked for too.
@@ -316,6 +320,53 @@ TEST_P(CustomerPasswords, AFailedConversionOfAnOlderJobChangesNoRow)
     EXPECT_TRUE(failed);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + m_job + " AND Password='" + kClear.toUtf8() + "'"), 3)
         << "a conversion that failed part way changed rows";
+}
+
+// Another workstation that gives a customer a new password while the open converts the job's clear
+// ones keeps it: the conversion reads the rows it hashes under their locks, so it waits for that
+// write and then leaves the row, no longer clear, as it was written (hashing the clear password it
+// read before the write would have put the old password back).
+TEST_P(CustomerPasswords, AConversionDoesNotWriteOverAPasswordGivenMeanwhile)
+{
+    if (!Database())
+        GTEST_SKIP() << "a job file is one workstation's";
+    InsertOlderRows(2);
+    const QString path = m_document->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    const QString newer = HashPassword(QStringLiteral("Newer-Pass-8"));
+    ASSERT_FALSE(newer.isEmpty());
+    // The other workstation's write, not committed until the open waits on its row.
+    m_db->Query("START TRANSACTION");
+    m_db->Query("UPDATE Customers SET Password='" + newer.toUtf8() + "' WHERE JobID=" + m_job + " AND CustomerKey='K-1'");
+    std::atomic<bool> waited{false};
+    std::thread other([&] {
+        // The open's statement on the customers' passwords, seen twice 50 ms apart: held by the lock.
+        int seen = 0;
+        for (int i = 0; i < 600 && !waited; ++i) {
+            const qint64 statements =
+                m_db->Query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID<>CONNECTION_ID() AND "
+                            "INFO LIKE '%Customers%' AND (INFO LIKE '%FOR UPDATE%' OR INFO LIKE 'UPDATE Customers SET Password%')")
+                    ->GetSingleValue()
+                    .ToInt64();
+            seen = statements > 0 ? seen + 1 : 0;
+            waited = seen >= 2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_db->Query("COMMIT");
+    });
+    bool opened = false;
+    try {
+        opened = m_document->OpenDocument(path, OpenToWork);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    other.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(waited) << "the open never waited on the other workstation's row";
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("Newer-Pass-8"),
+                               Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-1'")))
+        << "the conversion wrote the old password over the new one";
+    EXPECT_TRUE(VerifyPassword(kClear, Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-2'")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),

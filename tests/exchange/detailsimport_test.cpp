@@ -517,6 +517,34 @@ TEST(DetailsImportRun, APictureNamedOutsideTheFilesFoldersIsNotLoaded)
     }
 }
 
+// A drawing beside the file, whatever its name, is no picture: read as one, the SVG renderer would
+// draw the picture it names outside the file's folder.
+TEST(DetailsImportRun, ADrawingNamedAsAPictureIsNotLoaded)
+{
+    Session s;
+    s.AddImages(1);
+    s.MapPupils();
+    s.options().ItemMatchImage = true;
+    s.options().ImportBackground = true;
+    s.options().FieldBackground = No(7);
+    QTemporaryDir outside;
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+    const QString file = WriteFile(QStringLiteral("pupils.txt"), "1,,,,,,sky.png\n");
+    const QString here = QFileInfo(file).absolutePath();
+    {
+        QFile drawing(here + QStringLiteral("/sky.png"));
+        ASSERT_TRUE(drawing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="10" height="10">)"
+                      R"(<image x="0" y="0" width="10" height="10" xlink:href=")"
+                      + QFile::encodeName(outside.filePath(QStringLiteral("secret.png"))) + "\"/></svg>");
+    }
+    ImportDetailsTextFile(s.doc(), s.options(), file, CObjectID());
+    EXPECT_TRUE(s.doc().GetImageBackgroundID(s.doc().GetImageAt(ImageTypeIndividual, 1)).IsEmpty())
+        << "a drawing was taken for a picture";
+}
+
 TEST(DetailsImportRun, ChromaKeysAreReadFromTheirHexadecimalZlibTexts)
 {
     Session s;

@@ -278,6 +278,43 @@ TEST(ImportImages, TheThreadCountsTasksAndAsksAboutFilesThatDoNotLoad)
     EXPECT_EQ(values.size(), 4);
 }
 
+// A file a row names that is a drawing, whatever its name, is no picture: the picture reader would
+// hand it to the SVG renderer, which draws (or hangs on) whatever the drawing names on the machine.
+TEST(ImportImages, ADrawingNamedAsAPictureIsRefusedAndNothingItNamesIsDrawn)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("drawing"));
+    WritePictureImportimages(base + QStringLiteral("/red.png"));
+    QFile drawing(base + QStringLiteral("/drawn.jpg"));
+    ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+    drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="30">)"
+                  R"(<image x="0" y="0" width="40" height="30" xlink:href="red.png"/></svg>)");
+    drawing.close();
+    SessionImportimages run;
+    ImportFileThread thread(&run.import);
+    QStringList names;
+    QStringList errors;
+    QObject::connect(&thread, &ImportFileThread::acceptImage,
+                     [&](QPair<int, db_id_t>, const QString&, const QString& name, const QMap<db_id_t, QVariant>&,
+                         const QImage&, const QStringList&, bool, const QString&, const QString&, int) { names.append(name); });
+    int backgrounds = 0;
+    QObject::connect(&thread, &ImportFileThread::acceptBackground,
+                     [&](const QString&, const QString&, const QImage&, const QString&, int) { ++backgrounds; });
+    QObject::connect(&thread, &ImportFileThread::error, &thread, [&](const QString& message, int) {
+        errors.append(message);
+        thread.answer(IDIGNORE);
+    });
+    ImageToLoad image;
+    image.path = base + QStringLiteral("/drawn.jpg");
+    image.name = QStringLiteral("drawn");
+    image.ownerKind = EntitySubject;
+    thread.load({image}, 3000, {BackgroundToLoad{base + QStringLiteral("/drawn.jpg"), QStringLiteral("drawn.jpg")}});
+    FinishImportimages(&thread);
+    EXPECT_TRUE(names.isEmpty()) << "the drawing was taken for a picture";
+    EXPECT_EQ(backgrounds, 0) << "the drawing was taken for a background";
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("Unable to load background '%1'.").arg(base + QStringLiteral("/drawn.jpg")),
+                                   QStringLiteral("Unable to load image '%1'.").arg(base + QStringLiteral("/drawn.jpg"))}));
+}
+
 TEST(ImportImages, FilesAreResolvedBesideTheImportedFileAndDraftsKeepTheirBudget)
 {
     const QString base = testenv::NewFolder(QStringLiteral("resolve"));

@@ -402,7 +402,34 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
          R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" style="fill:url('p.svg#g')"/></svg>)svg",
          QStringLiteral("url(p.svg#g)")},
         {"style sheet", "<?xml-stylesheet href=\"x.css\"?>" + kHalfRed, QStringLiteral("x.css")},
+        // The renderer reads without namespaces: a prefix never declared is no error to it.
+        {"undeclared xlink prefix",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><image x="0" y="0" width="40" height="20" xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
+        {"undeclared prefix before the picture",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20"><q:x/>)"
+             R"(<image x="0" y="0" width="40" height="20" xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
+        // A picture's reference is no fragment of the graphic: the renderer opens "#red.png" as a
+        // file of the current folder.
+        {"picture named as a fragment", PictureGraphic("#red.png", "xlink:href"), QStringLiteral("#red.png")},
+        {"picture given by the document type's default",
+         "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA \"" + red + "\">]>"
+             R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">)"
+             R"(<image x="0" y="0" width="40" height="20"/></svg>)",
+         QString::fromUtf8(red)},
+        {"attribute named twice through two prefixes",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:k="http://www.w3.org/1999/xlink" width="40" height="20">)"
+             R"(<image x="0" y="0" width="40" height="20" k:href="data:," xlink:href=")"
+             + red + "\"/></svg>",
+         QString::fromUtf8(red)},
     };
+    // Relative names find the pictures of the folder, should the renderer ever be handed them.
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(folder + QStringLiteral("/#red.png")));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder + QStringLiteral("/sub/graphic.svg");
@@ -419,6 +446,7 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
             << message.toStdString();
         EXPECT_FALSE(AnyRed(DrawnGraphic(graphic.Get()))) << "a file of this machine was drawn";
     }
+    QDir::setCurrent(current);
     EXPECT_FALSE(fifo.Opened()) << "the FIFO a graphic named was opened";
 
     // Carried inside: drawn.

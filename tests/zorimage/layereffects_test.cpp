@@ -1012,6 +1012,9 @@ TEST(LayerEffects, AnEffectAtItsLongestLengthsHoldsAFewTimesThePageWhileItDraws)
         });
         EXPECT_FALSE(ChangedPixels(plain, canvas.picture).empty()) << "the page is drawn";
         EXPECT_LE(held, 3 * pageBytes) << double(held) / double(pageBytes) << " times the page's bytes";
+        // In tiles the effect's window is a seventh of the page: drawn in one piece, row by row,
+        // the same page held 2.3 times its bytes.
+        EXPECT_LE(held, 3 * pageBytes / 2) << double(held) / double(pageBytes) << " times the page's bytes: not in tiles";
     }
     SetEffectTilePixels(0);
 }
