@@ -487,6 +487,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         // The images take the Numbers after the last one, in their order, as one by one they would;
         // their keys are made here (none is left to the server).
         // The load's rows are made again with the new keys when a drawn key met another image's.
+        sql::BulkRows::Path path = sql::BulkRows::Nothing;
+        qint64 firstId = 0;
         WriteRowsWithNewKeys(
             "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
             [&] {
@@ -507,9 +509,22 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
                     NewImageRowValues(type, row, &values[1], &values[5]);
                     images.Add(values);
                 }
-                images.Write();
+                path = images.Write();
             });
-        // The ids read back by the Numbers written, whatever steps the server's ids take.
+        const qint64 step = path == sql::BulkRows::LoadData ? LoadIdStep() : 0;
+        // The session's first id of the load (the client library's insert id of a load is 0).
+        if (step > 0)
+            firstId = Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64();
+        if (step > 0 && firstId > 0) {
+            // One load on a server that gives its rows' ids one after the other, from the first.
+            ids.reserve(size_t(count));
+            for (int i = 0; i < count; ++i)
+                ids.push_back(CObjectID(QString::number(firstId + qint64(i) * step)));
+            if (!defer)
+                writePictures();
+            return;
+        }
+        // Else the ids read back by the Numbers written, whatever steps the server's ids take.
         auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
         numbered->BindValue(0, sql::Value(jobId));
         numbered->BindValue(1, sql::Value(std::int16_t(type)));
@@ -639,6 +654,29 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     }
     Server().Query("DROP TEMPORARY TABLE IF EXISTS ImageCandidates");
     return states;
+}
+
+qint64 CTheDocumentSQL::LoadIdStep()
+{
+    const auto* mysql = dynamic_cast<const sql::MySql*>(&Server());
+    if (!mysql || mysql->Replicates())
+        return 0;
+    if (m_imageRounds.loadIdStep >= 0 && m_imageRounds.loadIdSession == mysql->ThreadId())
+        return m_imageRounds.loadIdStep;
+    m_imageRounds.loadIdStep = 0;
+    m_imageRounds.loadIdSession = mysql->ThreadId();
+    // Lock modes 0 and 1 hold the table's auto-increment lock through a load, whose rows take the
+    // counter's values one after the other; mode 2 interleaves other sessions' rows.
+    std::unique_ptr<sql::Result> modes = Server().Query("SELECT @@GLOBAL.innodb_autoinc_lock_mode,@@SESSION.auto_increment_increment");
+    if (!modes->Next())
+        return 0;
+    sql::Value mode, step;
+    modes->GetValue(0, &mode);
+    modes->GetValue(1, &step);
+    if (mode.IsNull() || step.IsNull() || (mode.ToInt64() != 0 && mode.ToInt64() != 1) || step.ToInt64() < 1)
+        return 0;
+    m_imageRounds.loadIdStep = step.ToInt64();
+    return m_imageRounds.loadIdStep;
 }
 
 void CTheDocumentSQL::BeginImageRounds()

@@ -835,3 +835,72 @@ TEST_F(ImageMergeRounds, ARoundsPicturesAndMatchesGoInOrderAndAFailureTakesTheMe
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE i.JobID=" + jobId), kImages);
     m_db->Query("DROP TRIGGER MatchAfterPictures");
 }
+
+// A round's ids are the ones the server gave its rows, whatever step and start its counter takes:
+// worked out from the load's first id where the server gives a load's ids one after the other,
+// read back by Number where it may not.
+TEST_F(ImageMergeRounds, ARoundsIdsAreThoseTheServerGaveItsRows)
+{
+    struct Case {
+        int increment, offset;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 2}, Case{7, 7}}) {
+        SCOPED_TRACE(c.increment);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Ids by %1").arg(c.increment), 0, {}, false));
+        auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+        ASSERT_TRUE(database);
+        // The job's own session steps so.
+        database->Server().Query("SET SESSION auto_increment_increment=" + QByteArray::number(c.increment)
+                                 + ",SESSION auto_increment_offset=" + QByteArray::number(c.offset));
+        const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+        DocumentPtr other = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(other->NewDocument(QStringLiteral("SQL:Ids between %1").arg(c.increment), 0, {}, false));
+        std::vector<CObjectID> written;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<CImageSource> sources(round == 1 ? 1 : 9);
+            for (size_t i = 0; i < sources.size(); ++i) {
+                sources[i].bitmap = RoundsPicture(12, 10, qRgb(round * 40, int(i) * 20, 5));
+                sources[i].file = QStringLiteral("/photos/ids/R%1_%2.jpg").arg(round).arg(i);
+            }
+            // Another job's image between rounds moves the counter on.
+            if (round == 2) {
+                CImageSource between;
+                between.bitmap = RoundsPicture(8, 8, qRgb(9, 9, 9));
+                between.file = QStringLiteral("/photos/ids/between.jpg");
+                other->InsertImage(ImageTypeIndividual, between, -1);
+            }
+            sql::Transaction transaction(database->Server());
+            const std::vector<CObjectID> ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources, true);
+            written.insert(written.end(), ids.begin(), ids.end());
+            transaction.Commit();
+        }
+        if (c.increment > 1) {
+            EXPECT_EQ(database->LoadIdStep(), m_db->Query("SELECT @@GLOBAL.innodb_autoinc_lock_mode")->GetSingleValue().ToInt() == 2 ? 0 : c.increment);
+        }
+        std::unique_ptr<sql::Result> rows =
+            m_db->Query("SELECT i.ImageID,i.Filename,b.ImageID IS NOT NULL FROM Images i LEFT JOIN ImageBitmaps b ON b.ImageID=i.ImageID "
+                        "WHERE i.JobID=" + jobId + " ORDER BY i.Number");
+        std::vector<CObjectID> stored;
+        sql::Value id, name, pictured;
+        int at = 0;
+        while (rows->Next()) {
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &name);
+            rows->GetValue(2, &pictured);
+            stored.push_back(CObjectID(id.ToQString()));
+            EXPECT_EQ(pictured.ToInt(), 1) << at;
+            // The record of each id is its own row's.
+            if (at < int(written.size())) {
+                const QString file = job->GetImageRecord(written[size_t(at)]).file;
+                EXPECT_TRUE(file.endsWith(QLatin1Char('\\') + name.ToQString()) || file.endsWith(QLatin1Char('/') + name.ToQString()))
+                    << file.toStdString() << " " << name.ToQString().toStdString();
+            }
+            ++at;
+        }
+        EXPECT_EQ(stored, written);
+        database->Server().Query("SET SESSION auto_increment_increment=1,SESSION auto_increment_offset=1");
+        job->CloseDocument();
+        other->CloseDocument();
+    }
+}
