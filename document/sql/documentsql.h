@@ -838,6 +838,11 @@ private:
         // asked yet; asked again on another session.
         qint64 loadIdStep = -1;
         unsigned long loadIdSession = 0;
+        // The last Number a round of the merge gave each type, in which outer transaction of the
+        // connection, and at which count of image row changes.
+        std::map<int, qint64> lastNumbers;
+        quint64 numberingTransaction = 0;
+        quint64 numberingChanges = 0;
     };
     ImageRoundsKnowledge m_imageRounds;
     quint64 m_imageRowChanges = 0;

@@ -23,6 +23,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace {
@@ -477,51 +479,38 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             mask->Execute();
         }
     };
-    sql::RunTransaction(Server(), [&] {
+    // The rows after last, as the load's text or statements: with a savepoint of their own, or, on
+    // a round continuing the merge's numbering, in the merge's transaction, which a failure fails.
+    const auto writeRows = [&](qint64 last, bool savepoint) {
+        sql::BulkRows images(Server(), QStringLiteral("Images"),
+                             {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
+                              QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
+                              QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
+                              QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
+                              QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
+                              QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
+        std::vector<sql::Value> values(17);
+        for (int i = 0; i < count; ++i) {
+            const NewImageRow& row = rows[size_t(i)];
+            if (row.key.isEmpty())
+                throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
+            values[0] = sql::Value(jobId);
+            values[4] = sql::Value(last + i + 1);
+            NewImageRowValues(type, row, &values[1], &values[5]);
+            images.Add(values);
+        }
+        return savepoint ? images.Write() : images.WriteInCallersTransaction();
+    };
+    const auto readIds = [&](qint64 last, sql::BulkRows::Path path) {
         ids.clear();
-        LockJobNumbering(*this, jobId);
-        auto max = ImagesStatement(*this, "MaxNumber");
-        max->BindValue(0, sql::Value(jobId));
-        max->BindValue(1, sql::Value(std::int16_t(type)));
-        const qint64 last = max->Execute()->GetSingleValue().ToInt64();
-        // The images take the Numbers after the last one, in their order, as one by one they would;
-        // their keys are made here (none is left to the server).
-        // The load's rows are made again with the new keys when a drawn key met another image's.
-        sql::BulkRows::Path path = sql::BulkRows::Nothing;
-        qint64 firstId = 0;
-        WriteRowsWithNewKeys(
-            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
-            [&] {
-                sql::BulkRows images(Server(), QStringLiteral("Images"),
-                                     {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
-                                      QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
-                                      QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
-                                      QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
-                                      QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
-                                      QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
-                std::vector<sql::Value> values(17);
-                for (int i = 0; i < count; ++i) {
-                    const NewImageRow& row = rows[size_t(i)];
-                    if (row.key.isEmpty())
-                        throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
-                    values[0] = sql::Value(jobId);
-                    values[4] = sql::Value(last + i + 1);
-                    NewImageRowValues(type, row, &values[1], &values[5]);
-                    images.Add(values);
-                }
-                path = images.Write();
-            });
         const qint64 step = path == sql::BulkRows::LoadData ? LoadIdStep() : 0;
         // The session's first id of the load (the client library's insert id of a load is 0).
-        if (step > 0)
-            firstId = Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64();
+        const qint64 firstId = step > 0 ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64() : 0;
         if (step > 0 && firstId > 0) {
             // One load on a server that gives its rows' ids one after the other, from the first.
             ids.reserve(size_t(count));
             for (int i = 0; i < count; ++i)
                 ids.push_back(CObjectID(QString::number(firstId + qint64(i) * step)));
-            if (!defer)
-                writePictures();
             return;
         }
         // Else the ids read back by the Numbers written, whatever steps the server's ids take.
@@ -537,15 +526,58 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        if (!defer)
-            writePictures();
-    });
+    };
+    // A later round of the merge's transaction, with no image row changed but by the rounds since
+    // the last one: the job row stays locked and its numbering stamped by the first round, and the
+    // Numbers go on from that round's last. Its rows go without a savepoint where every key is
+    // given; a drawn key keeps the load's savepoint, under which a key that met another image's
+    // is drawn again.
+    const auto numbered = m_imageRounds.lastNumbers.find(type);
+    const bool continuing = defer && numbered != m_imageRounds.lastNumbers.end()
+                            && m_imageRounds.numberingTransaction == Server().OuterTransactionsBegun()
+                            && m_imageRounds.numberingChanges == m_imageRowChanges;
+    qint64 last = 0;
+    if (continuing) {
+        last = numbered->second;
+        sql::BulkRows::Path path = sql::BulkRows::Nothing;
+        if (std::all_of(sources.begin(), sources.end(), [](const CImageSource& s) { return !s.key.isEmpty(); })) {
+            path = writeRows(last, false);
+        } else {
+            WriteRowsWithNewKeys(
+                "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+                [&] { path = writeRows(last, true); });
+        }
+        readIds(last, path);
+    } else {
+        sql::RunTransaction(Server(), [&] {
+            LockJobNumbering(*this, jobId);
+            auto max = ImagesStatement(*this, "MaxNumber");
+            max->BindValue(0, sql::Value(jobId));
+            max->BindValue(1, sql::Value(std::int16_t(type)));
+            last = max->Execute()->GetSingleValue().ToInt64();
+            // The images take the Numbers after the last one, in their order, as one by one they
+            // would; their keys are made here (none is left to the server). The load's rows are made
+            // again with the new keys when a drawn key met another image's.
+            sql::BulkRows::Path path = sql::BulkRows::Nothing;
+            WriteRowsWithNewKeys(
+                "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+                [&] { path = writeRows(last, true); });
+            readIds(last, path);
+            if (!defer)
+                writePictures();
+        });
+    }
     // After the numbering's savepoint, whose release would wait for the answer.
     if (defer)
         writePictures();
     // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
     const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
     ++m_imageRowChanges;
+    if (defer && Server().TransactionDepth() > 0) {
+        m_imageRounds.lastNumbers[type] = last + count;
+        m_imageRounds.numberingTransaction = Server().OuterTransactionsBegun();
+        m_imageRounds.numberingChanges = m_imageRowChanges;
+    }
     if (known) {
         QString folded;
         for (const NewImageRow& row : rows) {
@@ -794,6 +826,8 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
 // so Numbers outside the range (and gaps or repeats an earlier program left) stay as they were.
 void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     const int type = GetImageType(image);
     if (type == 0)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job").arg(image.Text()));
@@ -844,6 +878,8 @@ void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
 
 void CTheDocumentSQL::RemoveImage(const CObjectID& image)
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     const int position = GetImageIndex(image);
     ImageRemovingEvent removing(image, position);
     RaiseEvent(removing);
@@ -883,6 +919,8 @@ void CTheDocumentSQL::DeleteImages(const CObjectIDList& images)
 
 bool CTheDocumentSQL::ApplyExternalImageChanges()
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     if (m_images->changed.empty())
         return false;
     ObjectIDSet taken;

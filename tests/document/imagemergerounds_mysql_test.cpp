@@ -904,3 +904,118 @@ TEST_F(ImageMergeRounds, ARoundsIdsAreThoseTheServerGaveItsRows)
         other->CloseDocument();
     }
 }
+
+// A later round of the merge's transaction numbers on from the round before without a savepoint,
+// a lock or a look at the job's highest Number; an image row written by another path between two
+// rounds sends the next round to the server's numbering again; a later round's refused rows fail
+// it, and the merge's rollback leaves nothing of any round.
+TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPathWroteBetween)
+{
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Numbering on"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    sql::Server& server = database->Server();
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    int made = 0;
+    const auto sources = [&](int n, const QString& name = QString()) {
+        std::vector<CImageSource> round(static_cast<size_t>(n));
+        for (CImageSource& s : round) {
+            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 3, 4));
+            s.file = QStringLiteral("/photos/on/%1.jpg").arg(name.isEmpty() ? QString::number(made) : name);
+            s.key = QStringLiteral("ON%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
+        }
+        return round;
+    };
+    const auto savepoints = [&] {
+        std::unique_ptr<sql::Result> r = server.Query("SHOW SESSION STATUS LIKE 'Com_savepoint'");
+        sql::Value v;
+        return r->Next() && (r->GetValue(1, &v), true) ? v.ToInt64() : -1;
+    };
+    std::vector<CObjectID> order;
+    const auto add = [&](const std::vector<CObjectID>& ids) { order.insert(order.end(), ids.begin(), ids.end()); };
+    const auto numbers = [&] {
+        std::vector<CObjectID> ids;
+        std::vector<qint64> seen;
+        std::unique_ptr<sql::Result> r = server.Query("SELECT ImageID,Number FROM Images WHERE JobID=" + jobId + " AND Type=" + QByteArray::number(ImageTypeIndividual) + " ORDER BY Number,ImageID");
+        sql::Value id, number;
+        while (r->Next()) {
+            r->GetValue(0, &id);
+            r->GetValue(1, &number);
+            ids.push_back(CObjectID(id.ToQString()));
+            seen.push_back(number.ToInt64());
+        }
+        std::vector<qint64> expected(seen.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = qint64(i + 1);
+        EXPECT_EQ(seen, expected);
+        return ids;
+    };
+    {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(4), true));
+        const qint64 before = savepoints();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true));
+        EXPECT_EQ(savepoints(), before) << "the second round continues the first one's numbering";
+        // Another path's image between rounds: the next round numbers after it.
+        CImageSource single = sources(1).front();
+        order.push_back(job->AddImage(ImageTypeIndividual, single, -1));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        EXPECT_GT(savepoints(), before) << "the round after another path's row asks the server again";
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(5), true));
+        // Drawn keys keep the load's savepoint, under which a key another image holds is drawn again.
+        std::vector<CImageSource> drawn = sources(3);
+        for (CImageSource& s : drawn)
+            s.key.clear();
+        const QString taken = job->GetImageKey(order.front());
+        SetNextRandomKeysForTests({QStringLiteral("DRAWN-ON-") + QString::fromLatin1(jobId), taken});
+        const qint64 beforeDrawn = savepoints();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, drawn, true));
+        SetNextRandomKeysForTests({});
+        EXPECT_EQ(savepoints(), beforeDrawn + 2) << "the load's savepoint, and again for the key drawn again";
+        EXPECT_EQ(numbers(), order);
+        QStringList keys;
+        for (const CObjectID& image : order)
+            keys << job->GetImageKey(image);
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(QLatin1Char(',')).toStdString();
+        merge.Commit();
+    }
+    EXPECT_EQ(numbers(), order);
+    // A later round refused: the rollback takes every round of the transaction back.
+    server.Query("CREATE TRIGGER RefuseNumberedOn BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.Filename='refused.jpg' THEN "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused image'; END IF; END");
+    std::string error;
+    try {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true);
+        const qint64 before = savepoints();
+        std::vector<CImageSource> refused = sources(2);
+        refused.back().file = QStringLiteral("/photos/on/refused.jpg");
+        database->WriteImagesAtEnd(ImageTypeIndividual, refused, true);
+        EXPECT_EQ(savepoints(), before);
+        database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true);
+        server.SettleDeferred();
+        merge.Commit();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("refused image"), std::string::npos) << error;
+    server.Query("DROP TRIGGER RefuseNumberedOn");
+    EXPECT_EQ(numbers(), order);
+    // Another workstation's image, then rounds in a transaction of their own without a new merge's
+    // beginning: the numbering of the rolled-back transaction is not taken on.
+    m_db->Query("INSERT INTO " + m_db->QuoteIdentifier(m_database) + ".Images (JobID,ImageGID,ImageKey,Type,Number) VALUES (" + jobId
+                + ",'OtherWorkstationGid" + jobId + "','OTHER" + jobId + "'," + QByteArray::number(ImageTypeIndividual) + ","
+                + QByteArray::number(qint64(order.size()) + 1) + ")");
+    order.push_back(CObjectID(m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString()));
+    {
+        sql::Transaction merge(server);
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        merge.Commit();
+    }
+    EXPECT_EQ(numbers(), order);
+    job->CloseDocument();
+}
