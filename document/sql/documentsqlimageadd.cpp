@@ -529,9 +529,9 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
     };
     // A later round of the merge's transaction, with no image row changed but by the rounds since
     // the last one: the job row stays locked and its numbering stamped by the first round, and the
-    // Numbers go on from that round's last. Its rows go without a savepoint where every key is
-    // given; a drawn key keeps the load's savepoint, under which a key that met another image's
-    // is drawn again.
+    // Numbers go on from that round's last. Its rows go without a savepoint: where a drawn key met
+    // another image's, the rows a load took are those numbered after last (the job's numbering is
+    // the merge's), deleted before the round is loaded again with new keys.
     const auto numbered = m_imageRounds.lastNumbers.find(type);
     const bool continuing = defer && numbered != m_imageRounds.lastNumbers.end()
                             && m_imageRounds.numberingTransaction == Server().OuterTransactionsBegun()
@@ -540,13 +540,22 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
     if (continuing) {
         last = numbered->second;
         sql::BulkRows::Path path = sql::BulkRows::Nothing;
-        if (std::all_of(sources.begin(), sources.end(), [](const CImageSource& s) { return !s.key.isEmpty(); })) {
-            path = writeRows(last, false);
-        } else {
-            WriteRowsWithNewKeys(
-                "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
-                [&] { path = writeRows(last, true); });
-        }
+        WriteRowsWithNewKeys(
+            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+            [&] {
+                try {
+                    path = writeRows(last, false);
+                } catch (const std::exception& error) {
+                    if (sql::IsDuplicateIn(error, "Images_Key")) {
+                        auto taken = Statements().Prepare("DELETE FROM Images WHERE JobID=? AND Type=? AND Number>?", 3);
+                        taken->BindValue(0, sql::Value(jobId));
+                        taken->BindValue(1, sql::Value(std::int16_t(type)));
+                        taken->BindValue(2, sql::Value(last));
+                        taken->Execute();
+                    }
+                    throw;
+                }
+            });
         readIds(last, path);
     } else {
         sql::RunTransaction(Server(), [&] {

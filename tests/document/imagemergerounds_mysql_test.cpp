@@ -964,7 +964,7 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
         add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
         EXPECT_GT(savepoints(), before) << "the round after another path's row asks the server again";
         add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(5), true));
-        // Drawn keys keep the load's savepoint, under which a key another image holds is drawn again.
+        // Drawn keys: one that another image holds is drawn again, and the round loaded again whole.
         std::vector<CImageSource> drawn = sources(3);
         for (CImageSource& s : drawn)
             s.key.clear();
@@ -973,7 +973,7 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
         const qint64 beforeDrawn = savepoints();
         add(database->WriteImagesAtEnd(ImageTypeIndividual, drawn, true));
         SetNextRandomKeysForTests({});
-        EXPECT_EQ(savepoints(), beforeDrawn + 2) << "the load's savepoint, and again for the key drawn again";
+        EXPECT_EQ(savepoints(), beforeDrawn) << "no savepoint: the rows of the refused load go by their Numbers";
         EXPECT_EQ(numbers(), order);
         QStringList keys;
         for (const CObjectID& image : order)
