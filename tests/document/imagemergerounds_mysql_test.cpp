@@ -1019,3 +1019,46 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
     EXPECT_EQ(numbers(), order);
     job->CloseDocument();
 }
+
+// A merge whose later round's image rows are refused, with the source's keys kept and with keys
+// drawn anew: the merge fails, and nothing of any round stays.
+TEST_F(ImageMergeRounds, ALaterRoundsRefusedRowsTakeTheWholeMergeBack)
+{
+    constexpr int kImages = 640;
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Refused.qwf"), 0, JobAttributes(), false));
+        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("R"), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 10, 20));
+            data.file = QStringLiteral("/photos/refused/IMG_%1.JPG").arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= kImages; ++n)
+            file.MatchImageToSubject(n, subject);
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    m_db->Query("CREATE TRIGGER RefuseLateImage BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.Filename='IMG_600.JPG' THEN "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='no such late image'; END IF; END");
+    for (const int matchKeys : {1, 0}) {
+        SCOPED_TRACE(matchKeys);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused late %1").arg(matchKeys), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(true);
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        const qint64 subjectsBefore = Count("SELECT COUNT(*) FROM Subjects");
+        std::string error;
+        try {
+            job->MergeJob(Path("Refused.qwf"), MergeMode::Merge, 0, matchKeys, MergeImports());
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("no such late image"), std::string::npos) << error;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects"), subjectsBefore);
+        job->CloseDocument();
+    }
+    m_db->Query("DROP TRIGGER RefuseLateImage");
+}
