@@ -176,13 +176,22 @@ void BulkRows::AppendLoadText(const Value& v, QByteArray* out)
     }
 }
 
-BulkRows::Path BulkRows::Write()
+BulkRows::Path BulkRows::Write() { return WriteRows(true); }
+
+BulkRows::Path BulkRows::WriteInCallersTransaction()
+{
+    if (m_server.TransactionDepth() == 0)
+        throw CMyException(E_FAIL, QStringLiteral("Bulk rows without a savepoint need the caller's transaction"));
+    return WriteRows(false);
+}
+
+BulkRows::Path BulkRows::WriteRows(bool savepoint)
 {
     if (m_rows == 0)
         return Nothing;
     const Path path = m_load ? LoadData : Statements;
     {
-        Transaction transaction(m_server);
+        std::unique_ptr<Transaction> transaction = savepoint ? std::make_unique<Transaction>(m_server) : nullptr;
         if (m_load) {
             // The file name is the statement's own: the connection serves these rows whatever it
             // says. The data is read as it comes (CHARACTER SET binary): texts are UTF-8 already.
@@ -194,7 +203,8 @@ BulkRows::Path BulkRows::Write()
         } else {
             WriteByStatements();
         }
-        transaction.Commit();
+        if (transaction)
+            transaction->Commit();
     }
     m_text.clear();
     m_values.clear();

@@ -33,12 +33,16 @@ public:
     void Add(const std::vector<Value>& values);
     // Writes the held rows and lets go of them; answers how they went.
     Path Write();
+    // The same without a savepoint of its own, for a caller inside a transaction that any failure
+    // fails whole (the rows a refused load took are not undone here, but by its rollback).
+    Path WriteInCallersTransaction();
 
     // The LOAD DATA text of a value, as it goes into the load's data (backslash escapes, \N for
     // NULL; the separators are the caller's).
     static void AppendLoadText(const Value& value, QByteArray* out);
 
 private:
+    Path WriteRows(bool savepoint);
     void WriteByStatements();
 
     Server& m_server;

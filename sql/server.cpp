@@ -138,10 +138,12 @@ QByteArray SavepointName(int level)
 
 Transaction::Transaction(Server& server) : m_server(server), m_level(server.m_transactionDepth)
 {
-    if (m_level == 0)
+    if (m_level == 0) {
         m_server.Begin();
-    else
+        ++m_server.m_outerTransactions;
+    } else {
         m_server.Query("SAVEPOINT " + SavepointName(m_level));
+    }
     ++m_server.m_transactionDepth;
 }
 

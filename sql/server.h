@@ -115,10 +115,14 @@ public:
 
     // Transactions open through Transaction on this connection: an inner one is a savepoint.
     int TransactionDepth() const { return m_transactionDepth; }
+    // How many outermost transactions Transaction has begun on this connection: while the depth
+    // stays above 0 and this count is unchanged, it is the same transaction.
+    quint64 OuterTransactionsBegun() const { return m_outerTransactions; }
 
 private:
     friend class Transaction;
     int m_transactionDepth = 0;
+    quint64 m_outerTransactions = 0;
 };
 
 // Begins on construction; rolls back on destruction unless committed, so an exception undoes it.

@@ -358,6 +358,9 @@ public:
     // A merge's rounds of images begin: what the rounds learnt of the job's image rows is
     // forgotten. Called inside the merge's transaction, before its first round.
     void BeginImageRounds();
+    // The step between the ids of one load's rows where the server gives them one after the
+    // other from the first, else 0 (read back by Number then).
+    qint64 LoadIdStep();
     // What a merge looks up for an incoming subject, folder or family (by GID when gid is not empty, then
     // by key when key is not empty) and the GID and key its new row would hold (none where the row
     // takes a random GID, as a new family does: a later candidate can meet it only by key).
@@ -830,6 +833,16 @@ private:
         enum State { Unchecked, Known, Unknown } state = Unknown;
         quint64 changes = 0;
         QSet<QString> written;
+        // The step between the ids one load of rows is given, where the server gives them
+        // one after the other (its auto-increment lock mode 0 or 1, no cluster): 0 not, -1 not
+        // asked yet; asked again on another session.
+        qint64 loadIdStep = -1;
+        unsigned long loadIdSession = 0;
+        // The last Number a round of the merge gave each type, in which outer transaction of the
+        // connection, and at which count of image row changes.
+        std::map<int, qint64> lastNumbers;
+        quint64 numberingTransaction = 0;
+        quint64 numberingChanges = 0;
     };
     ImageRoundsKnowledge m_imageRounds;
     quint64 m_imageRowChanges = 0;

@@ -23,6 +23,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace {
@@ -477,39 +479,41 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             mask->Execute();
         }
     };
-    sql::RunTransaction(Server(), [&] {
+    // The rows after last, as the load's text or statements: with a savepoint of their own, or, on
+    // a round continuing the merge's numbering, in the merge's transaction, which a failure fails.
+    const auto writeRows = [&](qint64 last, bool savepoint) {
+        sql::BulkRows images(Server(), QStringLiteral("Images"),
+                             {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
+                              QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
+                              QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
+                              QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
+                              QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
+                              QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
+        std::vector<sql::Value> values(17);
+        for (int i = 0; i < count; ++i) {
+            const NewImageRow& row = rows[size_t(i)];
+            if (row.key.isEmpty())
+                throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
+            values[0] = sql::Value(jobId);
+            values[4] = sql::Value(last + i + 1);
+            NewImageRowValues(type, row, &values[1], &values[5]);
+            images.Add(values);
+        }
+        return savepoint ? images.Write() : images.WriteInCallersTransaction();
+    };
+    const auto readIds = [&](qint64 last, sql::BulkRows::Path path) {
         ids.clear();
-        LockJobNumbering(*this, jobId);
-        auto max = ImagesStatement(*this, "MaxNumber");
-        max->BindValue(0, sql::Value(jobId));
-        max->BindValue(1, sql::Value(std::int16_t(type)));
-        const qint64 last = max->Execute()->GetSingleValue().ToInt64();
-        // The images take the Numbers after the last one, in their order, as one by one they would;
-        // their keys are made here (none is left to the server).
-        // The load's rows are made again with the new keys when a drawn key met another image's.
-        WriteRowsWithNewKeys(
-            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
-            [&] {
-                sql::BulkRows images(Server(), QStringLiteral("Images"),
-                                     {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
-                                      QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
-                                      QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
-                                      QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
-                                      QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
-                                      QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
-                std::vector<sql::Value> values(17);
-                for (int i = 0; i < count; ++i) {
-                    const NewImageRow& row = rows[size_t(i)];
-                    if (row.key.isEmpty())
-                        throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
-                    values[0] = sql::Value(jobId);
-                    values[4] = sql::Value(last + i + 1);
-                    NewImageRowValues(type, row, &values[1], &values[5]);
-                    images.Add(values);
-                }
-                images.Write();
-            });
-        // The ids read back by the Numbers written, whatever steps the server's ids take.
+        const qint64 step = path == sql::BulkRows::LoadData ? LoadIdStep() : 0;
+        // The session's first id of the load (the client library's insert id of a load is 0).
+        const qint64 firstId = step > 0 ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64() : 0;
+        if (step > 0 && firstId > 0) {
+            // One load on a server that gives its rows' ids one after the other, from the first.
+            ids.reserve(size_t(count));
+            for (int i = 0; i < count; ++i)
+                ids.push_back(CObjectID(QString::number(firstId + qint64(i) * step)));
+            return;
+        }
+        // Else the ids read back by the Numbers written, whatever steps the server's ids take.
         auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
         numbered->BindValue(0, sql::Value(jobId));
         numbered->BindValue(1, sql::Value(std::int16_t(type)));
@@ -522,15 +526,67 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         if (int(ids.size()) != count)
             throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
-        if (!defer)
-            writePictures();
-    });
+    };
+    // A later round of the merge's transaction, with no image row changed but by the rounds since
+    // the last one: the job row stays locked and its numbering stamped by the first round, and the
+    // Numbers go on from that round's last. Its rows go without a savepoint: where a drawn key met
+    // another image's, the rows a load took are those numbered after last (the job's numbering is
+    // the merge's), deleted before the round is loaded again with new keys.
+    const auto numbered = m_imageRounds.lastNumbers.find(type);
+    const bool continuing = defer && numbered != m_imageRounds.lastNumbers.end()
+                            && m_imageRounds.numberingTransaction == Server().OuterTransactionsBegun()
+                            && m_imageRounds.numberingChanges == m_imageRowChanges;
+    qint64 last = 0;
+    if (continuing) {
+        last = numbered->second;
+        sql::BulkRows::Path path = sql::BulkRows::Nothing;
+        WriteRowsWithNewKeys(
+            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+            [&] {
+                try {
+                    path = writeRows(last, false);
+                } catch (const std::exception& error) {
+                    if (sql::IsDuplicateIn(error, "Images_Key")) {
+                        auto taken = Statements().Prepare("DELETE FROM Images WHERE JobID=? AND Type=? AND Number>?", 3);
+                        taken->BindValue(0, sql::Value(jobId));
+                        taken->BindValue(1, sql::Value(std::int16_t(type)));
+                        taken->BindValue(2, sql::Value(last));
+                        taken->Execute();
+                    }
+                    throw;
+                }
+            });
+        readIds(last, path);
+    } else {
+        sql::RunTransaction(Server(), [&] {
+            LockJobNumbering(*this, jobId);
+            auto max = ImagesStatement(*this, "MaxNumber");
+            max->BindValue(0, sql::Value(jobId));
+            max->BindValue(1, sql::Value(std::int16_t(type)));
+            last = max->Execute()->GetSingleValue().ToInt64();
+            // The images take the Numbers after the last one, in their order, as one by one they
+            // would; their keys are made here (none is left to the server). The load's rows are made
+            // again with the new keys when a drawn key met another image's.
+            sql::BulkRows::Path path = sql::BulkRows::Nothing;
+            WriteRowsWithNewKeys(
+                "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+                [&] { path = writeRows(last, true); });
+            readIds(last, path);
+            if (!defer)
+                writePictures();
+        });
+    }
     // After the numbering's savepoint, whose release would wait for the answer.
     if (defer)
         writePictures();
     // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
     const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
     ++m_imageRowChanges;
+    if (defer && Server().TransactionDepth() > 0) {
+        m_imageRounds.lastNumbers[type] = last + count;
+        m_imageRounds.numberingTransaction = Server().OuterTransactionsBegun();
+        m_imageRounds.numberingChanges = m_imageRowChanges;
+    }
     if (known) {
         QString folded;
         for (const NewImageRow& row : rows) {
@@ -639,6 +695,29 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     }
     Server().Query("DROP TEMPORARY TABLE IF EXISTS ImageCandidates");
     return states;
+}
+
+qint64 CTheDocumentSQL::LoadIdStep()
+{
+    const auto* mysql = dynamic_cast<const sql::MySql*>(&Server());
+    if (!mysql || mysql->Replicates())
+        return 0;
+    if (m_imageRounds.loadIdStep >= 0 && m_imageRounds.loadIdSession == mysql->ThreadId())
+        return m_imageRounds.loadIdStep;
+    m_imageRounds.loadIdStep = 0;
+    m_imageRounds.loadIdSession = mysql->ThreadId();
+    // Lock modes 0 and 1 hold the table's auto-increment lock through a load, whose rows take the
+    // counter's values one after the other; mode 2 interleaves other sessions' rows.
+    std::unique_ptr<sql::Result> modes = Server().Query("SELECT @@GLOBAL.innodb_autoinc_lock_mode,@@SESSION.auto_increment_increment");
+    if (!modes->Next())
+        return 0;
+    sql::Value mode, step;
+    modes->GetValue(0, &mode);
+    modes->GetValue(1, &step);
+    if (mode.IsNull() || step.IsNull() || (mode.ToInt64() != 0 && mode.ToInt64() != 1) || step.ToInt64() < 1)
+        return 0;
+    m_imageRounds.loadIdStep = step.ToInt64();
+    return m_imageRounds.loadIdStep;
 }
 
 void CTheDocumentSQL::BeginImageRounds()
@@ -756,6 +835,8 @@ CObjectID CTheDocumentSQL::DuplicateImage(const CObjectID& image)
 // so Numbers outside the range (and gaps or repeats an earlier program left) stay as they were.
 void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     const int type = GetImageType(image);
     if (type == 0)
         throw CMyException(E_INVALIDARG, QStringLiteral("The image %1 is not in the job").arg(image.Text()));
@@ -806,6 +887,8 @@ void CTheDocumentSQL::MoveImageToNumber(const CObjectID& image, int number)
 
 void CTheDocumentSQL::RemoveImage(const CObjectID& image)
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     const int position = GetImageIndex(image);
     ImageRemovingEvent removing(image, position);
     RaiseEvent(removing);
@@ -845,6 +928,8 @@ void CTheDocumentSQL::DeleteImages(const CObjectIDList& images)
 
 bool CTheDocumentSQL::ApplyExternalImageChanges()
 {
+    // The merge's rounds number from the server again.
+    ++m_imageRowChanges;
     if (m_images->changed.empty())
         return false;
     ObjectIDSet taken;

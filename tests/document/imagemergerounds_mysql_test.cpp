@@ -835,3 +835,230 @@ TEST_F(ImageMergeRounds, ARoundsPicturesAndMatchesGoInOrderAndAFailureTakesTheMe
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE i.JobID=" + jobId), kImages);
     m_db->Query("DROP TRIGGER MatchAfterPictures");
 }
+
+// A round's ids are the ones the server gave its rows, whatever step and start its counter takes:
+// worked out from the load's first id where the server gives a load's ids one after the other,
+// read back by Number where it may not.
+TEST_F(ImageMergeRounds, ARoundsIdsAreThoseTheServerGaveItsRows)
+{
+    struct Case {
+        int increment, offset;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 2}, Case{7, 7}}) {
+        SCOPED_TRACE(c.increment);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Ids by %1").arg(c.increment), 0, {}, false));
+        auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+        ASSERT_TRUE(database);
+        // The job's own session steps so.
+        database->Server().Query("SET SESSION auto_increment_increment=" + QByteArray::number(c.increment)
+                                 + ",SESSION auto_increment_offset=" + QByteArray::number(c.offset));
+        const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+        DocumentPtr other = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(other->NewDocument(QStringLiteral("SQL:Ids between %1").arg(c.increment), 0, {}, false));
+        std::vector<CObjectID> written;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<CImageSource> sources(round == 1 ? 1 : 9);
+            for (size_t i = 0; i < sources.size(); ++i) {
+                sources[i].bitmap = RoundsPicture(12, 10, qRgb(round * 40, int(i) * 20, 5));
+                sources[i].file = QStringLiteral("/photos/ids/R%1_%2.jpg").arg(round).arg(i);
+            }
+            // Another job's image between rounds moves the counter on.
+            if (round == 2) {
+                CImageSource between;
+                between.bitmap = RoundsPicture(8, 8, qRgb(9, 9, 9));
+                between.file = QStringLiteral("/photos/ids/between.jpg");
+                other->InsertImage(ImageTypeIndividual, between, -1);
+            }
+            sql::Transaction transaction(database->Server());
+            const std::vector<CObjectID> ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources, true);
+            written.insert(written.end(), ids.begin(), ids.end());
+            transaction.Commit();
+        }
+        if (c.increment > 1) {
+            EXPECT_EQ(database->LoadIdStep(), m_db->Query("SELECT @@GLOBAL.innodb_autoinc_lock_mode")->GetSingleValue().ToInt() == 2 ? 0 : c.increment);
+        }
+        std::unique_ptr<sql::Result> rows =
+            m_db->Query("SELECT i.ImageID,i.Filename,b.ImageID IS NOT NULL FROM Images i LEFT JOIN ImageBitmaps b ON b.ImageID=i.ImageID "
+                        "WHERE i.JobID=" + jobId + " ORDER BY i.Number");
+        std::vector<CObjectID> stored;
+        sql::Value id, name, pictured;
+        int at = 0;
+        while (rows->Next()) {
+            rows->GetValue(0, &id);
+            rows->GetValue(1, &name);
+            rows->GetValue(2, &pictured);
+            stored.push_back(CObjectID(id.ToQString()));
+            EXPECT_EQ(pictured.ToInt(), 1) << at;
+            // The record of each id is its own row's.
+            if (at < int(written.size())) {
+                const QString file = job->GetImageRecord(written[size_t(at)]).file;
+                EXPECT_TRUE(file.endsWith(QLatin1Char('\\') + name.ToQString()) || file.endsWith(QLatin1Char('/') + name.ToQString()))
+                    << file.toStdString() << " " << name.ToQString().toStdString();
+            }
+            ++at;
+        }
+        EXPECT_EQ(stored, written);
+        database->Server().Query("SET SESSION auto_increment_increment=1,SESSION auto_increment_offset=1");
+        job->CloseDocument();
+        other->CloseDocument();
+    }
+}
+
+// A later round of the merge's transaction numbers on from the round before without a savepoint,
+// a lock or a look at the job's highest Number; an image row written by another path between two
+// rounds sends the next round to the server's numbering again; a later round's refused rows fail
+// it, and the merge's rollback leaves nothing of any round.
+TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPathWroteBetween)
+{
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Numbering on"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    sql::Server& server = database->Server();
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    int made = 0;
+    const auto sources = [&](int n, const QString& name = QString()) {
+        std::vector<CImageSource> round(static_cast<size_t>(n));
+        for (CImageSource& s : round) {
+            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 3, 4));
+            s.file = QStringLiteral("/photos/on/%1.jpg").arg(name.isEmpty() ? QString::number(made) : name);
+            s.key = QStringLiteral("ON%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
+        }
+        return round;
+    };
+    const auto savepoints = [&] {
+        std::unique_ptr<sql::Result> r = server.Query("SHOW SESSION STATUS LIKE 'Com_savepoint'");
+        sql::Value v;
+        return r->Next() && (r->GetValue(1, &v), true) ? v.ToInt64() : -1;
+    };
+    std::vector<CObjectID> order;
+    const auto add = [&](const std::vector<CObjectID>& ids) { order.insert(order.end(), ids.begin(), ids.end()); };
+    const auto numbers = [&] {
+        std::vector<CObjectID> ids;
+        std::vector<qint64> seen;
+        std::unique_ptr<sql::Result> r = server.Query("SELECT ImageID,Number FROM Images WHERE JobID=" + jobId + " AND Type=" + QByteArray::number(ImageTypeIndividual) + " ORDER BY Number,ImageID");
+        sql::Value id, number;
+        while (r->Next()) {
+            r->GetValue(0, &id);
+            r->GetValue(1, &number);
+            ids.push_back(CObjectID(id.ToQString()));
+            seen.push_back(number.ToInt64());
+        }
+        std::vector<qint64> expected(seen.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = qint64(i + 1);
+        EXPECT_EQ(seen, expected);
+        return ids;
+    };
+    {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(4), true));
+        const qint64 before = savepoints();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true));
+        EXPECT_EQ(savepoints(), before) << "the second round continues the first one's numbering";
+        // Another path's image between rounds: the next round numbers after it.
+        CImageSource single = sources(1).front();
+        order.push_back(job->AddImage(ImageTypeIndividual, single, -1));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        EXPECT_GT(savepoints(), before) << "the round after another path's row asks the server again";
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(5), true));
+        // Drawn keys: one that another image holds is drawn again, and the round loaded again whole.
+        std::vector<CImageSource> drawn = sources(3);
+        for (CImageSource& s : drawn)
+            s.key.clear();
+        const QString taken = job->GetImageKey(order.front());
+        SetNextRandomKeysForTests({QStringLiteral("DRAWN-ON-") + QString::fromLatin1(jobId), taken});
+        const qint64 beforeDrawn = savepoints();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, drawn, true));
+        SetNextRandomKeysForTests({});
+        EXPECT_EQ(savepoints(), beforeDrawn) << "no savepoint: the rows of the refused load go by their Numbers";
+        EXPECT_EQ(numbers(), order);
+        QStringList keys;
+        for (const CObjectID& image : order)
+            keys << job->GetImageKey(image);
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(QLatin1Char(',')).toStdString();
+        merge.Commit();
+    }
+    EXPECT_EQ(numbers(), order);
+    // A later round refused: the rollback takes every round of the transaction back.
+    server.Query("CREATE TRIGGER RefuseNumberedOn BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.Filename='refused.jpg' THEN "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused image'; END IF; END");
+    std::string error;
+    try {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true);
+        const qint64 before = savepoints();
+        std::vector<CImageSource> refused = sources(2);
+        refused.back().file = QStringLiteral("/photos/on/refused.jpg");
+        database->WriteImagesAtEnd(ImageTypeIndividual, refused, true);
+        EXPECT_EQ(savepoints(), before);
+        database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true);
+        server.SettleDeferred();
+        merge.Commit();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("refused image"), std::string::npos) << error;
+    server.Query("DROP TRIGGER RefuseNumberedOn");
+    EXPECT_EQ(numbers(), order);
+    // Another workstation's image, then rounds in a transaction of their own without a new merge's
+    // beginning: the numbering of the rolled-back transaction is not taken on.
+    m_db->Query("INSERT INTO " + m_db->QuoteIdentifier(m_database) + ".Images (JobID,ImageGID,ImageKey,Type,Number) VALUES (" + jobId
+                + ",'OtherWorkstationGid" + jobId + "','OTHER" + jobId + "'," + QByteArray::number(ImageTypeIndividual) + ","
+                + QByteArray::number(qint64(order.size()) + 1) + ")");
+    order.push_back(CObjectID(m_db->Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToQString()));
+    {
+        sql::Transaction merge(server);
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        merge.Commit();
+    }
+    EXPECT_EQ(numbers(), order);
+    job->CloseDocument();
+}
+
+// A merge whose later round's image rows are refused, with the source's keys kept and with keys
+// drawn anew: the merge fails, and nothing of any round stays.
+TEST_F(ImageMergeRounds, ALaterRoundsRefusedRowsTakeTheWholeMergeBack)
+{
+    constexpr int kImages = 640;
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Refused.qwf"), 0, JobAttributes(), false));
+        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("R"), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 10, 20));
+            data.file = QStringLiteral("/photos/refused/IMG_%1.JPG").arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= kImages; ++n)
+            file.MatchImageToSubject(n, subject);
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    m_db->Query("CREATE TRIGGER RefuseLateImage BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.Filename='IMG_600.JPG' THEN "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='no such late image'; END IF; END");
+    for (const int matchKeys : {1, 0}) {
+        SCOPED_TRACE(matchKeys);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused late %1").arg(matchKeys), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(true);
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        const qint64 subjectsBefore = Count("SELECT COUNT(*) FROM Subjects");
+        std::string error;
+        try {
+            job->MergeJob(Path("Refused.qwf"), MergeMode::Merge, 0, matchKeys, MergeImports());
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("no such late image"), std::string::npos) << error;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects"), subjectsBefore);
+        job->CloseDocument();
+    }
+    m_db->Query("DROP TRIGGER RefuseLateImage");
+}

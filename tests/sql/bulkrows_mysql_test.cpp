@@ -212,6 +212,39 @@ TEST_P(BulkRowsTest, WritesInTheCallersTransaction)
     EXPECT_EQ(ServerText(*m_db).toStdString(), ExpectedText(rows).toStdString());
 }
 
+// Without a savepoint of its own: only inside a transaction of the caller's, with the same rows
+// and no SAVEPOINT sent, and a refused row fails the write, whose rollback the caller makes.
+TEST_P(BulkRowsTest, WritesWithoutASavepointOnlyInsideTheCallersTransaction)
+{
+    const std::vector<Awkward> rows = AwkwardRows();
+    {
+        BulkRows writer = Writer();
+        AddAll(writer, rows);
+        EXPECT_THROW(writer.WriteInCallersTransaction(), std::exception) << "outside a transaction";
+    }
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Awkward")->GetSingleValue().ToInt(), 0);
+    {
+        sql::Transaction transaction(*m_db);
+        const qint64 savepoints = SessionCount(*m_db, "Com_savepoint");
+        BulkRows writer = Writer();
+        AddAll(writer, rows);
+        EXPECT_EQ(writer.WriteInCallersTransaction(), GetParam().path);
+        EXPECT_EQ(SessionCount(*m_db, "Com_savepoint"), savepoints);
+        transaction.Commit();
+    }
+    EXPECT_EQ(ServerText(*m_db).toStdString(), ExpectedText(rows).toStdString());
+    try {
+        sql::Transaction transaction(*m_db);
+        BulkRows writer = Writer();
+        AddAll(writer, {{50, Value(QStringLiteral("new")), Value(), Value(), Value(), Value(), Value()}, rows.front()});
+        writer.WriteInCallersTransaction();
+        ADD_FAILURE() << "a duplicate key went through";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(sql::ClassifyError(error), sql::ErrorKind::Constraint) << error.what();
+    }
+    EXPECT_EQ(ServerText(*m_db).toStdString(), ExpectedText(rows).toStdString()) << "the caller's rollback took the write";
+}
+
 TEST_P(BulkRowsTest, ARowTheInsertRefusesFailsTheWholeWrite)
 {
     m_db->Query("INSERT INTO Awkward (Id,Label) VALUES (3,'kept')");
