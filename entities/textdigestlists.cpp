@@ -1,5 +1,5 @@
-// Lists of keys under text digests: a flat table of 40-byte slots, each the text's MD5, the
-// list's first key and where its further keys are.
+// Lists of keys under text digests: a flat table of 32-byte slots, each 96 bits of the text's MD5,
+// the list's first key and where its further keys are.
 #include "entities/textdigestlists.h"
 
 #include "core/md5.h"
@@ -19,10 +19,10 @@ TextDigestLists::Digest TextDigestLists::digestOf(const QString& text)
     BYTE bytes[16];
     MD5Digest(bytes, text.utf16(), std::size_t(text.size()) * sizeof(ushort));
     Digest digest;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
         digest.high = digest.high << 8 | bytes[i];
-        digest.low = digest.low << 8 | bytes[8 + i];
-    }
+    for (int i = 8; i < 12; ++i)
+        digest.low = digest.low << 8 | bytes[i];
     return digest;
 }
 

@@ -26,15 +26,17 @@ public:
 private:
     struct Digest {
         quint64 high = 0;
-        quint64 low = 0;
+        quint32 low = 0;
     };
+    // 32 bytes: 96 bits of the digest (two of a million texts share them with a chance under
+    // 10^-17), where the further keys are, and the list's first key.
     struct Slot {
         quint64 high = 0;
-        quint64 low = 0;
-        // The list's first key (empty for an empty list).
-        CObjectID first;
+        quint32 low = 0;
         // kFree; kAlone (no more keys); else the index of the further keys in m_more.
         qint32 more = kFree;
+        // The list's first key (empty for an empty list).
+        CObjectID first;
     };
     static constexpr qint32 kFree = -2;
     static constexpr qint32 kAlone = -1;
@@ -46,6 +48,7 @@ private:
     std::size_t home(const Digest& digest, std::size_t room) const;
     void grow();
 
+    static_assert(sizeof(Slot) == 16 + sizeof(CObjectID), "a slot holds no padding");
     std::vector<Slot> m_slots;
     std::vector<QList<CObjectID>> m_more;
     std::size_t m_size = 0;
