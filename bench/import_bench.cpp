@@ -755,12 +755,20 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
         failure = why;
         state.SkipWithError(failure.constData());
     };
-    if (backEnd == BackEndDatabase && (!rows.Connect(failure) || !rows.TakeBefore(failure))) {
+    // ORVANTA_BENCH_IMPORT_ONLY=1: the import alone, without the plain reading and the floor, so
+    // that a heap profiler's peak is the import's (the floor holds the dumped rows).
+    const bool importOnly = qEnvironmentVariableIntValue("ORVANTA_BENCH_IMPORT_ONLY") != 0;
+    if (backEnd == BackEndDatabase && !importOnly && (!rows.Connect(failure) || !rows.TakeBefore(failure))) {
         fail("the floor's session: " + failure);
         return;
     }
     for (auto _ : state) {
         auto read = [&] {
+            if (importOnly) {
+                plain.push_back(0);
+                plainPeak.push_back(0);
+                return;
+            }
             const Measured m = Measure([] { benchmark::DoNotOptimize(PlainRead(MillionFilePath())); });
             plain.push_back(m.seconds);
             plainPeak.push_back(m.peakOver);
@@ -789,7 +797,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
             if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
                 std::fprintf(stderr, "import: %.3f s, client %.2f s, server %.2f s of CPU\n", importing.back(), importCpu.back(),
                              importServer.back());
-            if (backEnd != BackEndDatabase)
+            if (backEnd != BackEndDatabase || importOnly)
                 return;
             QByteArray why;
             if (!dumped && !rows.DumpWritten(why))
@@ -799,7 +807,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
                 fail("after the import: " + why);
         };
         auto load = [&] {
-            if (backEnd != BackEndDatabase)
+            if (backEnd != BackEndDatabase || importOnly)
                 return;
             QByteArray why;
             const double cpu = ProcessSeconds(), server = ServerSeconds();
@@ -836,7 +844,7 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     state.counters["import_s"] = Median(importing);
     state.counters["close_s"] = Median(closing);
     state.counters["import_cpu_s"] = Median(importCpu);
-    if (backEnd == BackEndDatabase) {
+    if (backEnd == BackEndDatabase && !importOnly) {
         state.counters["floor_s"] = Median(floor);
         state.counters["floor_cpu_s"] = Median(floorCpu);
         state.counters["floor_rows"] = double(rows.Rows());

@@ -121,3 +121,9 @@ std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std:
         database->EnterImportedFamily(family);
     return ids;
 }
+
+void ForgetImportedFamilies(CTheDocument& document, const std::vector<CObjectID>& families)
+{
+    if (CTheDocumentSQL* database = RoundsTarget(document))
+        database->ForgetFamilyRecords(families);
+}

@@ -42,3 +42,6 @@ struct ImportedFamily {
 // its rows and events for each, in their order; the ids in the order of the families. A database
 // job's caches keep each new family's record, and read its links when first asked.
 std::vector<CObjectID> CreateImportedFamilies(CTheDocument& document, const std::vector<ImportedFamily>& families);
+// The families' records given back once the import has finished their rows (a database job that
+// writes in rounds: each is read again from its rows when next asked; a job file holds its records).
+void ForgetImportedFamilies(CTheDocument& document, const std::vector<CObjectID>& families);

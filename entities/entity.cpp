@@ -366,16 +366,18 @@ public:
         if (m_stale) {
             m_byName.clear();
             for (const CObjectID& family : m_document.GetFamilies())
-                m_byName[m_document.GetFamilyName(family).toCaseFolded()].append(family);
+                m_byName.append(m_document.GetFamilyName(family).toCaseFolded(), family);
             m_stale = false;
         }
-        return m_byName.value(name.toCaseFolded());
+        QList<db_id_t> found;
+        m_byName.find(name.toCaseFolded(), found);
+        return found;
     }
     void OnEvent(EventSource*, Event* event) override
     {
         if (auto* added = dynamic_cast<AddFamilyEvent*>(event)) {
             if (!m_stale)
-                m_byName[m_document.GetFamilyName(added->GetID()).toCaseFolded()].append(added->GetID());
+                m_byName.append(m_document.GetFamilyName(added->GetID()).toCaseFolded(), added->GetID());
         } else if (dynamic_cast<RemoveFamilyEvent*>(event) || dynamic_cast<RenameFamilyEvent*>(event)) {
             m_stale = true;
         }
@@ -384,7 +386,8 @@ public:
 
 private:
     CTheDocument& m_document;
-    QHash<QString, QList<db_id_t>> m_byName;
+    // By the folded names' digests: the names are not held.
+    TextDigestLists m_byName;
     bool m_stale = true;
 };
 
@@ -394,14 +397,14 @@ Job::~Job() = default;
 
 QList<db_id_t> Job::familiesNamed(const QString& name)
 {
-    auto it = m_familiesNamed.find(name);
-    if (it != m_familiesNamed.end())
-        return it.value();
+    QList<db_id_t> found;
+    if (m_familiesNamed.find(name, found))
+        return found;
     // A new text finds every family the job has now, those made since the last text too.
     if (!m_familyNames)
         m_familyNames = std::make_unique<FamilyNameIndex>(*document());
-    const QList<db_id_t> found = m_familyNames->Named(name);
-    m_familiesNamed.insert(name, found);
+    found = m_familyNames->Named(name);
+    m_familiesNamed.enter(name, found);
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include "model/objectid.h"
 #include "platform/com/variant.h"
 #include "entities/databasemanager.h"
+#include "entities/textdigestlists.h"
 
 #include <QHash>
 #include <QImage>
@@ -126,8 +127,8 @@ public:
     db_id_t findImage(const QString& name) const;
 
 private:
-    // The answer of each exact text, kept for the job object's life.
-    QMap<QString, QList<db_id_t>> m_familiesNamed;
+    // The answer of each exact text, kept for the job object's life (by the text's digest).
+    TextDigestLists m_familiesNamed;
     QMap<QString, QList<db_id_t>> m_foldersNamed;
     // The families by name, made at the first new text and kept by the document's events.
     class FamilyNameIndex;

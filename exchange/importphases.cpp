@@ -273,8 +273,9 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         }
     };
     auto flushFamilies = [&] {
+        std::vector<db_id_t> ids;
         if (!newFamilies.empty()) {
-            const std::vector<db_id_t> ids = CreateImportedFamilies(*m_manager->document(), newFamilies);
+            ids = CreateImportedFamilies(*m_manager->document(), newFamilies);
             for (auto it = pendingFamilyByDigest.begin(); it != pendingFamilyByDigest.end(); ++it)
                 context.familyByDigest.insert(it.key(), ids[size_t(it.value())]);
             for (PlannedFamily& p : plannedFamilies)
@@ -283,6 +284,13 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
         }
         for (const PlannedFamily& p : plannedFamilies)
             finishFamily(p);
+        // The name index took each new family's name as it was entered; the rows found later find
+        // theirs by digest or by that index, so the round's records (read again where a row's
+        // labels or order asked) are not asked for again here.
+        for (const PlannedFamily& p : plannedFamilies)
+            if (p.pending == -1 && !p.key.IsEmpty())
+                ids.push_back(p.key);
+        ForgetImportedFamilies(*m_manager->document(), ids);
         plannedFamilies.clear();
         newFamilies.clear();
         pendingFamilyByDigest.clear();

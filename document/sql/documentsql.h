@@ -419,6 +419,11 @@ public:
     // events: its record (its name answers the import's lookups) and the id list; its set, home
     // folder, folders and members are read from its rows when first asked.
     void EnterImportedFamily(const WrittenFamily& family);
+    // The families' records given back once an import has done with them: each is read from its
+    // rows again when next asked (a million-row import held them all, about 160 bytes a family).
+    void ForgetFamilyRecords(const std::vector<CObjectID>& families);
+    // Whether the family's record is held (tests).
+    bool HoldsFamilyRecord(const CObjectID& family) const;
     // The caches and views told of a label, tags or a member the family's rows hold already.
     void EnterFamilyLabels(const CObjectID& family, const QString& labels);
     void EnterFamilyTags(const CObjectID& family, const TextSet& tags);

@@ -665,6 +665,18 @@ void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
     }
 }
 
+void CTheDocumentSQL::ForgetFamilyRecords(const std::vector<CObjectID>& families)
+{
+    ObjectIDMap<CFamilyRecord>& records = m_familyCache->records;
+    for (const CObjectID& family : families)
+        records.erase(family);
+}
+
+bool CTheDocumentSQL::HoldsFamilyRecord(const CObjectID& family) const
+{
+    return m_familyCache->records.count(family) != 0;
+}
+
 void CTheDocumentSQL::DeleteFamily(const CObjectID& family)
 {
     sql::RunTransaction(Server(), [&] {

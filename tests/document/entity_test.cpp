@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 struct EntityFixture : samplejob::Job {
@@ -207,4 +208,49 @@ TEST(Entities, AnImagesBackgroundByCodeIsSetAndSwitchedOnEvenForAnUnknownCode)
     EXPECT_TRUE(doc->IsImageBackgroundOn(images[0]));
     EXPECT_TRUE(doc->GetImageBackgroundID(images[0]).IsEmpty());
     doc->CloseDocument();
+}
+
+// The lists under text digests answer as a hash of the texts themselves: random appends and
+// whole lists entered (empty ones too, and over longer lists) on texts that differ only in case,
+// accents, a trailing space or a NUL, outside Latin-1 and past the first plane, the empty text;
+// every text asked, entered or not, after each thousand steps and through the table's growth.
+TEST(TextDigestLists, AnswersAsAHashOfTheTextsDoes)
+{
+    const QStringList stems = {QStringLiteral("Lee"),      QStringLiteral("lee"),         QStringLiteral("Lee "),
+                               QStringLiteral("Lée"),      QString(),                     QString::fromUtf8("\xce\xa3\xcf\x89"),
+                               QString::fromUtf8("\xe6\x9d\x8e"), QString::fromUtf8("\xf0\x9f\x98\x80"), QString(QChar(0)) + "a"};
+    std::mt19937 random(117);
+    auto textOf = [&](int n) { return stems[n % stems.size()] + (n < int(stems.size()) ? QString() : QString::number(n)); };
+    TextDigestLists lists;
+    QHash<QString, QList<CObjectID>> model;
+    for (int step = 0; step < 20000; ++step) {
+        const QString text = textOf(int(random() % 3000));
+        const CObjectID key(QStringLiteral("k%1").arg(step));
+        if (random() % 5 == 0) {
+            QList<CObjectID> keys;
+            for (unsigned k = random() % 4; k > 0; --k)
+                keys.append(CObjectID(QStringLiteral("e%1.%2").arg(step).arg(k)));
+            lists.enter(text, keys);
+            model[text] = keys;
+        } else {
+            lists.append(text, key);
+            model[text].append(key);
+        }
+        if (step % 1000 == 999) {
+            ASSERT_EQ(lists.size(), model.size());
+            for (int n = 0; n < 3200; ++n) {
+                QList<CObjectID> found{CObjectID(QStringLiteral("stale"))};
+                const bool entered = lists.find(textOf(n), found);
+                ASSERT_EQ(entered, model.contains(textOf(n))) << n;
+                ASSERT_EQ(found, model.value(textOf(n))) << n;
+            }
+        }
+    }
+    lists.clear();
+    QList<CObjectID> found;
+    EXPECT_FALSE(lists.find(stems.first(), found));
+    EXPECT_EQ(lists.size(), 0);
+    lists.append(stems.first(), CObjectID(QStringLiteral("again")));
+    EXPECT_TRUE(lists.find(stems.first(), found));
+    EXPECT_EQ(found, QList<CObjectID>{CObjectID(QStringLiteral("again"))});
 }

@@ -402,6 +402,99 @@ TEST_F(DatabaseImport, MillionRowShapedRoundsAnswerAsOneByOneAndAsReadAgain)
     oneByOne->CloseDocument();
 }
 
+// The new families' records are given back once the import has finished their rows (a round at a
+// time), and every answer about them comes from their rows as the one-by-one job's held records
+// give it: names, details, labels, homes and members, after the import, after a rename, and in a
+// second import whose new name index reads every family's name again (finding the file's families
+// by name, whatever their case, and merging their details).
+TEST_F(DatabaseImport, ImportedFamiliesAreNotHeldAndAnswerFromTheirRowsAsHeldOnesDo)
+{
+    const ImportRounds rounds300(300);
+    QString first = QStringLiteral("ID,Class,Family,FamNo,FamLabel\n");
+    for (int r = 0; r < 1500; ++r)
+        first += QStringLiteral("S%1,C%2,Fam%3,%4,%5\n")
+                     .arg(r)
+                     .arg(r % 7)
+                     .arg(r / 2)
+                     .arg(r % 5 == 0 ? QStringLiteral("no%1").arg(r) : QString())
+                     .arg(r % 6 == 1 ? QStringLiteral("FL%1").arg(r % 4) : QString());
+    // Families of the first file by other spellings, a renamed one by its new name, and new ones.
+    QString second = QStringLiteral("ID,Class,Family,FamNo,FamLabel\n");
+    for (int r = 0; r < 400; ++r)
+        second += QStringLiteral("T%1,C%2,%3,%4,\n")
+                      .arg(r)
+                      .arg(r % 3)
+                      .arg(r == 0 ? QStringLiteral("rEnAmEd") : r % 2 ? QStringLiteral("FAM%1").arg(r) : QStringLiteral("New%1").arg(r))
+                      .arg(QStringLiteral("second%1").arg(r));
+    auto importInto = [](const DocumentPtr& document, const QString& text, bool rounds) {
+        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+        EXPECT_TRUE(database);
+        if (!database)
+            return;
+        database->SetMergeInRounds(rounds);
+        DatabaseManager manager(document);
+        db_id_t id = manager.subjectFields()->fieldIdByName(QStringLiteral("ID"));
+        if (id.IsEmpty())
+            id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = importtest::ModelOf(text);
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::ToName(*model, 1, M::AsFolderData);
+        importtest::ToName(*model, 2, M::AsFamilyData);
+        const db_id_t number = manager.familyFields()->fieldIdByName(QStringLiteral("Family no"));
+        if (number.IsEmpty())
+            importtest::AddField(*model, 3, M::AsFamilyData, QStringLiteral("Family no"), DFT_TEXT);
+        else
+            importtest::ToField(*model, 3, M::AsFamilyData, number);
+        importtest::ToRole(*model, 4, &M::Process::setFamilyLabel);
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, ExistingReplaceAll);
+    };
+    DocumentPtr oneByOne = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(oneByOne->NewDocument(QStringLiteral("SQL:ImportFamiliesOneByOne"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(database);
+    for (const DocumentPtr& document : {m_document, oneByOne})
+        importInto(document, first, document == m_document);
+    ASSERT_FALSE(HasFailure());
+    const CObjectIDList families = m_document->GetFamilies();
+    ASSERT_EQ(families.size(), 750);
+    for (const CObjectID& family : families) {
+        EXPECT_FALSE(database->HoldsFamilyRecord(family)) << family.Text().toStdString();
+    }
+    const QStringList texts = FamiliesAsTexts(m_document);
+    EXPECT_EQ(texts, FamiliesAsTexts(oneByOne));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.startsWith(QLatin1String("Fam0;Family no=no0;labels=FL1;home=C0;")) && t.endsWith(QLatin1String("members=S0|S1"));
+    })) << texts.first().toStdString();
+    EXPECT_EQ(SubjectsAsTexts(m_document), SubjectsAsTexts(oneByOne));
+
+    // A rename makes the job's name indexes read every name again; the second import makes its own.
+    for (const DocumentPtr& document : {m_document, oneByOne}) {
+        for (const CObjectID& family : document->GetFamilies())
+            if (document->GetFamilyName(family) == QLatin1String("Fam0"))
+                document->SetFamilyName(family, QStringLiteral("Renamed"));
+        importInto(document, second, document == m_document);
+    }
+    ASSERT_FALSE(HasFailure());
+    const QStringList after = FamiliesAsTexts(m_document);
+    EXPECT_EQ(after, FamiliesAsTexts(oneByOne));
+    EXPECT_EQ(m_document->GetFamilies().size(), 750 + 199) << "the first file's families found again by name";
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& t) {
+        return t.startsWith(QLatin1String("Renamed;Family no=second0;labels=;home=C0;")) && t.endsWith(QLatin1String("members=S0|S1|T0"));
+    }));
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& t) {
+        return t.startsWith(QLatin1String("Fam7;Family no=second7;")) && t.endsWith(QLatin1String("members=S14|S15|T7"));
+    }));
+    EXPECT_EQ(SubjectsAsTexts(m_document), SubjectsAsTexts(oneByOne));
+    const QString path = m_document->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(FamiliesAsTexts(m_document), after);
+    oneByOne->CloseDocument();
+}
+
 // A load of new subjects' extras rows locks their fields once and leaves the server's per-row key
 // checks off for it: a field whose row is gone leaves the checks on, so the server refuses the
 // rows as before; either way the session checks keys again afterwards.
