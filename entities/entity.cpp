@@ -10,6 +10,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/thedocument.h"
+#include "model/keyhashindex.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -357,25 +358,32 @@ db_id_t Job::findImage(const QString& name) const
 // The job's families by case-folded name, in the document's order: every family read once, then
 // kept by the document's events (a family added is appended; one removed or renamed has the
 // index read again at the next text). A new text then costs a look-up instead of a read of every
-// family, which made an import of many families quadratic.
+// family, which made an import of many families quadratic. A family is a slot of its key and its
+// name's hash; the name is read from the document again only where a text's hash meets it (a
+// million-row import's half a million families held a folded name, a hash node and a list each).
 class Job::FamilyNameIndex : public EventSink {
 public:
-    explicit FamilyNameIndex(CTheDocument& document) : m_document(document) { document.Advise(this); }
+    explicit FamilyNameIndex(CTheDocument& document) : m_document(document), m_byName(NameOf{&document})
+    {
+        document.Advise(this);
+    }
     QList<db_id_t> Named(const QString& name)
     {
         if (m_stale) {
             m_byName.clear();
             for (const CObjectID& family : m_document.GetFamilies())
-                m_byName[m_document.GetFamilyName(family).toCaseFolded()].append(family);
+                m_byName.insert(family);
             m_stale = false;
         }
-        return m_byName.value(name.toCaseFolded());
+        QList<db_id_t> found;
+        m_byName.forEach(name, [&found](const CObjectID& family) { found.append(family); });
+        return found;
     }
     void OnEvent(EventSource*, Event* event) override
     {
         if (auto* added = dynamic_cast<AddFamilyEvent*>(event)) {
             if (!m_stale)
-                m_byName[m_document.GetFamilyName(added->GetID()).toCaseFolded()].append(added->GetID());
+                m_byName.insert(added->GetID());
         } else if (dynamic_cast<RemoveFamilyEvent*>(event) || dynamic_cast<RenameFamilyEvent*>(event)) {
             m_stale = true;
         }
@@ -383,8 +391,12 @@ public:
     void OnUnadvise(EventSource*) override { m_stale = true; }
 
 private:
+    struct NameOf {
+        CTheDocument* document;
+        QString operator()(const CObjectID& family) const { return document->GetFamilyName(family); }
+    };
     CTheDocument& m_document;
-    QHash<QString, QList<db_id_t>> m_byName;
+    CKeyHashIndex<CObjectID, NameOf, CFoldedText> m_byName;
     bool m_stale = true;
 };
 
