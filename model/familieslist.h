@@ -61,7 +61,7 @@ public:
 
     Record& FindById(const CObjectID& id)
     {
-        const Node* found = m_ids.find(id.Text());
+        const auto found = m_ids.find(id.Text());
         if (!found)
             ThrowNotFound();
         return **found;
@@ -75,7 +75,7 @@ public:
     }
     QString FindByKey(const QString& key) const
     {
-        const Node* found = m_keys.find(key);
+        const auto found = m_keys.find(key);
         return found ? (*found)->id : QString();
     }
 
@@ -91,7 +91,7 @@ public:
 
     void Remove(const CObjectID& id)
     {
-        const Node* found = m_ids.find(id.Text());
+        const auto found = m_ids.find(id.Text());
         if (!found)
             ThrowRemoveNotFound();
         const Node node = *found;
@@ -155,7 +155,7 @@ protected:
 
     Node NodeOf(const CObjectID& id)
     {
-        const Node* found = m_ids.find(id.Text());
+        const auto found = m_ids.find(id.Text());
         if (!found)
             ThrowNotFound();
         return *found;

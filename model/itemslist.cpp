@@ -70,7 +70,7 @@ void CItemsList::EraseGID(Node node)
 
 void CItemsList::Remove(const CObjectID& key)
 {
-    const Node* found = m_byKey.find(key.Text());
+    const auto found = m_byKey.find(key.Text());
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     const Node node = *found;
@@ -91,7 +91,7 @@ bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.contains(
 
 CItemsList::Node CItemsList::Find(const CObjectID& key)
 {
-    const Node* found = m_byKey.find(key.Text());
+    const auto found = m_byKey.find(key.Text());
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     return *found;
@@ -99,7 +99,7 @@ CItemsList::Node CItemsList::Find(const CObjectID& key)
 
 CItemsList::Records::const_iterator CItemsList::Find(const CObjectID& key) const
 {
-    const Node* found = m_byKey.find(key.Text());
+    const auto found = m_byKey.find(key.Text());
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     return *found;

@@ -4,6 +4,10 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 // Key texts equal as they are.
@@ -38,8 +42,11 @@ struct CNoCaseText {
 // Values (list positions of records) found by the key text keyOf gives them, equal as Text says.
 // Several values of one key are kept and answered in the order they were put in (the first put
 // in answers find), as a multimap keeps them. Open addressing with linear probing: a record costs
-// a slot of 16 bytes at most 3/4 full and a lookup a probe or two, where an ordered tree of a
-// million records cost 80 bytes and twenty cache misses.
+// a slot at most 3/4 full and a lookup a probe or two, where an ordered tree of a million records
+// cost 80 bytes and twenty cache misses. A value of a pointer's size and bits (a list position)
+// takes a slot of 8 bytes: its 48 address bits and 16 bits of its key's hash, which a probe
+// compares before the key; the whole hash, needed only to move an entry (a growth, a removal), is
+// worked out again from its key. Other values take a slot of the value and the whole hash.
 template <typename Value, typename KeyOf, typename Text = CExactText>
 class CKeyHashIndex {
 public:
@@ -54,18 +61,18 @@ public:
         m_bits = 0;
     }
 
-    // The first value put in for key, or null.
-    const Value* find(const QString& key) const
+    // The first value put in for key, or none.
+    std::optional<Value> find(const QString& key) const
     {
         if (m_size == 0)
-            return nullptr;
+            return std::nullopt;
         const std::uint32_t hash = Hash(key);
         for (std::size_t i = Home(hash);; i = Next(i)) {
             const Slot& slot = m_slots[i];
-            if (!slot.used)
-                return nullptr;
-            if (slot.hash == hash && Text::Equal(m_keyOf(slot.value), key))
-                return &slot.value;
+            if (!slot.Used())
+                return std::nullopt;
+            if (slot.Matches(hash) && Text::Equal(m_keyOf(slot.Get()), key))
+                return slot.Get();
         }
     }
     // Calls visit with every value of key, in the order they were put in.
@@ -75,11 +82,11 @@ public:
         if (m_size == 0)
             return;
         const std::uint32_t hash = Hash(key);
-        for (std::size_t i = Home(hash); m_slots[i].used; i = Next(i))
-            if (m_slots[i].hash == hash && Text::Equal(m_keyOf(m_slots[i].value), key))
-                visit(m_slots[i].value);
+        for (std::size_t i = Home(hash); m_slots[i].Used(); i = Next(i))
+            if (m_slots[i].Matches(hash) && Text::Equal(m_keyOf(m_slots[i].Get()), key))
+                visit(m_slots[i].Get());
     }
-    bool contains(const QString& key) const { return find(key) != nullptr; }
+    bool contains(const QString& key) const { return find(key).has_value(); }
 
     // After every value of its key.
     void insert(const Value& value)
@@ -98,9 +105,9 @@ public:
         const std::uint32_t hash = Hash(key);
         for (std::size_t i = Home(hash);; i = Next(i)) {
             const Slot& slot = m_slots[i];
-            if (!slot.used)
+            if (!slot.Used())
                 return false;
-            if (slot.hash == hash && slot.value == value) {
+            if (slot.Matches(hash) && slot.Get() == value) {
                 EraseAt(i);
                 return true;
             }
@@ -108,13 +115,60 @@ public:
     }
 
 private:
-    struct Slot {
+#if defined(__x86_64__)
+    static constexpr bool kPacked = sizeof(Value) == 8 && std::is_trivially_copyable<Value>::value;
+#else
+    static constexpr bool kPacked = false;
+#endif
+    // A value and its whole hash.
+    struct WideSlot {
         std::uint32_t hash = 0;
         bool used = false;
         Value value{};
+
+        bool Used() const { return used; }
+        bool Matches(std::uint32_t h) const { return hash == h; }
+        Value Get() const { return value; }
+        void Set(std::uint32_t h, const Value& v)
+        {
+            hash = h;
+            used = true;
+            value = v;
+        }
     };
+    // A value's 48 address bits under 16 bits of its hash (the low ones: the high ones are its home).
+    struct PackedSlot {
+        static constexpr std::uint64_t kAddress = (std::uint64_t(1) << 48) - 1;
+        std::uint64_t bits = 0;
+
+        bool Used() const { return bits != 0; }
+        bool Matches(std::uint32_t h) const { return (bits >> 48) == (h & 0xFFFFu); }
+        Value Get() const
+        {
+            const std::uint64_t address = bits & kAddress;
+            Value v;
+            std::memcpy(static_cast<void*>(&v), &address, sizeof v);
+            return v;
+        }
+        void Set(std::uint32_t h, const Value& v)
+        {
+            std::uint64_t address = 0;
+            std::memcpy(&address, static_cast<const void*>(&v), sizeof v);
+            if (address == 0 || (address & ~kAddress) != 0)
+                throw std::length_error("a value past the index's 48 address bits");
+            bits = address | (std::uint64_t(h & 0xFFFFu) << 48);
+        }
+    };
+    using Slot = typename std::conditional<kPacked, PackedSlot, WideSlot>::type;
 
     static std::uint32_t Hash(const QString& key) { return std::uint32_t(Text::Hash(key)) * 2654435769u; }
+    std::uint32_t HashOf(const Slot& slot) const
+    {
+        if constexpr (kPacked)
+            return Hash(m_keyOf(slot.Get()));
+        else
+            return slot.hash;
+    }
     std::size_t Home(std::uint32_t hash) const { return std::size_t(hash >> (32 - m_bits)); }
     std::size_t Next(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
 
@@ -122,11 +176,9 @@ private:
     void Place(std::uint32_t hash, const Value& value)
     {
         std::size_t i = Home(hash);
-        while (m_slots[i].used)
+        while (m_slots[i].Used())
             i = Next(i);
-        m_slots[i].hash = hash;
-        m_slots[i].used = true;
-        m_slots[i].value = value;
+        m_slots[i].Set(hash, value);
     }
 
     void Grow()
@@ -139,12 +191,12 @@ private:
             return;
         // From just after a free slot, so that a run wrapping the end keeps its order.
         std::size_t start = 0;
-        while (old[start].used)
+        while (old[start].Used())
             ++start;
         for (std::size_t n = 1; n <= old.size(); ++n) {
             const Slot& slot = old[(start + n) & (old.size() - 1)];
-            if (slot.used)
-                Place(slot.hash, slot.value);
+            if (slot.Used())
+                Place(HashOf(slot), slot.Get());
         }
     }
 
@@ -155,9 +207,9 @@ private:
         std::size_t j = hole;
         for (;;) {
             j = Next(j);
-            if (!m_slots[j].used)
+            if (!m_slots[j].Used())
                 break;
-            const std::size_t home = Home(m_slots[j].hash);
+            const std::size_t home = Home(HashOf(m_slots[j]));
             const bool movable = hole < j ? (home <= hole || home > j) : (home <= hole && home > j);
             if (movable) {
                 m_slots[hole] = m_slots[j];

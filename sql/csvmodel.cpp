@@ -26,14 +26,18 @@ CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
     }
     if (record.size() > int(kCountMask))
         throw std::length_error("a record of too many fields to hold");
-    const bool wideEnds = chars > 0xFFFF;
-    const qint64 endBytes = qint64(record.size()) * (wideEnds ? 4 : 2);
-    // The text starts on an even byte, so that UTF-16 characters are read aligned; a record starts
-    // on a multiple of four for its 32-bit ends.
-    const qint64 textAt = (endBytes + 1) & ~qint64(1);
-    const qint64 need = (textAt + chars * (wide ? 2 : 1) + 3) & ~qint64(3);
+    // Field ends as narrow as the record's length allows: a byte each for most rows of a subjects
+    // file (a million rows of eight short fields: 8 MB less than 16-bit ends).
+    const int endWidth = chars > 0xFFFF ? 4 : chars > 0xFF ? 2 : 1;
+    const qint64 endBytes = qint64(record.size()) * endWidth;
+    // UTF-16 characters start on an even byte, and a record on a multiple of its ends' width (and
+    // of 2 for UTF-16 characters), so that both are read aligned.
+    const int align = std::max(endWidth, wide ? 2 : 1);
+    const qint64 textAt = wide ? (endBytes + 1) & ~qint64(1) : endBytes;
+    const qint64 need = (textAt + chars * (wide ? 2 : 1) + align - 1) & ~qint64(align - 1);
     if (need > std::numeric_limits<int>::max())
         throw std::length_error("a record too long to hold");
+    m_used = (m_used + align - 1) & ~(align - 1);
     if (m_used + need > kBlockBytes || m_blocks.empty()) {
         const int size = int(std::max<qint64>(kBlockBytes, need));
         m_blocks.emplace_back(new unsigned char[std::size_t(size)]);
@@ -41,7 +45,8 @@ CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
         m_used = 0;
     }
     Entry entry{quint32(m_blocks.size() - 1), quint32(m_used),
-                quint32(record.size()) | (wide ? kWideText : 0u) | (wideEnds ? kWideEnds : 0u)};
+                quint32(record.size()) | (wide ? kWideText : 0u) | (endWidth == 4 ? kWideEnds : 0u)
+                    | (endWidth == 1 ? kNarrowEnds : 0u)};
     unsigned char* at = m_blocks.back().get() + m_used;
     unsigned char* text = at + textAt;
     quint32 end = 0;
@@ -54,14 +59,15 @@ CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
                 *to++ = static_cast<unsigned char>(c.unicode());
         }
         end += quint32(f.size());
-        if (wideEnds) {
+        if (endWidth == 4) {
             std::memcpy(at, &end, 4);
-            at += 4;
-        } else {
+        } else if (endWidth == 2) {
             const quint16 end16 = quint16(end);
             std::memcpy(at, &end16, 2);
-            at += 2;
+        } else {
+            *at = static_cast<unsigned char>(end);
         }
+        at += endWidth;
     }
     m_used += int(need);
     // A record that filled a block of its own leaves no room in it.
@@ -95,10 +101,12 @@ CsvRecordStore::Span CsvRecordStore::span(int row, int column) const
     const Entry& e = m_entries[std::size_t(row)];
     const unsigned char* ends = m_blocks[e.block].get() + e.offset;
     const int count = int(e.fields & kCountMask);
-    const bool wideEnds = (e.fields & kWideEnds) != 0;
+    const int endWidth = (e.fields & kWideEnds) != 0 ? 4 : (e.fields & kNarrowEnds) != 0 ? 1 : 2;
     const bool wide = (e.fields & kWideText) != 0;
-    auto endOf = [ends, wideEnds](int c) {
-        if (wideEnds) {
+    auto endOf = [ends, endWidth](int c) {
+        if (endWidth == 1)
+            return quint32(ends[c]);
+        if (endWidth == 4) {
             quint32 end;
             std::memcpy(&end, ends + 4 * c, 4);
             return end;
@@ -107,8 +115,8 @@ CsvRecordStore::Span CsvRecordStore::span(int row, int column) const
         std::memcpy(&end, ends + 2 * c, 2);
         return quint32(end);
     };
-    const qint64 endBytes = qint64(count) * (wideEnds ? 4 : 2);
-    const unsigned char* text = ends + ((endBytes + 1) & ~qint64(1));
+    const qint64 endBytes = qint64(count) * endWidth;
+    const unsigned char* text = ends + (wide ? (endBytes + 1) & ~qint64(1) : endBytes);
     const quint32 start = column == 0 ? 0 : endOf(column - 1);
     return {text + std::size_t(start) * (wide ? 2 : 1), int(endOf(column) - start), wide};
 }

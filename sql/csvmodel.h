@@ -38,8 +38,9 @@ private:
         quint32 fields; // the count, and the two flags below
     };
     static constexpr quint32 kWideText = 1u << 31; // UTF-16 characters, else Latin-1
-    static constexpr quint32 kWideEnds = 1u << 30; // 32-bit field ends, else 16-bit
-    static constexpr quint32 kCountMask = kWideEnds - 1;
+    static constexpr quint32 kWideEnds = 1u << 30; // 32-bit field ends
+    static constexpr quint32 kNarrowEnds = 1u << 29; // 8-bit field ends; neither flag: 16-bit
+    static constexpr quint32 kCountMask = kNarrowEnds - 1;
     struct Span {
         const unsigned char* text;
         int size;

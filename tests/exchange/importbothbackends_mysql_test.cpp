@@ -37,7 +37,9 @@
 #include <QFile>
 #include <QImage>
 #include <QThread>
+#include <QSet>
 #include <functional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -386,6 +388,63 @@ TEST_P(ImportBothBackEnds, TheJobEntityMakesFoldersInsideAParentAndFindsOneImage
     EXPECT_EQ(job.findImage(QStringLiteral("two.png")), added.at(1));
     EXPECT_EQ(job.findImage(QStringLiteral("one.png")), added.at(0));
     EXPECT_TRUE(job.findImage(QStringLiteral("three.png")).IsEmpty());
+}
+
+// The job's index of families by name against a plain scan of the job's families, while families
+// are made through the job and past it (the index kept by their events), renamed and deleted (the
+// index read again): names differing in case, accents, Greek, past the first plane, empty; enough
+// families that the index grows several times between the texts asked.
+TEST_P(ImportBothBackEnds, FamiliesNamedAnswerAsAScanOfTheJobInItsOrder)
+{
+    Tessary::Job& job = *m_manager->job();
+    const QStringList stems{QStringLiteral("lee"), QStringLiteral("Ray"), QStringLiteral("\u00e9mile"),
+                            QStringLiteral("\u03a3\u03bf\u03c6\u03af\u03b1"), QStringLiteral("stra\u00dfe"),
+                            QString::fromUtf8("\xf0\x90\x90\x80x"), QStringLiteral("ab"), QStringLiteral("Ab ")};
+    std::mt19937 random(117);
+    auto variant = [&random](const QString& stem) {
+        QString text = stem;
+        for (QChar& unit : text)
+            if (random() % 2)
+                unit = unit.isUpper() ? unit.toLower() : unit.toUpper();
+        return text;
+    };
+    auto scan = [this](const QString& name) {
+        QList<db_id_t> found;
+        for (const CObjectID& family : m_document->GetFamilies())
+            if (m_document->GetFamilyName(family).toCaseFolded() == name.toCaseFolded())
+                found.append(family);
+        return found;
+    };
+    QSet<QString> asked;
+    CObjectIDList made;
+    const int rounds = IsDatabase() ? 6 : 12;
+    int answered = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int n = 0; n < 60; ++n) {
+            const QString name = n % 7 == 0 ? QString() : variant(stems.at(int(random() % stems.size())));
+            if (random() % 3)
+                made << job.createFamily(name, db_id_t());
+            else
+                made << m_document->CreateFamily(CObjectID(), CObjectID(), name, CDetailsValues(), QString());
+        }
+        if (round == 3)
+            m_document->SetFamilyName(made.at(5), QStringLiteral("LEE"));
+        if (round == 4)
+            m_document->DeleteFamily(made.takeAt(7));
+        for (const QString& stem : stems) {
+            for (int tries = 0; tries < 4; ++tries) {
+                const QString text = variant(stem);
+                if (asked.contains(text))
+                    continue;
+                asked.insert(text);
+                const QList<db_id_t> expected = scan(text);
+                EXPECT_EQ(job.familiesNamed(text), expected) << qPrintable(text) << " in round " << round;
+                answered += expected.isEmpty() ? 0 : 1;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(answered, rounds * 4) << "most texts find families";
 }
 
 TEST_P(ImportBothBackEnds, FamiliesAreFoundWithoutRegardToCaseAndEachTextKeepsItsFirstAnswer)

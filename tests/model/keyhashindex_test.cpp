@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <random>
@@ -22,11 +23,14 @@ struct TextOf {
 // Several records of one key, removals of the first, of a later and of a lone one, through many
 // growths (so that runs wrap the table's end and are moved back over holes): every key answers
 // the record the multimap answers, the first entered of those left.
-TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
+// Value is a list position (a slot of 8 bytes) or a position with a word beside it (a slot of
+// the value and the whole hash).
+template <typename Value, typename KeyOf>
+void AnswerAsAMultimap()
 {
     std::mt19937 random(5);
     Records records;
-    CKeyHashIndex<Node, TextOf> index;
+    CKeyHashIndex<Value, KeyOf> index;
     std::multimap<QString, Node> reference;
     std::vector<QString> keys;
     for (int i = 0; i < 3000; ++i)
@@ -35,17 +39,17 @@ TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
         const QString& key = keys[random() % keys.size()];
         if (random() % 3 != 0) {
             const Node node = records.insert(records.end(), key);
-            index.insert(node);
+            index.insert(Value(node));
             reference.emplace(key, node);
         } else {
             auto range = reference.equal_range(key);
             if (range.first == range.second) {
-                EXPECT_FALSE(index.erase(key, records.end()));
+                EXPECT_FALSE(index.erase(key, Value(records.end())));
                 continue;
             }
             // The first, or the last, of the key's records.
             auto victim = random() % 2 ? range.first : std::prev(range.second);
-            EXPECT_TRUE(index.erase(key, victim->second));
+            EXPECT_TRUE(index.erase(key, Value(victim->second)));
             records.erase(victim->second);
             reference.erase(victim);
         }
@@ -54,10 +58,10 @@ TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
             for (const QString& k : keys) {
                 SCOPED_TRACE(k.toStdString());
                 const auto found = reference.equal_range(k).first;
-                const Node* node = index.find(k);
-                ASSERT_EQ(node != nullptr, found != reference.end() && found->first == k);
+                const auto node = index.find(k);
+                ASSERT_EQ(node.has_value(), found != reference.end() && found->first == k);
                 if (node) {
-                    ASSERT_EQ(*node, found->second);
+                    ASSERT_EQ(*node, Value(found->second));
                 }
             }
         }
@@ -65,10 +69,29 @@ TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
     EXPECT_GT(index.size(), 5000u);
     index.clear();
     EXPECT_EQ(index.size(), 0u);
-    EXPECT_EQ(index.find(keys.front()), nullptr);
+    EXPECT_FALSE(index.find(keys.front()).has_value());
 }
 
 // Folded: every spelling of a text in any case is one key, its records in the order entered.
+
+struct WideNode {
+    WideNode() = default;
+    explicit WideNode(Node n) : node(n), word(0x5A5A) {}
+    Node node{};
+    std::uintptr_t word = 0;
+    friend bool operator==(const WideNode& a, const WideNode& b) { return a.node == b.node && a.word == b.word; }
+};
+static_assert(sizeof(WideNode) == 16, "a value wider than a pointer");
+struct TextOfWide {
+    const QString& operator()(const WideNode& value) const { return *value.node; }
+};
+
+TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
+{
+    AnswerAsAMultimap<Node, TextOf>();
+    AnswerAsAMultimap<WideNode, TextOfWide>();
+}
+
 TEST(KeyHashIndex, FoldedTextsAreOneKeyInAnyCase)
 {
     Records records;
@@ -89,7 +112,7 @@ TEST(KeyHashIndex, FoldedTextsAreOneKeyInAnyCase)
     EXPECT_FALSE(index.erase(QStringLiteral("KEY"), nodes[2]));
     EXPECT_EQ(spellings(QStringLiteral("KEY")), QStringList({"Key", "kEy"}));
     EXPECT_EQ(*index.find(QStringLiteral("kEY")), nodes[0]);
-    EXPECT_EQ(index.find(QStringLiteral("keys")), nullptr);
+    EXPECT_FALSE(index.find(QStringLiteral("keys")).has_value());
 }
 
 // Without case: texts are one key exactly when the case-insensitive order finds them equal, and

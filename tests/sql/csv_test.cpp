@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 struct FileCase {
@@ -426,7 +428,7 @@ TEST(CsvSniffer, HeadersWhoseTitlesAreAsLongAsTheirValues)
 }
 
 // The file's table keeps every record as read, whatever its characters (Latin-1 ones a byte each,
-// others as UTF-16), its length (past 65,535 characters the field ends widen) and where it falls:
+// others as UTF-16), its length (past 255 and past 65,535 characters the field ends widen) and where it falls:
 // across the store's blocks and, for a quoted field with line ends, across the reader's window.
 TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
 {
@@ -462,6 +464,13 @@ TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
             record[2] = QStringLiteral("x").repeated(70000) + QChar(0xE9);
         if (r == 30002) // the same, UTF-16
             record[2] = omega.repeated(70000);
+        // Around the lengths where the field ends widen from a byte to 16 bits and from 16 to 32,
+        // Latin-1 and UTF-16, each record's length odd or even (the next record's alignment).
+        if (r >= 40000 && r < 40024) {
+            const int total = (r % 4 < 2 ? 254 : 65534) + r % 2 + (r % 8 < 4 ? 0 : 1) + ((r - 40000) / 8) % 2;
+            const int fill = std::max(0, total - record[0].size() - record[1].size());
+            record[2] = ((r - 40000) / 4) % 2 ? omega.repeated(fill) : QStringLiteral("y").repeated(fill);
+        }
         expected.append(record);
     }
     QString text = QStringLiteral("Id,Name,Note\n");
