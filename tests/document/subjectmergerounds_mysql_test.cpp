@@ -476,7 +476,9 @@ class SubjectMergeRoundsSteppedNumbers : public testenv::DatabaseJobTest {
 protected:
     void TearDown() override
     {
-        if (std::shared_ptr<sql::Server> server = sql::GetDatabaseServer())
+        // Skipped without a test server, the session was never opened.
+        std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+        if (server && server->IsConnected())
             server->Query("SET SESSION auto_increment_increment=1");
         DatabaseJobTest::TearDown();
     }
