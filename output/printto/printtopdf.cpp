@@ -358,7 +358,12 @@ std::shared_ptr<CPdf::PendingImage> CPdf::QueuePageImage(CPage& page, const zorI
     auto image = std::make_shared<PendingImage>();
     image->key = key;
     // The digest and the JPEG are the bitmap's alone: they are made beside the next rendering.
-    image->work = std::async(std::launch::async, [bitmap = std::move(bitmap)] { return EncodePdfBitmap(bitmap); });
+    // The bitmap is let go of on the encoding thread as soon as it is encoded, where its memory is
+    // made ready for the next page.
+    image->work = std::async(std::launch::async, [bitmap = std::move(bitmap)]() mutable {
+        const QImage encoding = std::move(bitmap);
+        return EncodePdfBitmap(encoding);
+    });
     if (key != PageRenderKey{})
         m_pendingByKey[key] = image;
     return image;
