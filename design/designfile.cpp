@@ -393,6 +393,7 @@ void CDesignTemplate::Load(const DesignSource& source, bool editable)
     m_editable = editable;
     m_readOnly = !(stat.grfMode & (STGM_WRITE | STGM_READWRITE));
     m_versions.clear();
+    m_readCompositions.clear();
     ReadDesignAttributes(*this, storage.Get());
     const bool split = IsVersionSplit(VersionDefault);
     if ((header.flags & DesignHeaderSplit) && !split)
@@ -414,6 +415,7 @@ void CDesignTemplate::New(bool layered)
     m_size = GetDesignSize(GetType());
     ClearLayers();
     m_versions.clear();
+    m_readCompositions.clear();
     DesignVersionEntry entry;
     entry.main = designengine::Create<IImage>(zorImage::CLSID_CompositeImage, kSource, 302);
     const TZorFrameSize frame = m_size.ToFrameSize();
@@ -458,6 +460,7 @@ void CDesignTemplate::Close()
     m_source = DesignSource();
     m_open = false;
     m_imageCache.clear();
+    m_readCompositions.clear();
 }
 
 void CDesignTemplate::OpenStorage()
@@ -494,6 +497,8 @@ DesignHeader CDesignTemplate::WriteHeader()
 void CDesignTemplate::SaveTo(IStorage* root)
 {
     CWaitCursor wait;
+    // What the storage holds changes with the save.
+    m_readCompositions.clear();
     const std::int32_t revision = m_revision;
     try {
         WriteDesignHeader(root, WriteHeader());
@@ -509,6 +514,7 @@ void CDesignTemplate::SaveTo(IStorage* root)
 void CDesignTemplate::SaveCopyTo(IStorage* target, IStorage* source)
 {
     CWaitCursor wait;
+    m_readCompositions.clear();
     const std::int32_t revision = m_revision;
     try {
         WriteDesignHeader(target, WriteHeader());

@@ -64,6 +64,7 @@ CDesignTemplate::~CDesignTemplate()
 {
     // The compositions first, then the layer model, then the file.
     m_versions.clear();
+    m_readCompositions.clear();
     m_imageCache.clear();
     m_optionMap.clear();
     m_layerMap.clear();
@@ -132,8 +133,16 @@ ComPtr<IImage> CDesignTemplate::GetVersionField(int version, bool editable, Vers
     const QString name = FieldName(version, field);
     if (name.isEmpty())
         return {};
-    if (!m_editable && editable)
-        return LoadVersionImage(name, true);
+    if (!m_editable && editable) {
+        // A template that is not edited keeps its storage as it was loaded: a caller's own
+        // composition is a copy of the one read first (a print asks for one a page).
+        ComPtr<IImage>& read = m_readCompositions[name];
+        if (!read)
+            read = LoadVersionImage(name, true);
+        ComPtr<IImage> copy;
+        ThrowIfFailed(read->Clone(copy.ReleaseAndGetAddressOf()));
+        return copy;
+    }
     // An absent version is entered (unsplit, empty) and its composition looked for in the store.
     DesignVersionEntry& entry = m_versions[version];
     ComPtr<IImage>& slot = field == VersionField::Main ? entry.main
@@ -297,6 +306,7 @@ ComPtr<IImage> CDesignTemplate::CreateBlankImage() const
 
 void CDesignTemplate::LoadContents(IStorage* root)
 {
+    m_readCompositions.clear();
     if (IsLayered()) {
         ReadDesignLayers(root);
         return;

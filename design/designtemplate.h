@@ -195,4 +195,6 @@ private:
     std::map<QString, DesignLayerOptionPtr> m_optionMap;
     std::map<QString, DesignImageEntry> m_imageCache;
     std::map<int, DesignVersionEntry> m_versions;
+    // Of a template that is not edited: each composition read by name, which own copies are made from.
+    std::map<QString, ComPtr<zorImage::IImage>> m_readCompositions;
 };

@@ -266,8 +266,18 @@ void Bitmap::Private::Decode()
     // leaves the bitmap empty.
     QString error;
     QImage pixels;
-    if (FAILED(DecodeStoredPicture(storedJpeg->header, storedJpeg->picture, &pixels, &error)))
+    // Straight into 32-bit rows where Qt's reader would give the same pixels and nothing more; the
+    // bytes passed its checks when they were loaded.
+    const codec::StoredHeader& header = storedJpeg->header;
+    QImage whole = codec::DecodeJpegWhole(storedJpeg->picture);
+    if (!whole.isNull() && whole.width() == int(header.width) && whole.height() == int(header.height)) {
+        pixels = Normalise(whole, header.bits);
+        whole = QImage();
+        pixels.setDotsPerMeterX(int(header.xDotsPerMetre));
+        pixels.setDotsPerMeterY(int(header.yDotsPerMetre));
+    } else if (FAILED(DecodeStoredPicture(header, storedJpeg->picture, &pixels, &error))) {
         pixels = QImage();
+    }
     image = pixels;
     undecoded = false;
 }

@@ -29,7 +29,7 @@ namespace {
 
 // The decode itself: it holds nothing past a longjmp but libjpeg's state, which
 // jpeg_destroy_decompress frees; the picture lives in the caller's frame.
-bool DecodeInto(const QByteArray& data, int by, QImage* picture)
+bool DecodeInto(const QByteArray& data, int by, QImage* picture, bool onlyPixels = false)
 {
     jpeg_decompress_struct info{};
     ReducedErrors errors;
@@ -42,8 +42,14 @@ bool DecodeInto(const QByteArray& data, int by, QImage* picture)
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    if (onlyPixels) {
+        // The markers Qt's reader turns into texts or a colour space: a byte of each kept, only to
+        // see whether there are any.
+        jpeg_save_markers(&info, JPEG_COM, 1);
+        jpeg_save_markers(&info, JPEG_APP0 + 2, 1);
+    }
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.num_components != 3
-        || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB)) {
+        || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB) || (onlyPixels && info.marker_list)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -74,6 +80,16 @@ QImage DecodeJpegReduced(const QByteArray& data, int by)
         return QImage();
     QImage picture;
     if (!DecodeInto(data, by, &picture))
+        return QImage();
+    return picture;
+}
+
+QImage DecodeJpegWhole(const QByteArray& data)
+{
+    if (data.size() < 2 || uchar(data[0]) != 0xFF || uchar(data[1]) != 0xD8)
+        return QImage();
+    QImage picture;
+    if (!DecodeInto(data, 1, &picture, true))
         return QImage();
     return picture;
 }

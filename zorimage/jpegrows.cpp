@@ -40,7 +40,8 @@ bool JpegRowsFit(const QImage& picture)
         && !picture.colorSpace().isValid() && picture.textKeys().isEmpty();
 }
 
-bool WriteJpegRows(const QImage& picture, int quality, QIODevice* out, QString* error)
+bool WriteJpegRows(const QImage& picture, int quality, QIODevice* out, QString* error,
+                   const std::function<void(int, int)>& bandRead)
 {
     if (!JpegRowsFit(picture)) {
         *error = QStringLiteral("the picture cannot be written as JPEG rows");
@@ -81,6 +82,8 @@ bool WriteJpegRows(const QImage& picture, int quality, QIODevice* out, QString* 
         const int count = std::min<int>(kBand, int(info.image_height) - first);
         for (int i = 0; i < count; ++i)
             rows[i] = const_cast<JSAMPROW>(picture.constScanLine(first + i));
+        if (bandRead)
+            bandRead(first, count);
         jpeg_write_scanlines(&info, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&info);

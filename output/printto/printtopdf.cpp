@@ -27,7 +27,9 @@
 #include "platform/system/paths.h"
 #include "platform/system/tempfiles.h"
 #include "zorimage/bitmapcodec.h"
+#include "zorimage/jpegrows.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -82,37 +84,46 @@ QByteArray PdfBitmapJpeg(const QImage& colour)
     return jpeg;
 }
 
-// The samples of a picture's rows, without what pads them.
-void DigestRows(XXH3_state_t* state, const QImage& picture, std::size_t rowBytes)
-{
-    if (std::size_t(picture.bytesPerLine()) == rowBytes) {
-        XXH3_128bits_update(state, picture.constBits(), rowBytes * std::size_t(picture.height()));
-        return;
-    }
-    for (int y = 0; y < picture.height(); ++y)
-        XXH3_128bits_update(state, picture.constScanLine(y), rowBytes);
-}
-
 // 128 bits over the colour samples, the alpha samples and the size: equal pixels, equal digests.
 // A digest of this speed, not a cryptographic one: a page's MD5 cost as much as its JPEG, and the
 // digest only finds pictures this program rendered itself.
-QByteArray PdfBitmapDigest(const QImage& colour, const QImage& alpha)
-{
-    XXH3_state_t* state = XXH3_createState();
-    if (!state)
-        throw std::bad_alloc();
-    XXH3_128bits_reset(state);
-    DigestRows(state, colour, std::size_t(colour.width()) * 3);
-    if (!alpha.isNull())
-        DigestRows(state, alpha, std::size_t(alpha.width()));
-    const QByteArray size = QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height())
-        + (alpha.isNull() ? "" : "a");
-    XXH3_128bits_update(state, size.constData(), std::size_t(size.size()));
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(state));
-    XXH3_freeState(state);
-    return QByteArray(reinterpret_cast<const char*>(canonical.digest), int(sizeof canonical.digest));
-}
+class PdfBitmapDigest {
+public:
+    PdfBitmapDigest() : m_state(XXH3_createState())
+    {
+        if (!m_state)
+            throw std::bad_alloc();
+        XXH3_128bits_reset(m_state);
+    }
+    ~PdfBitmapDigest() { XXH3_freeState(m_state); }
+    PdfBitmapDigest(const PdfBitmapDigest&) = delete;
+    PdfBitmapDigest& operator=(const PdfBitmapDigest&) = delete;
+
+    // The samples of rows first to first + count - 1, without what pads them.
+    void Rows(const QImage& picture, std::size_t rowBytes, int first, int count)
+    {
+        if (std::size_t(picture.bytesPerLine()) == rowBytes) {
+            XXH3_128bits_update(m_state, picture.constScanLine(first), rowBytes * std::size_t(count));
+            return;
+        }
+        for (int y = first; y < first + count; ++y)
+            XXH3_128bits_update(m_state, picture.constScanLine(y), rowBytes);
+    }
+    QByteArray Finish(const QImage& colour, const QImage& alpha)
+    {
+        if (!alpha.isNull())
+            Rows(alpha, std::size_t(alpha.width()), 0, alpha.height());
+        const QByteArray size = QByteArray::number(colour.width()) + 'x' + QByteArray::number(colour.height())
+            + (alpha.isNull() ? "" : "a");
+        XXH3_128bits_update(m_state, size.constData(), std::size_t(size.size()));
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state));
+        return QByteArray(reinterpret_cast<const char*>(canonical.digest), int(sizeof canonical.digest));
+    }
+
+private:
+    XXH3_state_t* m_state;
+};
 
 PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
 {
@@ -120,7 +131,24 @@ PdfEncodedBitmap EncodePdfBitmap(const QImage& bitmap)
     const QImage colour = bitmap.format() == QImage::Format_RGB888 ? bitmap : bitmap.convertToFormat(QImage::Format_RGB888);
     if (bitmap.hasAlphaChannel())
         encoded.alpha = bitmap.convertToFormat(QImage::Format_Alpha8);
-    encoded.digest = PdfBitmapDigest(colour, encoded.alpha);
+    const std::size_t rowBytes = std::size_t(colour.width()) * 3;
+    if (zorImage::codec::JpegRowsFit(colour)) {
+        // Each band of rows digested just before the encoder reads it: one pass over the page's
+        // memory instead of two. The JPEG bytes are the engine codec's.
+        PdfBitmapDigest digest;
+        QBuffer buffer(&encoded.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        if (zorImage::codec::WriteJpegRows(colour, CPdf::kPictureQuality, &buffer, &error,
+                                           [&](int first, int count) { digest.Rows(colour, rowBytes, first, count); })) {
+            encoded.digest = digest.Finish(colour, encoded.alpha);
+            return encoded;
+        }
+        encoded.jpeg.clear();
+    }
+    PdfBitmapDigest digest;
+    digest.Rows(colour, rowBytes, 0, colour.height());
+    encoded.digest = digest.Finish(colour, encoded.alpha);
     encoded.jpeg = PdfBitmapJpeg(colour);
     return encoded;
 }
@@ -330,7 +358,12 @@ std::shared_ptr<CPdf::PendingImage> CPdf::QueuePageImage(CPage& page, const zorI
     auto image = std::make_shared<PendingImage>();
     image->key = key;
     // The digest and the JPEG are the bitmap's alone: they are made beside the next rendering.
-    image->work = std::async(std::launch::async, [bitmap = std::move(bitmap)] { return EncodePdfBitmap(bitmap); });
+    // The bitmap is let go of on the encoding thread as soon as it is encoded, where its memory is
+    // made ready for the next page.
+    image->work = std::async(std::launch::async, [bitmap = std::move(bitmap)]() mutable {
+        const QImage encoding = std::move(bitmap);
+        return EncodePdfBitmap(encoding);
+    });
     if (key != PageRenderKey{})
         m_pendingByKey[key] = image;
     return image;

@@ -15,7 +15,13 @@ struct MappedPicture {
     void* mapping = nullptr;
     std::size_t length = 0;
     uchar* pixels = nullptr;
+    std::size_t bytes = 0; // of the picture over it
+    // Bytes from pixels on that hold kWhiteByte already: a kept mapping is made white where it is
+    // freed (a writer thread of a print run), not where the next page is rendered.
+    std::size_t whiteBytes = 0;
 };
+
+constexpr uchar kWhiteByte = 0xFF;
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMappedPictureBytes = std::size_t(16) << 20;
@@ -53,9 +59,22 @@ void FreeMappedPicture(void* owner)
         UnmapPicture(picture);
         return;
     }
+    KeptMappings& kept = TheKeptMappings();
+    bool keeping = false;
+    {
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        keeping = kept.keepers > 0;
+    }
+    if (!keeping) {
+        UnmapPicture(picture);
+        return;
+    }
+    // Pages are white to begin with: the next one of this size is made white here, beside the
+    // rendering of the pages before it.
+    std::memset(picture->pixels, kWhiteByte, picture->bytes);
+    picture->whiteBytes = picture->bytes;
     MappedPicture* dropped = nullptr;
     {
-        KeptMappings& kept = TheKeptMappings();
         const std::lock_guard<std::mutex> hold(kept.lock);
         if (kept.keepers == 0) {
             dropped = picture;
@@ -106,8 +125,12 @@ QImage NewFilledPicture(int width, int height, int stride, QImage::Format format
     const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     MappedPicture* owner = TakeKeptMapping(length);
     if (owner) {
-        // Mapped already: one pass to fill costs less than faulting the pages in again.
-        std::memset(owner->pixels, byte, bytes);
+        // Mapped already: one pass to fill costs less than faulting the pages in again; none
+        // where the freeing thread made it white.
+        if (byte != kWhiteByte || owner->whiteBytes < bytes)
+            std::memset(owner->pixels, byte, bytes);
+        owner->whiteBytes = 0;
+        owner->bytes = bytes;
     } else {
         void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
@@ -116,7 +139,7 @@ QImage NewFilledPicture(int width, int height, int stride, QImage::Format format
         const auto base = reinterpret_cast<std::uintptr_t>(mapping);
         const std::uintptr_t start = (base + kHugePage - 1) / kHugePage * kHugePage;
         madvise(reinterpret_cast<void*>(start), length - (start - base), MADV_HUGEPAGE);
-        owner = new MappedPicture{mapping, length, reinterpret_cast<uchar*>(start)};
+        owner = new MappedPicture{mapping, length, reinterpret_cast<uchar*>(start), bytes, 0};
         // A new mapping is zeroed already.
         if (byte != 0)
             std::memset(owner->pixels, byte, bytes);

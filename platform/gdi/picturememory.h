@@ -1,7 +1,8 @@
 // Zeroed pixel memory for pictures. A large picture's pixels are mapped in memory of their own and
 // asked for in huge pages: a page-sized picture is then mapped in a few hundred faults instead of
 // tens of thousands. While a print run keeps them, the mappings of the last two freed are kept (up
-// to 64 MB each) for the next picture of their size.
+// to 64 MB each) for the next picture of their size, made white where they are freed (a print
+// run's writer threads), so that the next white page of that size needs no fill.
 #pragma once
 
 #include <QImage>

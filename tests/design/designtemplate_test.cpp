@@ -315,6 +315,46 @@ TEST_F(DesignTemplates, EditableTemplatesShareTheirCachePrintingOnesCopyForEdito
     }
 }
 
+// A printing template reads each composition once; every own copy is the stored one, apart from the
+// others, until the template is loaded again.
+TEST_F(DesignTemplates, PrintingCopiesComeFromTheCompositionReadOnceUntilTheTemplateLoadsAgain)
+{
+    std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
+    AddChild(t->GetDefaultImage(true).Get());
+    AddChild(t->GetDefaultImage(true).Get());
+    const QString path = Path(QStringLiteral("copies.plt"));
+    ASSERT_TRUE(t->SaveAsSource(DesignSource::File(path)));
+    std::shared_ptr<CDesignTemplate> back = OpenTemplate(DesignSource::File(path), false, true);
+    ASSERT_TRUE(back);
+    ComPtr<IImage> first = back->GetDefaultImage(true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ChildCount(first.Get()), 2);
+    // A copy changed by its caller leaves the next copy as stored.
+    AddChild(first.Get());
+    TZorFrameSize changed{};
+    ASSERT_EQ(first->get_Frame(&changed), S_OK);
+    changed.width *= 2;
+    ASSERT_EQ(first->put_Frame(&changed), S_OK);
+    ComPtr<IImage> second = back->GetDefaultImage(true);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.Get(), first.Get());
+    EXPECT_EQ(ChildCount(second.Get()), 2);
+    TZorFrameSize size{};
+    ASSERT_EQ(second->get_Frame(&size), S_OK);
+    EXPECT_DOUBLE_EQ(size.width * 2, changed.width);
+
+    // The file rewritten by a designer: the printing template keeps what it read until it loads again.
+    std::shared_ptr<CDesignTemplate> designer = OpenTemplate(DesignSource::File(path), true, false);
+    ASSERT_TRUE(designer);
+    AddChild(designer->GetDefaultImage(true).Get());
+    ASSERT_TRUE(designer->Save());
+    designer.reset();
+    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 2);
+    back->Load(DesignSource::File(path), false);
+    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
+    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
+}
+
 TEST_F(DesignTemplates, SaveAsFromAFileThatLostItsImagesFails)
 {
     std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);

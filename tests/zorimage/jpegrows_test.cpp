@@ -71,6 +71,19 @@ TEST(JpegRows, TheBytesOfQtsWriterForEveryOpaqueLayout)
         QByteArray encoded;
         ASSERT_TRUE(zorImage::codec::Encode(picture, "JPEG", c.quality, &encoded, &error)) << qPrintable(error);
         EXPECT_TRUE(encoded == expected);
+        // A reader of the bands sees every row once, in order, before it is encoded; the bytes stay.
+        QByteArray banded;
+        QBuffer bandedBuffer(&banded);
+        bandedBuffer.open(QIODevice::WriteOnly);
+        int next = 0;
+        bool inOrder = true;
+        ASSERT_TRUE(zorImage::codec::WriteJpegRows(picture, c.quality, &bandedBuffer, &error, [&](int first, int count) {
+            inOrder = inOrder && first == next && count > 0 && bandedBuffer.size() < expected.size();
+            next = first + count;
+        })) << qPrintable(error);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(next, c.height);
+        EXPECT_TRUE(banded == expected);
     }
 }
 

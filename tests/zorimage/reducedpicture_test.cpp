@@ -6,6 +6,11 @@
 #include "tests/support/namedcase.h"
 #include "platform/com/stream.h"
 
+#include "zorimage/jpegreduced.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -202,6 +207,74 @@ TEST(UndecodedStoredJpegs, AreMeasuredFromTheirHeaderAndDecodeToTheBytesOfAnEage
         EXPECT_EQ(b.dotsPerMeterX(), a.dotsPerMeterX());
         EXPECT_TRUE(SamePixels(a, b));
     }
+}
+
+// The whole decode into 32-bit rows gives Qt's reader's pixels, and leaves to that reader every
+// JPEG from which it takes more than pixels (texts, a colour space) or that is not three colours.
+TEST(WholeJpegDecode, GivesTheReadersPixelsAndLeavesItWhatItReadsMoreFrom)
+{
+    enum Answer { Pixels, Left };
+    struct Case {
+        const char* name;
+        const char* photograph;
+        QSize size; // empty: the photograph's own
+        int quality;
+        bool progressive;
+        bool comment;
+        bool profile;
+        bool grey;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"quality 90", "cage-1.jpg", QSize(), 90, false, false, false, false, Pixels},
+        {"quality 100, odd sides", "annehelene-1.jpg", QSize(333, 251), 100, false, false, false, false, Pixels},
+        {"quality 40, odd sides", "connery-2.jpg", QSize(97, 131), 40, false, false, false, false, Pixels},
+        {"progressive", "jesper-10.jpg", QSize(), 85, true, false, false, false, Pixels},
+        {"one pixel", "cage-1.jpg", QSize(1, 1), 90, false, false, false, false, Pixels},
+        {"a comment, which the reader keeps as a text", "cage-1.jpg", QSize(), 90, false, true, false, false, Left},
+        {"an ICC profile, which the reader keeps as the colour space", "cage-1.jpg", QSize(), 90, false, false, true, false, Left},
+        {"grey", "cage-1.jpg", QSize(), 90, false, false, false, true, Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = Photograph(c.photograph);
+        if (!c.size.isEmpty())
+            picture = picture.scaled(c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (c.grey)
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+        if (c.comment)
+            picture.setText(QStringLiteral("Description"), QStringLiteral("a school portrait"));
+        if (c.profile)
+            picture.setColorSpace(QColorSpace(QColorSpace::SRgb));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setQuality(c.quality);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(picture)) << qPrintable(writer.errorString());
+        const QImage read = QImage::fromData(bytes, "JPEG");
+        ASSERT_FALSE(read.isNull());
+        const QImage whole = zorImage::codec::DecodeJpegWhole(bytes);
+        if (c.answer == Left) {
+            EXPECT_TRUE(whole.isNull());
+            continue;
+        }
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_EQ(read.format(), QImage::Format_RGB32);
+        EXPECT_EQ(whole.format(), read.format());
+        EXPECT_EQ(whole.size(), read.size());
+        EXPECT_TRUE(SamePixels(whole, read));
+        EXPECT_FALSE(whole.colorSpace().isValid());
+        EXPECT_TRUE(whole.textKeys().isEmpty());
+    }
+    EXPECT_TRUE(zorImage::codec::DecodeJpegWhole(QByteArray()).isNull());
+    EXPECT_TRUE(zorImage::codec::DecodeJpegWhole(QByteArray("\xFF\xD8 not a JPEG", 14)).isNull());
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Photograph("cage-1.jpg").save(&pngBuffer, "PNG"));
+    EXPECT_TRUE(zorImage::codec::DecodeJpegWhole(png).isNull());
 }
 
 TEST(UndecodedStoredJpegs, FailToLoadAsAnEagerLoadFailsWhenTheirBytesAreDamaged)

@@ -212,6 +212,40 @@ TEST_F(PictureMemoryKept, AFilledPictureHasEveryByteSetFreshOrFromFreedMemory)
     EXPECT_TRUE(NewFilledPicture(0, 5, 4, QImage::Format_RGB888, 0xFF).isNull());
 }
 
+// A freed page is made white where it is freed; the next page of its memory asks for white, a
+// longer one (the same mapping, more rows), another byte or zeros, and gets every byte it asks for.
+TEST_F(PictureMemoryKept, AFreedPageMadeWhiteWhereItIsFreedServesEveryFillOfTheNext)
+{
+    struct Case {
+        const char* name;
+        int height;
+        uchar byte;
+    } cases[] = {
+        {"white, the same page", 3000, 0xFF},
+        {"white, more rows in the same memory", 3040, 0xFF},
+        {"white, fewer rows", 2990, 0xFF},
+        {"another byte", 3000, 0x5A},
+        {"zeros", 3000, 0},
+        {"white after zeros", 3000, 0xFF},
+    };
+    QImage page = NewFilledPicture(2400, 3000, 7200, QImage::Format_RGB888, 0xFF);
+    ASSERT_FALSE(page.isNull());
+    const uchar* pixels = page.constBits();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(page.bits(), 0x11, std::size_t(page.sizeInBytes()));
+        std::thread writer([picture = std::move(page)]() mutable { picture = QImage(); });
+        writer.join();
+        page = c.byte == 0 ? NewZeroedPicture(2400, c.height, 7200, QImage::Format_RGB888)
+                           : NewFilledPicture(2400, c.height, 7200, QImage::Format_RGB888, c.byte);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.constBits(), pixels) << "the freed memory is used again";
+        EXPECT_EQ(page.height(), c.height);
+        const uchar* bits = page.constBits();
+        EXPECT_TRUE(std::all_of(bits, bits + page.sizeInBytes(), [&](uchar b) { return b == c.byte; }));
+    }
+}
+
 } // namespace
 
 namespace {
