@@ -198,6 +198,25 @@ struct NumberDigits {
     QStringView View() const noexcept { return QStringView(units + 10 - count, count); }
 };
 
+int DigitCount(std::uint32_t value) noexcept
+{
+    int count = 1;
+    for (std::uint64_t power = 10; power <= value; power *= 10)
+        ++count;
+    return count;
+}
+
+// Whether the text of a numeric key of that value is the value's decimal digits: its other
+// spellings have white space, a sign or a leading zero in front, so a digit first and the digits'
+// length tell it without the digits made.
+bool IsDecimalOf(const QString& text, std::uint32_t value) noexcept
+{
+    if (text.size() != DigitCount(value))
+        return false;
+    const QChar first = text.at(0);
+    return first >= QLatin1Char('0') && first <= QLatin1Char('9');
+}
+
 } // namespace
 
 CObjectID CObjectID::FromNumber(qint64 number)
@@ -219,9 +238,14 @@ void CObjectID::WriteText() const
         made.data_ptr() = QString::Data::sharedNull(); // the key holds it now
 }
 
+bool CObjectID::IsDecimalText() const noexcept
+{
+    return IsDecimalOf(m_key, std::uint32_t(m_word));
+}
+
 int CObjectID::UnwrittenLength() const noexcept
 {
-    return NumberDigits(std::uint32_t(m_word)).count;
+    return DigitCount(std::uint32_t(m_word));
 }
 
 uint CObjectID::UnwrittenHash(uint seed) const noexcept
@@ -237,8 +261,7 @@ bool CObjectID::SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept
     const bool aText = !a.IsUnwritten();
     if (!aText && b.IsUnwritten())
         return true;
-    const NumberDigits digits{std::uint32_t(a.m_word)};
-    return QStringView(aText ? a.m_key : b.m_key) == digits.View();
+    return IsDecimalOf(aText ? a.m_key : b.m_key, std::uint32_t(a.m_word));
 }
 
 int CObjectID::CompareTexts(const CObjectID& a, const CObjectID& b) noexcept
@@ -246,6 +269,12 @@ int CObjectID::CompareTexts(const CObjectID& a, const CObjectID& b) noexcept
     if (Q_LIKELY(!a.IsUnwritten() && !b.IsUnwritten())) {
         const int c = QString::compare(a.m_key, b.m_key, Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // The same number: equal where the other's text is its digits too (the usual case).
+    if (a.m_word == b.m_word && a.IsNumeric()) {
+        const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
+        if ((aUnwritten && bUnwritten) || IsDecimalOf(aUnwritten ? b.m_key : a.m_key, std::uint32_t(a.m_word)))
+            return 0;
     }
     const NumberDigits da{a.IsNumeric() ? std::uint32_t(a.m_word) : 0u};
     const NumberDigits db{b.IsNumeric() ? std::uint32_t(b.m_word) : 0u};

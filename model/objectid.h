@@ -53,7 +53,8 @@ public:
     // freed with no text of their own.
     static CObjectID FromNumber(qint64 number);
 
-    const QString& Text() const
+    // Inlined everywhere: before texts were made on demand it was one load.
+    Q_ALWAYS_INLINE const QString& Text() const
     {
         if (Q_UNLIKELY(IsUnwritten()))
             WriteText();
@@ -77,6 +78,18 @@ public:
     friend bool operator!=(const CObjectID& a, const CObjectID& b) { return !(a == b); }
     // The hash of the text (qHash of Text()), without making a text not yet made.
     uint HashText(uint seed = 0) const noexcept { return IsUnwritten() ? UnwrittenHash(seed) : qHash(m_key, seed); }
+    // Whether the key's text is its number's decimal digits (no white space, sign or leading
+    // zero), told without making a text not yet made.
+    bool IsDecimalNumber() const noexcept { return IsNumeric() && (IsUnwritten() || IsDecimalText()); }
+    // Whether two keys are one, told from their shared text or their numbers where they can be:
+    // a check over many keys that mostly are the same ones does not read their texts.
+    static bool SameKeyCheaply(const CObjectID& a, const CObjectID& b)
+    {
+        const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
+        if (aUnwritten || bUnwritten)
+            return aUnwritten && bUnwritten ? a.m_word == b.m_word : SameUnwritten(a, b);
+        return a.m_key.data_ptr() == b.m_key.data_ptr() || a.m_key == b.m_key;
+    }
     // -1, 0 or 1 as the texts compare by UTF-16 units, without making a text not yet made.
     static int CompareTexts(const CObjectID& a, const CObjectID& b) noexcept;
 
@@ -107,12 +120,13 @@ private:
     // A numeric key with no text yet (a null text beside a number, which no text gives): its text
     // is its value's decimal digits. The text, once made, is put in place by one atomic exchange,
     // so that threads reading one shared key make it safely; the loser's copy is dropped.
-    bool IsUnwritten() const noexcept
+    Q_ALWAYS_INLINE bool IsUnwritten() const noexcept
     {
         return m_word <= kLargestNumber && __atomic_load_n(&m_key.data_ptr(), __ATOMIC_ACQUIRE) == QString::Data::sharedNull();
     }
-    void WriteText() const;
+    Q_DECL_COLD_FUNCTION void WriteText() const;
     int UnwrittenLength() const noexcept;
+    bool IsDecimalText() const noexcept;
     uint UnwrittenHash(uint seed) const noexcept;
     static bool SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept;
 

@@ -194,6 +194,10 @@ TEST(ObjectIdOrder, ARowIdWhoseTextIsNotMadeAnswersAsItsText)
                 EXPECT_EQ(ObjectIDHash()(made), size_t(qHash(text)));
                 EXPECT_EQ(std::hash<CObjectID>()(made), size_t(qHash(text)));
                 EXPECT_EQ(qHash(CTypedObjectID(OT_IMAGE, made)), qHash(CTypedObjectID(OT_IMAGE, read)));
+                EXPECT_EQ(CObjectID::SameKeyCheaply(made, other), read == otherRead);
+                EXPECT_EQ(CObjectID::SameKeyCheaply(other, made), otherRead == read);
+                EXPECT_TRUE(made.IsDecimalNumber());
+                EXPECT_EQ(other.IsDecimalNumber(), otherRead.IsNumeric() && QString::number(otherRead.NumericValue()) == otherText);
                 EXPECT_EQ(made.GetLength(), text.size());
                 EXPECT_FALSE(made.IsEmpty());
                 EXPECT_TRUE(made.IsNumeric());
