@@ -4,6 +4,8 @@
 #include "core/archive.h"
 #include "core/myexception.h"
 
+#include <QStringView>
+
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -180,21 +182,106 @@ bool ObjectIDNumericValue(const QString& key, std::uint32_t* value)
     return true;
 }
 
+namespace {
+
+// The decimal digits of a number, in place.
+struct NumberDigits {
+    char16_t units[10];
+    int count = 0;
+    explicit NumberDigits(std::uint32_t value) noexcept
+    {
+        do {
+            units[9 - count++] = char16_t(u'0' + value % 10);
+            value /= 10;
+        } while (value);
+    }
+    QStringView View() const noexcept { return QStringView(units + 10 - count, count); }
+};
+
+int DigitCount(std::uint32_t value) noexcept
+{
+    int count = 1;
+    for (std::uint64_t power = 10; power <= value; power *= 10)
+        ++count;
+    return count;
+}
+
+// Whether the text of a numeric key of that value is the value's decimal digits: its other
+// spellings have white space, a sign or a leading zero in front, so a digit first and the digits'
+// length tell it without the digits made.
+bool IsDecimalOf(const QString& text, std::uint32_t value) noexcept
+{
+    if (text.size() != DigitCount(value))
+        return false;
+    const QChar first = text.at(0);
+    return first >= QLatin1Char('0') && first <= QLatin1Char('9');
+}
+
+} // namespace
+
 CObjectID CObjectID::FromNumber(qint64 number)
 {
-    if (number < 0 || number > qint64(0xFFFFFFFF))
+    if (number < 0 || number > qint64(kLargestNumber))
         return CObjectID(QString::number(number));
-    char16_t digits[10];
-    int n = 0;
-    std::uint32_t rest = std::uint32_t(number);
-    do {
-        digits[9 - n++] = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest);
     CObjectID id;
-    id.m_key = QString(reinterpret_cast<const QChar*>(digits + 10 - n), n);
     id.m_word = std::uint32_t(number);
     return id;
+}
+
+void CObjectID::WriteText() const
+{
+    const NumberDigits digits{std::uint32_t(m_word)};
+    QString made(reinterpret_cast<const QChar*>(digits.View().data()), digits.count);
+    QString::DataPtr unwritten = QString::Data::sharedNull();
+    if (__atomic_compare_exchange_n(&m_key.data_ptr(), &unwritten, made.data_ptr(), false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+        made.data_ptr() = QString::Data::sharedNull(); // the key holds it now
+}
+
+bool CObjectID::IsDecimalText() const noexcept
+{
+    return IsDecimalOf(m_key, std::uint32_t(m_word));
+}
+
+int CObjectID::UnwrittenLength() const noexcept
+{
+    return DigitCount(std::uint32_t(m_word));
+}
+
+uint CObjectID::UnwrittenHash(uint seed) const noexcept
+{
+    return qHash(NumberDigits(std::uint32_t(m_word)).View(), seed);
+}
+
+bool CObjectID::SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept
+{
+    // One of them is an unwritten number, whose text only a numeric key of that value can have.
+    if (a.m_word != b.m_word)
+        return false;
+    const bool aText = !a.IsUnwritten();
+    if (!aText && b.IsUnwritten())
+        return true;
+    return IsDecimalOf(aText ? a.m_key : b.m_key, std::uint32_t(a.m_word));
+}
+
+int CObjectID::CompareTexts(const CObjectID& a, const CObjectID& b) noexcept
+{
+    if (Q_LIKELY(!a.IsUnwritten() && !b.IsUnwritten())) {
+        const int c = QString::compare(a.m_key, b.m_key, Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // The same number: equal where the other's text is its digits too (the usual case).
+    if (a.m_word == b.m_word && a.IsNumeric()) {
+        const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
+        if ((aUnwritten && bUnwritten) || IsDecimalOf(aUnwritten ? b.m_key : a.m_key, std::uint32_t(a.m_word)))
+            return 0;
+    }
+    const NumberDigits da{a.IsNumeric() ? std::uint32_t(a.m_word) : 0u};
+    const NumberDigits db{b.IsNumeric() ? std::uint32_t(b.m_word) : 0u};
+    const QStringView va = a.IsUnwritten() ? da.View() : QStringView(a.m_key);
+    const QStringView vb = b.IsUnwritten() ? db.View() : QStringView(b.m_key);
+    const int c = va.compare(vb, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void CObjectID::Classify() noexcept
@@ -240,7 +327,7 @@ bool ObjectIDOrder::Mixed(const CObjectID& a, const CObjectID& b)
     const int c = CompareObjectIDs(a, b);
     if (c != 0)
         return c < 0;
-    return QString::compare(a.Text(), b.Text(), Qt::CaseSensitive) < 0;
+    return CObjectID::CompareTexts(a, b) < 0;
 }
 
 Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,20 +38,60 @@ public:
     CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) { Classify(); }
     CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) { Classify(); }
     explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) { Classify(); }
-    // The key of a row id, its decimal text: classified from the number without reading the text.
+    CObjectID(const CObjectID&) = default;
+    CObjectID& operator=(const CObjectID&) = default;
+    // A key moved from is the empty key (a moved-assigned one takes the other's old key).
+    CObjectID(CObjectID&& other) noexcept : m_key(std::move(other.m_key)), m_word(other.m_word) { other.m_word = kNeither; }
+    CObjectID& operator=(CObjectID&& other) noexcept
+    {
+        m_key.swap(other.m_key);
+        std::swap(m_word, other.m_word);
+        return *this;
+    }
+    // The key of a row id, its decimal text. Up to 4294967295 the text is made only when first
+    // asked for: a database job's lists of tens of thousands of ids are read, compared, hashed and
+    // freed with no text of their own.
     static CObjectID FromNumber(qint64 number);
 
-    const QString& Text() const { return m_key; }
-    operator const QString&() const { return m_key; }
-    bool IsEmpty() const { return m_key.isEmpty(); }
-    int GetLength() const { return m_key.size(); }
+    // Inlined everywhere: before texts were made on demand it was one load.
+    Q_ALWAYS_INLINE const QString& Text() const
+    {
+        if (Q_UNLIKELY(IsUnwritten()))
+            WriteText();
+        return m_key;
+    }
+    operator const QString&() const { return Text(); }
+    // A numeric key's text is never empty.
+    bool IsEmpty() const { return m_word > kLargestNumber && m_key.isEmpty(); }
+    int GetLength() const { return IsUnwritten() ? UnwrittenLength() : m_key.size(); }
 
     // The key order: numeric keys (1 to 10 characters, wholly an unsigned 32-bit number as the C
     // library reads one) by value and before every text; texts by UTF-16 units.
     bool operator<(const CObjectID& other) const;
 
-    friend bool operator==(const CObjectID& a, const CObjectID& b) { return a.m_key == b.m_key; }
-    friend bool operator!=(const CObjectID& a, const CObjectID& b) { return a.m_key != b.m_key; }
+    friend bool operator==(const CObjectID& a, const CObjectID& b)
+    {
+        if (Q_UNLIKELY(a.IsUnwritten() || b.IsUnwritten()))
+            return SameUnwritten(a, b);
+        return a.m_key == b.m_key;
+    }
+    friend bool operator!=(const CObjectID& a, const CObjectID& b) { return !(a == b); }
+    // The hash of the text (qHash of Text()), without making a text not yet made.
+    uint HashText(uint seed = 0) const noexcept { return IsUnwritten() ? UnwrittenHash(seed) : qHash(m_key, seed); }
+    // Whether the key's text is its number's decimal digits (no white space, sign or leading
+    // zero), told without making a text not yet made.
+    bool IsDecimalNumber() const noexcept { return IsNumeric() && (IsUnwritten() || IsDecimalText()); }
+    // Whether two keys are one, told from their shared text or their numbers where they can be:
+    // a check over many keys that mostly are the same ones does not read their texts.
+    static bool SameKeyCheaply(const CObjectID& a, const CObjectID& b)
+    {
+        const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
+        if (aUnwritten || bUnwritten)
+            return aUnwritten && bUnwritten ? a.m_word == b.m_word : SameUnwritten(a, b);
+        return a.m_key.data_ptr() == b.m_key.data_ptr() || a.m_key == b.m_key;
+    }
+    // -1, 0 or 1 as the texts compare by UTF-16 units, without making a text not yet made.
+    static int CompareTexts(const CObjectID& a, const CObjectID& b) noexcept;
 
     // A key held by itself on the heap (each entry of a CObjectIDList is) comes from blocks of
     // its size kept for reuse, not from the general allocator: a job's lists of tens of thousands
@@ -76,6 +117,19 @@ private:
     // Keys are compared far more often than made: the numeric reading is taken once.
     void Classify() noexcept;
 
+    // A numeric key with no text yet (a null text beside a number, which no text gives): its text
+    // is its value's decimal digits. The text, once made, is put in place by one atomic exchange,
+    // so that threads reading one shared key make it safely; the loser's copy is dropped.
+    Q_ALWAYS_INLINE bool IsUnwritten() const noexcept
+    {
+        return m_word <= kLargestNumber && __atomic_load_n(&m_key.data_ptr(), __ATOMIC_ACQUIRE) == QString::Data::sharedNull();
+    }
+    Q_DECL_COLD_FUNCTION void WriteText() const;
+    int UnwrittenLength() const noexcept;
+    bool IsDecimalText() const noexcept;
+    uint UnwrittenHash(uint seed) const noexcept;
+    static bool SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept;
+
     // The numeric reading and the prefix in one word beside the text (16 bytes a key, not 24: a
     // million-subject job holds several million keys): a number is its value; a prefixed text is
     // kPrefixed with the prefix shifted down a bit; anything else kNeither.
@@ -83,7 +137,7 @@ private:
     static constexpr std::uint64_t kPrefixed = std::uint64_t(1) << 63;
     static constexpr std::uint64_t kNeither = std::uint64_t(1) << 62;
 
-    QString m_key;
+    mutable QString m_key;
     std::uint64_t m_word = kNeither;
 };
 
@@ -123,13 +177,13 @@ template <typename V> using ObjectIDMap = std::map<CObjectID, V, ObjectIDOrder>;
 template <typename V> using ObjectIDMultiMap = std::multimap<CObjectID, V, ObjectIDOrder>;
 using ObjectIDSet = std::set<CObjectID, ObjectIDOrder>;
 
-inline uint qHash(const CObjectID& id, uint seed = 0) noexcept { return qHash(id.Text(), seed); }
+inline uint qHash(const CObjectID& id, uint seed = 0) noexcept { return id.HashText(seed); }
 
 // The hash for the hashed indexes of keys. Not noexcept on purpose: the standard library then
 // keeps each entry's hash beside it, so that a lookup hashes only the key it is given rather than
 // the text of every entry it meets in the bucket, and a rehash none.
 struct ObjectIDHash {
-    size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
+    size_t operator()(const CObjectID& id) const { return id.HashText(); }
 };
 
 // A reference to an object of a known kind.
@@ -152,7 +206,7 @@ struct CTypedObjectID {
     }
 };
 
-inline uint qHash(const CTypedObjectID& id, uint seed = 0) noexcept { return qHash(id.key.Text(), seed) ^ uint(id.type); }
+inline uint qHash(const CTypedObjectID& id, uint seed = 0) noexcept { return id.key.HashText(seed) ^ uint(id.type); }
 
 // Key record: schema word 0x0100, the key as an archive string. Readers take any minor of
 // major 1 and throw Archive::BadSchema otherwise, storing nothing.
@@ -174,6 +228,6 @@ Q_DECLARE_METATYPE(CTypedObjectID)
 
 namespace std {
 template <> struct hash<CObjectID> {
-    size_t operator()(const CObjectID& id) const noexcept { return qHash(id.Text()); }
+    size_t operator()(const CObjectID& id) const noexcept { return id.HashText(); }
 };
 } // namespace std

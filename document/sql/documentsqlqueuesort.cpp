@@ -166,7 +166,7 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         last.orderRevision = orderCache.revision();
         bool same = true;
         for (int i = 0; same && i < pages.size(); ++i)
-            same = SameQueueText(last.pages.at(i).Text(), pages.at(i).Text());
+            same = CObjectID::SameKeyCheaply(last.pages.at(i), pages.at(i));
         if (same) {
             keys = last.keys;
             orders = last.orders;
@@ -245,8 +245,9 @@ bool CTheDocumentSQL::ReadQueueOrderKeys(const CObjectIDList& pages, std::vector
         std::vector<std::uint32_t> stamps(static_cast<size_t>(n), 0);
         for (int i = 0; i < n; ++i) {
             const CObjectID& page = pages.at(i);
-            bool number = false;
-            const quint32 id = page.Text().toUInt(&number);
+            // A row id's digits are its number: its text is not made for it.
+            bool number = page.IsDecimalNumber();
+            const quint32 id = number ? page.NumericValue() : page.Text().toUInt(&number);
             const bool small = number && id <= quint32(std::numeric_limits<int>::max());
             // A number's leading number is itself.
             keys[size_t(i)].leading = small ? int(id) : LeadingInt(page.Text());

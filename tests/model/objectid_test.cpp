@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QVariant>
+#include <atomic>
 #include <initializer_list>
 #include <ostream>
 #include <map>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -150,6 +153,159 @@ TEST(ObjectIdOrder, KeyOfARowIdIsTheKeyOfItsText)
         EXPECT_EQ(made.TextPrefix(), read.TextPrefix());
         EXPECT_EQ(CompareObjectIDs(made, CObjectID(QStringLiteral("12"))), CompareObjectIDs(read, CObjectID(QStringLiteral("12"))));
     }
+}
+
+// A row id's key whose text is not made yet answers every comparison, hash and lookup as the key
+// of its text does, against every spelling of its number and other keys, and none of them makes
+// its text: a copy taken afterwards still makes a text of its own, where a copy of a key whose
+// text was made shares it.
+TEST(ObjectIdOrder, ARowIdWhoseTextIsNotMadeAnswersAsItsText)
+{
+    const QString others[] = {QStringLiteral("7"), QStringLiteral("07"), QStringLiteral(" 7"), QStringLiteral("+7"),
+                              QStringLiteral("-4294967289"), QStringLiteral("8"), QStringLiteral("-123456789"),
+                              QStringLiteral("4171510507"), QStringLiteral("4294967295"), QStringLiteral("0"),
+                              QStringLiteral("00"), QStringLiteral("20000"), QStringLiteral("A"), QStringLiteral(""),
+                              QString(), QStringLiteral("4294967296")};
+    for (const qint64 number : {qint64(0), qint64(7), qint64(8), qint64(20000), qint64(4171510507), qint64(4294967295)}) {
+        const QString text = QString::number(number);
+        for (const QString& otherText : others) {
+            for (const bool otherUnwritten : {false, true}) {
+                SCOPED_TRACE((text + QStringLiteral(" against \"") + otherText + (otherUnwritten ? QStringLiteral("\" unwritten") : QStringLiteral("\""))).toStdString());
+                std::uint32_t otherValue = 0;
+                // An unwritten other key exists only for a canonical number.
+                if (otherUnwritten && !(ObjectIDNumericValue(otherText, &otherValue) && QString::number(otherValue) == otherText))
+                    continue;
+                const CObjectID made = CObjectID::FromNumber(number);
+                const CObjectID other = otherUnwritten ? CObjectID::FromNumber(otherValue) : CObjectID(otherText);
+                const CObjectID read(text);
+                const CObjectID otherRead(otherText);
+                EXPECT_EQ(made == other, read == otherRead);
+                EXPECT_EQ(other == made, otherRead == read);
+                EXPECT_EQ(made != other, read != otherRead);
+                EXPECT_EQ(made < other, read < otherRead);
+                EXPECT_EQ(other < made, otherRead < read);
+                EXPECT_EQ(ObjectIDOrder()(made, other), ObjectIDOrder()(read, otherRead));
+                EXPECT_EQ(ObjectIDOrder()(other, made), ObjectIDOrder()(otherRead, read));
+                EXPECT_EQ(CompareObjectIDs(made, other), CompareObjectIDs(read, otherRead));
+                EXPECT_EQ(CObjectID::CompareTexts(made, other), CObjectID::CompareTexts(read, otherRead));
+                EXPECT_EQ(CObjectID::CompareTexts(other, made), CObjectID::CompareTexts(otherRead, read));
+                for (const uint seed : {0u, 17u, 0x9e3779b9u})
+                    EXPECT_EQ(qHash(made, seed), qHash(text, seed));
+                EXPECT_EQ(ObjectIDHash()(made), size_t(qHash(text)));
+                EXPECT_EQ(std::hash<CObjectID>()(made), size_t(qHash(text)));
+                EXPECT_EQ(qHash(CTypedObjectID(OT_IMAGE, made)), qHash(CTypedObjectID(OT_IMAGE, read)));
+                EXPECT_EQ(CObjectID::SameKeyCheaply(made, other), read == otherRead);
+                EXPECT_EQ(CObjectID::SameKeyCheaply(other, made), otherRead == read);
+                EXPECT_TRUE(made.IsDecimalNumber());
+                EXPECT_EQ(other.IsDecimalNumber(), otherRead.IsNumeric() && QString::number(otherRead.NumericValue()) == otherText);
+                EXPECT_EQ(made.GetLength(), text.size());
+                EXPECT_FALSE(made.IsEmpty());
+                EXPECT_TRUE(made.IsNumeric());
+                // None of the above made its text.
+                const CObjectID copy = made;
+                EXPECT_NE(copy.Text().constData(), made.Text().constData());
+                EXPECT_EQ(made.Text(), text);
+                EXPECT_EQ(copy.Text(), text);
+                const CObjectID later = made;
+                EXPECT_EQ(later.Text().constData(), made.Text().constData());
+                // Made now, the answers stay.
+                EXPECT_EQ(made == other, read == otherRead);
+                EXPECT_EQ(ObjectIDOrder()(made, other), ObjectIDOrder()(read, otherRead));
+                EXPECT_EQ(qHash(made, 17u), qHash(text, 17u));
+            }
+        }
+    }
+}
+
+// Hashed and ordered indexes find a row id's key by its text and its text by the key, and keep
+// other spellings of its number apart.
+TEST(ObjectIdOrder, IndexesFindARowIdByItsTextAndTheOtherWay)
+{
+    QHash<CObjectID, int> hashed;
+    ObjectIDMap<int> ordered;
+    std::unordered_map<CObjectID, int, ObjectIDHash> unordered;
+    for (int i = 0; i < 300; ++i) {
+        hashed.insert(CObjectID::FromNumber(i * 7), i);
+        ordered.emplace(CObjectID::FromNumber(i * 7), i);
+        unordered.emplace(CObjectID(QString::number(i * 7)), i);
+    }
+    ordered.emplace(CObjectID(QStringLiteral("07")), -1);
+    hashed.insert(CObjectID(QStringLiteral("07")), -1);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(hashed.value(CObjectID(QString::number(i * 7)), -2), i);
+        EXPECT_EQ(ordered.at(CObjectID(QString::number(i * 7))), i);
+        EXPECT_EQ(ordered.at(CObjectID::FromNumber(i * 7)), i);
+        EXPECT_EQ(unordered.at(CObjectID::FromNumber(i * 7)), i);
+        EXPECT_EQ(hashed.value(CObjectID::FromNumber(i * 7 + 1), -2), -2);
+    }
+    EXPECT_EQ(hashed.value(CObjectID(QStringLiteral("07"))), -1);
+    EXPECT_EQ(ordered.at(CObjectID(QStringLiteral("07"))), -1);
+    EXPECT_EQ(ordered.size(), 301u);
+    // "07" sits beside 7, before it (its text first).
+    auto seven = ordered.find(CObjectID::FromNumber(7));
+    ASSERT_NE(seven, ordered.end());
+    ASSERT_NE(seven, ordered.begin());
+    EXPECT_EQ(std::prev(seven)->first.Text(), QStringLiteral("07"));
+}
+
+// A key moved from is the empty key; a key moved onto takes the other's key and gives its own.
+TEST(ObjectIdOrder, MovedKeys)
+{
+    for (const bool unwritten : {false, true}) {
+        SCOPED_TRACE(unwritten);
+        CObjectID from = unwritten ? CObjectID::FromNumber(42) : CObjectID(QStringLiteral("42"));
+        const CObjectID to(std::move(from));
+        EXPECT_EQ(to.Text(), QStringLiteral("42"));
+        EXPECT_TRUE(from.IsEmpty());
+        EXPECT_FALSE(from.IsNumeric());
+        EXPECT_EQ(from, CObjectID());
+        CObjectID a = unwritten ? CObjectID::FromNumber(5) : CObjectID(QStringLiteral("5"));
+        CObjectID b(QStringLiteral("K"));
+        a = std::move(b);
+        EXPECT_EQ(a.Text(), QStringLiteral("K"));
+        EXPECT_FALSE(a.IsNumeric());
+        EXPECT_EQ(b.Text(), QStringLiteral("5"));
+        EXPECT_TRUE(b.IsNumeric());
+        EXPECT_EQ(b.NumericValue(), 5u);
+    }
+}
+
+// Threads that ask one shared row id's key for its text at once all get one text, the number's.
+TEST(ObjectIdOrder, ThreadsAskingOneKeyForItsTextGetOneText)
+{
+    constexpr int kThreads = 8;
+    constexpr int kKeys = 2000;
+    std::vector<CObjectID> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back(CObjectID::FromNumber(1000000 + i));
+    std::vector<std::vector<const QChar*>> seen(kThreads, std::vector<const QChar*>(kKeys));
+    std::vector<char> right(kThreads, 1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {
+            }
+            for (int i = 0; i < kKeys; ++i) {
+                // Half the threads walk backwards, so that threads meet on every key.
+                const int at = t % 2 ? kKeys - 1 - i : i;
+                const QString& text = keys[size_t(at)].Text();
+                seen[size_t(t)][size_t(at)] = text.constData();
+                if (text != QString::number(1000000 + at))
+                    right[size_t(t)] = 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(right[size_t(t)]) << t;
+        EXPECT_EQ(seen[size_t(t)], seen[0]) << t;
+    }
+    for (int i = 0; i < kKeys; ++i)
+        EXPECT_EQ(seen[0][size_t(i)], keys[size_t(i)].Text().constData());
 }
 
 TEST(ObjectIdOrder, PlainMapKeepsOneOfEquivalentSpellings)
