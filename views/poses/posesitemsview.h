@@ -76,6 +76,11 @@ private:
     void CreateTable(std::int32_t type, int id);
     void FillTable(std::int32_t type);
     void SortTable(std::int32_t type);
+    // The table without sorting what waits; for the handlers that add to it.
+    CTableCtl* TableOf(std::int32_t type) const;
+    void SortLater(std::int32_t type);
+    void SortPendingTables();
+    void DropPendingSort(std::int32_t type, bool redraw);
     void RefreshTable(std::int32_t type);
     int AddRow(const CTypedObjectID& object);
     void BlankRow(const CTypedObjectID& object);
@@ -105,6 +110,9 @@ private:
     std::map<LONG, CTypedObjectID> m_rowObjects;
     LONG m_nextRowId = 1;
     bool m_active = false;
+    // Tables whose rows changed while active, sorted on the next turn or when looked at,
+    // with whether the table was drawn before.
+    std::map<std::int32_t, bool> m_sortsPending;
     bool m_reloadPending = false;
     bool m_changesPending = false;
     bool m_suppressNotify = false;
