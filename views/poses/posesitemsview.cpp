@@ -99,6 +99,10 @@ bool CPosesItemsView::Create(CPosesItemsViewOwner* owner)
 void CPosesItemsView::CreateTable(std::int32_t type, int id)
 {
     auto table = std::make_shared<CTableCtl>(this);
+    table->beforePaint = [this] {
+        if (!m_sortsPending.empty())
+            SortPendingTables();
+    };
     table->setObjectName(type == OT_SUBJECT ? QStringLiteral("subjects") : type == OT_FAMILY ? QStringLiteral("families") : QStringLiteral("folders"));
     table->setProperty("controlId", id);
     table->setFont(m_tableFont);
@@ -628,9 +632,10 @@ void CPosesItemsView::OnObjectAdded(const CTypedObjectID& object)
     if (m_scope == 2 && m_document->HasObjectFolder(object) && m_folders->count(m_document->GetObjectFolder(object)) == 0)
         return;
     if (m_active) {
-        // Sorted once for all the objects added before the next turn (an import adds thousands).
-        const int row = AddRow(object);
-        TableOf(object.type)->SetItemText(row, 0, IsOpen() ? m_document->GetObjectDisplayName(object) : QString());
+        // Sorted once for all the objects added before the next turn (an import adds thousands);
+        // the sort takes every row's text, so a new row is not asked for its name here (in a
+        // database job that is two statements a subject).
+        AddRow(object);
         SortLater(object.type);
     } else {
         AddRow(object);

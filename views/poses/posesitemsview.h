@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,16 @@ public:
     class CTableCtl : public CGridCtrl {
     public:
         using CGridCtrl::CGridCtrl;
+        // Called before each paint: the view's rows waiting for their sort are sorted first.
+        std::function<void()> beforePaint;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override
+        {
+            if (beforePaint)
+                beforePaint();
+            CGridCtrl::paintEvent(event);
+        }
     };
     enum { IDC_TABS = 100, IDC_SUBJECTS = 101, IDC_FAMILIES = 102, IDC_FOLDERS = 103 };
 
