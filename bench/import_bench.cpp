@@ -20,6 +20,20 @@
 #include "views/poses/posesitemsview.h"
 #include "views/queues/queueviewfiltered.h"
 #include "views/poses/posesowners.h"
+#include "app/individualimagesframe.h"
+#include "app/mainframe.h"
+#include "app/matchframe.h"
+#include "app/ordersframe.h"
+#include "app/posesframe.h"
+#include "app/queueframe.h"
+#include "app/sheetformframe.h"
+#include "exchange/reports/reportsheetdlg.h"
+#include "output/sheets/sheetpageitems.h"
+#include "views/controls/buttonlistctl.h"
+#include "views/controls/menulist.h"
+#include "views/controls/ownercellctl.h"
+#include "views/controls/ownerctl.h"
+#include "views/controls/picklist.h"
 #include "zorimage/engine.h"
 
 #include <QApplication>
@@ -932,6 +946,127 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
     state.counters["rows_shown"] = shown;
 }
 BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+
+// The rows of the million-row file (ORVANTA_BENCH_ROWS of them) imported into a new job with the
+// program's whole main frame up over it (offscreen), the mode given current (4 Poses, 9 Queue, 1
+// Details), in turns with the same import with no window, in the same process: `frame_s` from the
+// job open under its frame until the import returns and the views have taken what was posted to
+// them, `bare_s` the import alone from the job open,
+// `frame_to_bare` their ratio (medians), `rows_shown` the Poses items view's subjects after it.
+// The mode frames and window classes the program's start gives its main frame.
+void PrepareMainFrame()
+{
+    static const bool done = [] {
+        CMenuList::RegisterWindowClass();
+        CPickList::RegisterWindowClass();
+        COwnerCtl::RegisterWindowClass();
+        COwnerCellCtl::RegisterWindowClass();
+        CGridCtrl::RegisterWindowClass();
+        CButtonListCtl::RegisterClass();
+        SetModeFrameFactory(3, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            return new CIndividualImagesFrame(document, parent);
+        });
+        SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            return new CMatchFrame(document, parent);
+        });
+        SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            auto* frame = new CPosesFrame(document, parent);
+            if (frame->OnCreate() == -1) {
+                delete frame;
+                return nullptr;
+            }
+            return frame;
+        });
+        SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            return new CQueueFrame(document, parent);
+        });
+        SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            return new COrdersFrame(document, parent);
+        });
+        SetModeFrameFactory(7, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
+            return new CSheetFormFrame(document, parent);
+        });
+        InstallItemSheetPagesMaker();
+        InstallFolderSheetsSteps();
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_ImportWithMainFrame(benchmark::State& state)
+{
+    PrepareMainFrame();
+    const BackEndType backEnd = state.range(0) ? BackEndDatabase : BackEndJobFile;
+    const int mode = int(state.range(1));
+    if (backEnd == BackEndDatabase && !g_databaseReady) {
+        state.SkipWithError(g_database.why.toUtf8().constData());
+        return;
+    }
+    std::vector<double> framed, bare, framedCpu, bareCpu;
+    int shown = -1;
+    std::unique_ptr<CMainFrame_Item> frame;
+    auto settle = [] {
+        // What the views posted for the next turn is part of what the import cost them.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    };
+    auto run = [&](bool withFrame) {
+        // Both clocks start once the new job is open (and the frame made and shown over it).
+        auto start = Clock::now();
+        double cpu = ProcessSeconds();
+        g_jobOpened = [&](const DocumentPtr& doc) {
+            if (withFrame) {
+                frame = std::make_unique<CMainFrame_Item>(doc);
+                frame->resize(1280, 900);
+                if (!frame->Create())
+                    state.SkipWithError("no main frame");
+                frame->show();
+                frame->SetMode(mode);
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+            start = Clock::now();
+            cpu = ProcessSeconds();
+        };
+        auto end = start;
+        double cpuEnd = cpu;
+        const bool complete = ImportMillion(backEnd, [&] {
+            if (frame) {
+                settle();
+                if (auto* poses = qobject_cast<CPosesFrame*>(frame->GetModeFrame(4)))
+                    if (poses->ItemsView())
+                        shown = poses->ItemsView()->Table(OT_SUBJECT)->GetRowCount();
+            }
+            end = Clock::now();
+            cpuEnd = ProcessSeconds();
+            frame.reset();
+        });
+        if (!complete)
+            state.SkipWithError("subjects missing");
+        (withFrame ? framed : bare).push_back(std::chrono::duration<double>(end - start).count());
+        (withFrame ? framedCpu : bareCpu).push_back(cpuEnd - cpu);
+        g_jobOpened = nullptr;
+    };
+    for (auto _ : state) {
+        const bool frameFirst = framed.size() % 2 == 0;
+        run(frameFirst);
+        run(!frameFirst);
+    }
+    state.counters["rows"] = MillionRows();
+    state.counters["frame_s"] = Median(framed);
+    state.counters["bare_s"] = Median(bare);
+    state.counters["frame_cpu_s"] = Median(framedCpu);
+    state.counters["bare_cpu_s"] = Median(bareCpu);
+    state.counters["frame_to_bare"] = Median(framed) / Median(bare);
+    state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_ImportWithMainFrame)
+    ->ArgNames({"database", "mode"})
+    ->ArgsProduct({{0, 1}, {4, 9, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -87,9 +87,14 @@ QTreeWidgetItem* NewItem(const QString& text, CDetailsFoldersView::ItemKind kind
     item->setText(0, text);
     item->setData(0, KindRole, int(kind));
     item->setData(0, IdRole, id.Text());
-    QIcon icon = TreeIcon(image);
-    if (selectedImage != image)
-        icon.addPixmap(TreeIcon(selectedImage).pixmap(16, 16), QIcon::Selected);
+    // One icon a pair of pictures, shared by every item: an import adds thousands of families.
+    static auto* icons = new std::map<std::pair<int, int>, QIcon>;
+    QIcon& icon = (*icons)[{image, selectedImage}];
+    if (icon.isNull()) {
+        icon = TreeIcon(image);
+        if (selectedImage != image)
+            icon.addPixmap(TreeIcon(selectedImage).pixmap(16, 16), QIcon::Selected);
+    }
     item->setIcon(0, icon);
     if (bold) {
         QFont font = item->font(0);
@@ -938,7 +943,9 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
     if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
         if (m_familyItems.contains(e->GetID()))
             return;
-        QTreeWidgetItem* parent = SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
+        // With no family set in the tree every family stands under the head: not asked (a database
+        // job's statement for each family an import adds).
+        QTreeWidgetItem* parent = m_setItems.isEmpty() ? m_families : SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
         QTreeWidgetItem* item = InsertFamily(e->GetID(), parent);
         ShowAddedItem(parent, item);
         return;

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -98,6 +99,10 @@ bool CPosesItemsView::Create(CPosesItemsViewOwner* owner)
 void CPosesItemsView::CreateTable(std::int32_t type, int id)
 {
     auto table = std::make_shared<CTableCtl>(this);
+    table->beforePaint = [this] {
+        if (!m_sortsPending.empty())
+            SortPendingTables();
+    };
     table->setObjectName(type == OT_SUBJECT ? QStringLiteral("subjects") : type == OT_FAMILY ? QStringLiteral("families") : QStringLiteral("folders"));
     table->setProperty("controlId", id);
     table->setFont(m_tableFont);
@@ -123,8 +128,59 @@ void CPosesItemsView::CreateTable(std::int32_t type, int id)
 
 CPosesItemsView::CTableCtl* CPosesItemsView::Table(std::int32_t type) const
 {
+    // Whoever looks at a table sees it in its order, though its sort waits for the next turn.
+    if (!m_sortsPending.empty())
+        const_cast<CPosesItemsView*>(this)->SortPendingTables();
+    return TableOf(type);
+}
+
+CPosesItemsView::CTableCtl* CPosesItemsView::TableOf(std::int32_t type) const
+{
     auto it = m_tables.find(type);
     return it == m_tables.end() ? nullptr : it->second.get();
+}
+
+void CPosesItemsView::SortLater(std::int32_t type)
+{
+    const bool posted = !m_sortsPending.empty();
+    if (m_sortsPending.count(type) == 0) {
+        // Drawn and its scroll bars set once, after the sort, not for every row added.
+        CTableCtl* table = TableOf(type);
+        m_sortsPending[type] = table->GetRedraw();
+        table->SetRedraw(false);
+    }
+    if (!posted)
+        QTimer::singleShot(0, this, [this] { SortPendingTables(); });
+}
+
+// A table sorted or emptied by other means: its waiting sort is not needed; its drawing is turned
+// on again here where asked, else by the caller, which turns it on after its own change.
+void CPosesItemsView::DropPendingSort(std::int32_t type, bool redraw)
+{
+    auto found = m_sortsPending.find(type);
+    if (found == m_sortsPending.end())
+        return;
+    const bool wasDrawn = found->second;
+    m_sortsPending.erase(found);
+    if (redraw && wasDrawn)
+        TableOf(type)->SetRedraw(true, true);
+}
+
+void CPosesItemsView::SortPendingTables()
+{
+    const std::map<std::int32_t, bool> pending = std::move(m_sortsPending);
+    m_sortsPending.clear();
+    for (const auto& entry : pending) {
+        CTableCtl* table = TableOf(entry.first);
+        if (!table)
+            continue;
+        table->SetRedraw(false);
+        SortTable(entry.first);
+        if (entry.second) {
+            table->SetRedraw(true, true);
+            table->update();
+        }
+    }
 }
 
 std::int32_t CPosesItemsView::ShownType() const
@@ -234,6 +290,8 @@ void CPosesItemsView::ShowNone()
 
 void CPosesItemsView::ClearAll()
 {
+    for (std::int32_t type : {OT_FOLDER, OT_SUBJECT, OT_FAMILY})
+        DropPendingSort(type, true);
     ShowNone();
     for (auto& entry : m_tables)
         entry.second->DeleteNonFixedRows();
@@ -260,7 +318,8 @@ void CPosesItemsView::Reload(bool force)
 
 void CPosesItemsView::FillTable(std::int32_t type)
 {
-    CTableCtl* table = Table(type);
+    DropPendingSort(type, false);
+    CTableCtl* table = TableOf(type);
     m_rowIndex[type].clear();
     table->DeleteNonFixedRows();
     if (m_scope == 0 || !IsOpen())
@@ -285,7 +344,7 @@ int CPosesItemsView::AddRow(const CTypedObjectID& object)
     auto found = index.find(object);
     if (found != index.end())
         return found->second;
-    CTableCtl* table = Table(object.type);
+    CTableCtl* table = TableOf(object.type);
     const int row = table->InsertRow(QString(), -1);
     const LONG id = m_nextRowId++;
     m_rowObjects[id] = object;
@@ -296,7 +355,8 @@ int CPosesItemsView::AddRow(const CTypedObjectID& object)
 
 void CPosesItemsView::SortTable(std::int32_t type)
 {
-    CTableCtl* table = Table(type);
+    DropPendingSort(type, false);
+    CTableCtl* table = TableOf(type);
     for (int row = 0; row < table->GetRowCount(); ++row) {
         const CTypedObjectID object = RowObject(type, row);
         table->SetItemText(row, 0, object.IsEmpty() || !IsOpen() ? QString() : m_document->GetObjectDisplayName(object));
@@ -314,7 +374,7 @@ void CPosesItemsView::SortTable(std::int32_t type)
 
 void CPosesItemsView::RefreshTable(std::int32_t type)
 {
-    CTableCtl* table = Table(type);
+    CTableCtl* table = TableOf(type);
     table->SetRedraw(false);
     for (int row = 0; row < table->GetRowCount();) {
         if (RowObject(type, row).IsEmpty())
@@ -333,7 +393,7 @@ void CPosesItemsView::BlankRow(const CTypedObjectID& object)
     auto found = index.find(object);
     if (found == index.end())
         return;
-    const Variant rowData = Table(object.type)->GetRowData(found->second);
+    const Variant rowData = TableOf(object.type)->GetRowData(found->second);
     if (rowData.vt == VT_I4)
         m_rowObjects[rowData.lVal].key = CObjectID();
     index.erase(found);
@@ -343,10 +403,11 @@ void CPosesItemsView::SelectObject(const CTypedObjectID& object, bool notify)
 {
     const bool suppressed = m_suppressNotify;
     m_suppressNotify = !notify;
+    // The table first: a waiting sort renumbers the rows.
+    CTableCtl* table = Table(object.type);
     std::map<CTypedObjectID, int>& index = m_rowIndex[object.type];
     auto found = index.find(object);
-    if (found != index.end()) {
-        CTableCtl* table = Table(object.type);
+    if (table && found != index.end()) {
         table->SetFocusRow(found->second, SingleRow::Forced);
         table->EnsureVisible(found->second, 0);
     }
@@ -566,17 +627,16 @@ bool CPosesItemsView::OnUpdateCommand(UINT id, QAction* action)
 
 void CPosesItemsView::OnObjectAdded(const CTypedObjectID& object)
 {
-    if (!Table(object.type) || m_scope == 0)
+    if (!TableOf(object.type) || m_scope == 0)
         return;
     if (m_scope == 2 && m_document->HasObjectFolder(object) && m_folders->count(m_document->GetObjectFolder(object)) == 0)
         return;
-    CTableCtl* table = Table(object.type);
     if (m_active) {
-        table->SetRedraw(false);
+        // Sorted once for all the objects added before the next turn (an import adds thousands);
+        // the sort takes every row's text, so a new row is not asked for its name here (in a
+        // database job that is two statements a subject).
         AddRow(object);
-        SortTable(object.type);
-        table->SetRedraw(true, true);
-        table->update();
+        SortLater(object.type);
     } else {
         AddRow(object);
         m_changesPending = true;
@@ -585,7 +645,7 @@ void CPosesItemsView::OnObjectAdded(const CTypedObjectID& object)
 
 void CPosesItemsView::OnObjectAddedToFolder(const CTypedObjectID& object)
 {
-    if (!Table(object.type))
+    if (!TableOf(object.type))
         return;
     if (m_scope == 1) {
         OnObjectAdded(object);
@@ -597,18 +657,13 @@ void CPosesItemsView::OnObjectAddedToFolder(const CTypedObjectID& object)
 
 void CPosesItemsView::OnObjectRemoved(const CTypedObjectID& object)
 {
-    if (!Table(object.type) || m_rowIndex[object.type].count(object) == 0)
+    if (!TableOf(object.type) || m_rowIndex[object.type].count(object) == 0)
         return;
     BlankRow(object);
-    if (m_active) {
-        CTableCtl* table = Table(object.type);
-        table->SetRedraw(false);
-        SortTable(object.type);
-        table->SetRedraw(true, true);
-        table->update();
-    } else {
+    if (m_active)
+        SortLater(object.type);
+    else
         m_changesPending = true;
-    }
 }
 
 void CPosesItemsView::OnEvent(EventSource*, Event* event)
@@ -626,7 +681,7 @@ void CPosesItemsView::OnEvent(EventSource*, Event* event)
         auto found = m_rowIndex[OT_SUBJECT].find(CTypedObjectID(OT_SUBJECT, changed->GetID()));
         if (found != m_rowIndex[OT_SUBJECT].end()) {
             if (m_active)
-                Table(OT_SUBJECT)->RedrawRow(found->second);
+                TableOf(OT_SUBJECT)->RedrawRow(found->second);
             else
                 m_changesPending = true;
         }

@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,16 @@ public:
     class CTableCtl : public CGridCtrl {
     public:
         using CGridCtrl::CGridCtrl;
+        // Called before each paint: the view's rows waiting for their sort are sorted first.
+        std::function<void()> beforePaint;
+
+    protected:
+        void paintEvent(QPaintEvent* event) override
+        {
+            if (beforePaint)
+                beforePaint();
+            CGridCtrl::paintEvent(event);
+        }
     };
     enum { IDC_TABS = 100, IDC_SUBJECTS = 101, IDC_FAMILIES = 102, IDC_FOLDERS = 103 };
 
@@ -76,6 +87,11 @@ private:
     void CreateTable(std::int32_t type, int id);
     void FillTable(std::int32_t type);
     void SortTable(std::int32_t type);
+    // The table without sorting what waits; for the handlers that add to it.
+    CTableCtl* TableOf(std::int32_t type) const;
+    void SortLater(std::int32_t type);
+    void SortPendingTables();
+    void DropPendingSort(std::int32_t type, bool redraw);
     void RefreshTable(std::int32_t type);
     int AddRow(const CTypedObjectID& object);
     void BlankRow(const CTypedObjectID& object);
@@ -105,6 +121,9 @@ private:
     std::map<LONG, CTypedObjectID> m_rowObjects;
     LONG m_nextRowId = 1;
     bool m_active = false;
+    // Tables whose rows changed while active, sorted on the next turn or when looked at,
+    // with whether the table was drawn before.
+    std::map<std::int32_t, bool> m_sortsPending;
     bool m_reloadPending = false;
     bool m_changesPending = false;
     bool m_suppressNotify = false;

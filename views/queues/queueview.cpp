@@ -429,6 +429,18 @@ void CQueueView::SetModeActive(bool active)
     }
     const std::set<CTypedObjectID> deferred = std::move(m_deferred);
     m_deferred.clear();
+    // No cell to draw again: nothing to ask the back end. More objects changed than there are
+    // cells (an import changes every subject): every cell is drawn anew, and no object's pages
+    // are asked for.
+    if (deferred.empty() || m_cellMap.empty())
+        return;
+    if (deferred.size() >= m_cellMap.size()) {
+        std::set<int> handles;
+        for (const auto& entry : m_cellMap)
+            handles.insert(entry.second);
+        RedrawCellsOf(handles);
+        return;
+    }
     for (const CTypedObjectID& object : deferred) {
         if (object.type == OT_IMAGE)
             RefreshImagePages(object.key);

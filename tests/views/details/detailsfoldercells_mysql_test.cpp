@@ -38,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -587,6 +588,45 @@ TEST_P(DetailsFolderCells, TheOrdersListNamesARenamedFolder)
     MergeEndEvent end;
     m_document->FireEvent(end);
     EXPECT_EQ(texts(), (std::map<std::string, std::string>{{"S1", shown(ann, "Class 9")}, {"S2", shown(bob, "Lobby")}}));
+}
+
+// Families added one by one with the tree open, first while the job has no family set and then
+// beside a set, stand under the head or their set as in a tree made afresh over the same job.
+TEST_P(DetailsFolderCells, FamiliesAddedOneByOneStandWhereAFreshTreePutsThem)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    for (int i = 0; i < 30; ++i)
+        doc.CreateFamily(CObjectID(), i % 2 ? room : CObjectID(), QStringLiteral("Family %1").arg(29 - i), CDetailsValues(), QString());
+    const CObjectID set = doc.CreateFamilySet(QStringLiteral("Set"), QString());
+    for (int i = 0; i < 10; ++i)
+        doc.CreateFamily(i % 2 ? set : CObjectID(), CObjectID(), QStringLiteral("Later %1").arg(i), CDetailsValues(), QString());
+    const auto placed = [](CDetailsFoldersView& view) {
+        std::vector<std::pair<QString, QString>> rows; // the item's text and its parent's
+        std::vector<QTreeWidgetItem*> pending;
+        for (int i = 0; i < view.Tree()->topLevelItemCount(); ++i)
+            pending.push_back(view.Tree()->topLevelItem(i));
+        while (!pending.empty()) {
+            QTreeWidgetItem* item = pending.back();
+            pending.pop_back();
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                pending.push_back(item->child(i));
+            rows.emplace_back(item->text(0), item->parent() ? item->parent()->text(0) : QString());
+        }
+        return rows;
+    };
+    ForwardingOwner other;
+    other.data = data.get();
+    CDetailsFoldersView fresh(m_document, &other);
+    const auto rows = placed(*tree);
+    EXPECT_EQ(rows, placed(fresh));
+    const auto in = [&](const QString& text) {
+        return std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == text; })->second;
+    };
+    EXPECT_EQ(in(QStringLiteral("Later 1")), QStringLiteral("Set"));
+    EXPECT_EQ(in(QStringLiteral("Later 2")), in(QStringLiteral("Family 3")));
+    EXPECT_NE(in(QStringLiteral("Family 3")), QStringLiteral("Set"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DetailsFolderCells, testenv::BothBackEndsTest::BackEnds(),

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QSet>
 #include <QTreeWidgetItem>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -641,4 +643,41 @@ TEST_F(DetailsFoldersViewTest, FamiliesAddedOneByOneTakeTheirPlacesWithoutSortin
     doc.SetFamilyName(made[6], QStringLiteral("0 first"));
     made.push_back(doc.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QString()));
     expectSorted("after renames");
+}
+
+// Folders and families added one by one with the tree open carry the pictures a tree made afresh
+// over the same job gives its items (normal and selected), kind by kind.
+TEST_F(DetailsFoldersViewTest, ItemsAddedOneByOneShowThePicturesOfAFreshTree)
+{
+    for (int i = 0; i < 40; ++i) {
+        doc.CreateFamily(CObjectID(), i % 2 ? room : CObjectID(), QStringLiteral("Family %1").arg(i), CDetailsValues(), QString());
+        doc.CreateFolder(i % 3 ? school : CObjectID(), QStringLiteral("Folder %1").arg(i), CDetailsValues(), QString());
+    }
+    const auto pictures = [](CDetailsFoldersView& view) {
+        std::map<QString, std::vector<QByteArray>> byText;
+        std::vector<QTreeWidgetItem*> pending;
+        for (int i = 0; i < view.Tree()->topLevelItemCount(); ++i)
+            pending.push_back(view.Tree()->topLevelItem(i));
+        while (!pending.empty()) {
+            QTreeWidgetItem* item = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < item->childCount(); ++i)
+                pending.push_back(item->child(i));
+            std::vector<QByteArray>& shown = byText[item->text(0)];
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+                const QImage image = item->icon(0).pixmap(16, 16, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+                shown.emplace_back(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
+            }
+        }
+        return byText;
+    };
+    CDetailsFoldersView fresh(DocumentPtr(&doc), owner.get());
+    const auto shown = pictures(*tree);
+    ASSERT_GE(shown.size(), size_t(80));
+    EXPECT_EQ(shown, pictures(fresh));
+    std::set<QByteArray> kinds;
+    for (const auto& entry : shown)
+        for (const QByteArray& bytes : entry.second)
+            kinds.insert(bytes);
+    EXPECT_GE(kinds.size(), size_t(3)) << "folders, families and the tree's heads differ";
 }

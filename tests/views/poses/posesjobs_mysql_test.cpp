@@ -1051,5 +1051,65 @@ TEST_P(PosesOfEitherJob, SubjectsAddedWithTheViewOpenShowAsAFreshViewShowsThem)
     EXPECT_EQ(m_items->Table(OT_SUBJECT)->GetVirtualHeight(), fresh.Table(OT_SUBJECT)->GetVirtualHeight());
 }
 
+// Many subjects added while the view is shown (as an import adds them): whoever looks at the table
+// before the next turn, and the view after it, sees the rows a view opened afresh shows, with equal
+// names, case and accent variants, letters outside Latin-1 and empty names among them; the table
+// is drawn again afterwards and a selection made meanwhile stays on its subject.
+TEST_P(PosesOfEitherJob, ManySubjectsAddedWhileShownShowAsAFreshViewShowsThem)
+{
+    if (IsSkipped())
+        return;
+    const CObjectID lastKey = FindLastNameField(m_document->GetDetailFields().itemFields);
+    const QStringList names{QStringLiteral("Zoë"),   QStringLiteral("zoe"),     QStringLiteral("Zoe"),
+                            QStringLiteral("Émile"), QStringLiteral("emile"),   QString::fromUtf8("\xCE\xA9mega"),
+                            QString::fromUtf8("\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1"), QString::fromUtf8("\xE6\x9D\x8E"),
+                            QString(),               QStringLiteral("O'Neil"),  QStringLiteral("van Dam"),
+                            QStringLiteral("Van Dam"), QStringLiteral("Adams")};
+    const auto add = [&](int first, int count) {
+        CObjectIDList added;
+        for (int n = first; n < first + count; ++n) {
+            CDetailsValues values;
+            QString name = names[(n * 7) % names.size()];
+            if (n % 3 == 0)
+                name += QStringLiteral(" %1").arg((n * 37) % 101);
+            values.SetValue(lastKey, Variant(name));
+            added << m_document->CreateSubject(m_folder, QString(), values, QString());
+        }
+        return added;
+    };
+    const auto fresh = [&](CPosesItemsView& view, PosesRelay& relay) {
+        relay.items = &view;
+        relay.images = m_images.get();
+        ASSERT_TRUE(view.Create(&relay));
+        view.resize(m_items->size());
+        view.SetActive(true);
+        view.ShowAll();
+    };
+
+    add(0, 300);
+    {
+        CPosesItemsView other(m_document);
+        PosesRelay relay;
+        fresh(other, relay);
+        EXPECT_EQ(ShownRows(*m_items), ShownRows(other)) << "looked at before the next turn";
+    }
+    const CObjectIDList later = add(300, 300);
+    m_items->SelectObject(CTypedObjectID(OT_SUBJECT, later[17]), false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_items->Table(OT_SUBJECT)->GetRedraw());
+    EXPECT_EQ(m_items->GetSelectedObject(), CTypedObjectID(OT_SUBJECT, later[17]));
+    m_items->Table(OT_SUBJECT)->SetScrollPos(Qt::Vertical, 120);
+
+    CPosesItemsView other(m_document);
+    PosesRelay relay;
+    fresh(other, relay);
+    other.Table(OT_SUBJECT)->SetScrollPos(Qt::Vertical, 120);
+    const std::vector<ShownRow> rows = ShownRows(*m_items);
+    ASSERT_EQ(rows.size(), size_t(4 + 600));
+    EXPECT_EQ(rows, ShownRows(other));
+    EXPECT_EQ(m_items->Table(OT_SUBJECT)->GetVirtualHeight(), other.Table(OT_SUBJECT)->GetVirtualHeight());
+    EXPECT_EQ(m_items->Table(OT_SUBJECT)->GetScrollPos(Qt::Vertical), other.Table(OT_SUBJECT)->GetScrollPos(Qt::Vertical));
+}
+
 INSTANTIATE_TEST_SUITE_P(, PosesOfEitherJob,
                          testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);

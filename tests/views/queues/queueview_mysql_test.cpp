@@ -8,6 +8,7 @@
 
 #include "core/programevents.h"
 #include "document/createdocument.h"
+#include "document/documentevents.h"
 #include "document/packpagerecord.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
@@ -220,6 +221,74 @@ TEST_P(QueueViewOrder, TheCellsOfOrdersOfNoneAndTiedStandWhereThePairwiseSortPut
         const CObjectIDList again = view->CellKeys();
         m_document->SetPackQueueSorts(orderFirst);
         EXPECT_EQ(view->CellKeys(), Pairwise(again));
+    }
+}
+
+// Subjects changed while the view is hidden: shown again, the cells of the changed subjects are
+// made anew and the others kept; when more objects changed than the view has cells (an import
+// changes every subject), every cell is made anew without any object's pages being looked up.
+// Either way the cells stand as a view opened afresh places them, none left waiting.
+TEST_P(QueueViewOrder, ObjectsChangedWhileHiddenHaveTheirCellsMadeAnewWhenShown)
+{
+    if (IsSkipped())
+        return;
+    CObjectIDList pages;
+    for (int i = 0; i < 6; ++i)
+        pages << AddPage(i % 3, "", "", "L1", i);
+    view = std::make_unique<CQueueViewFiltered>(m_document);
+    ASSERT_TRUE(view->Create());
+    view->resize(800, 600);
+    view->OnDocumentOpened();
+    view->SetModeActive(true);
+    ASSERT_EQ(view->List()->GetCellCount(), 6);
+    const auto pagesOf = [&](const std::set<int>& owners) {
+        std::set<CObjectID, ObjectIDOrder> of;
+        for (int i = 0; i < pages.size(); ++i)
+            if (owners.count(i % 3))
+                of.insert(pages[i]);
+        return of;
+    };
+    struct Case {
+        const char* what;
+        std::set<int> changed; // of the three subjects with pages
+        int others;            // subjects without pages changed too
+        bool every;            // every cell made anew
+    };
+    const Case cases[] = {
+        {"one subject", {1}, 0, false},
+        {"two subjects and three without pages", {0, 2}, 3, false},
+        {"all and more than the cells", {0, 1, 2}, 4, true},
+        {"none with pages, more than the cells", {}, 7, true},
+    };
+    const CObjectID room = m_document->GetObjectFolder(CTypedObjectID(OT_SUBJECT, subjects[0]));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < view->List()->GetCellCount(); ++i)
+            view->Cell(i)->state = CQueueView::StateReady;
+        view->SetModeActive(false);
+        for (int subject : c.changed) {
+            ChangeItemEvent changed(subjects[size_t(subject)]);
+            m_document->FireEvent(changed);
+        }
+        for (int n = 0; n < c.others; ++n) {
+            ChangeItemEvent changed(m_document->CreateSubject(room, QStringLiteral("Other"), CDetailsValues(), QString()));
+            m_document->FireEvent(changed);
+        }
+        EXPECT_EQ(view->DeferredChanges().size(), c.changed.size() + size_t(c.others));
+        view->SetModeActive(true);
+        EXPECT_TRUE(view->DeferredChanges().empty());
+        const std::set<CObjectID, ObjectIDOrder> anew = pagesOf(c.changed);
+        for (int i = 0; i < view->List()->GetCellCount(); ++i) {
+            const CObjectID key = view->Cell(i)->key;
+            EXPECT_EQ(view->Cell(i)->state, c.every || anew.count(key) ? CQueueView::StateNone : CQueueView::StateReady)
+                << key.Text().toStdString();
+        }
+        CQueueViewFiltered fresh(m_document);
+        ASSERT_TRUE(fresh.Create());
+        fresh.resize(800, 600);
+        fresh.OnDocumentOpened();
+        fresh.SetModeActive(true);
+        EXPECT_EQ(view->CellKeys(), fresh.CellKeys());
     }
 }
 
