@@ -18,6 +18,7 @@
 #include "app/jobopening.h"
 #include "app/apptitle.h"
 #include "app/mainframe.h"
+#include "app/programwindows.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
 #include "app/splashwnd.h"
@@ -459,41 +460,10 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     Step("window classes");
     // Dialogs place the owner-drawn controls by class name, so the names are known first.
-    CMenuList::RegisterWindowClass();
-    CPickList::RegisterWindowClass();
-    COwnerCtl::RegisterWindowClass();
-    COwnerCellCtl::RegisterWindowClass();
-    CGridCtrl::RegisterWindowClass();
-    CButtonListCtl::RegisterClass();
+    RegisterProgramWindowClasses();
 
     Step("main frame");
-    SetModeFrameFactory(3, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new CIndividualImagesFrame(document, parent);
-    });
-    SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new CMatchFrame(document, parent);
-    });
-    SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        auto* frame = new CPosesFrame(document, parent);
-        if (frame->OnCreate() == -1) {
-            delete frame;
-            return nullptr;
-        }
-        return frame;
-    });
-    SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new CQueueFrame(document, parent);
-    });
-    SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new COrdersFrame(document, parent);
-    });
-    SetModeFrameFactory(7, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-        return new CSheetFormFrame(document, parent);
-    });
-    // File > Print reaches the item sheets through their pages, Print for folder through its
-    // design and report sheet windows.
-    InstallItemSheetPagesMaker();
-    InstallFolderSheetsSteps();
+    InstallProgramModeFrames();
     m_mainFrame = std::make_unique<CMainFrame_Item>(m_document);
     if (!m_mainFrame->Create()) {
         m_mainFrame.reset();

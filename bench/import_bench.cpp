@@ -22,6 +22,7 @@
 #include "views/poses/posesowners.h"
 #include "app/individualimagesframe.h"
 #include "app/mainframe.h"
+#include "app/programwindows.h"
 #include "app/matchframe.h"
 #include "app/ordersframe.h"
 #include "app/posesframe.h"
@@ -958,37 +959,8 @@ BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)-
 void PrepareMainFrame()
 {
     static const bool done = [] {
-        CMenuList::RegisterWindowClass();
-        CPickList::RegisterWindowClass();
-        COwnerCtl::RegisterWindowClass();
-        COwnerCellCtl::RegisterWindowClass();
-        CGridCtrl::RegisterWindowClass();
-        CButtonListCtl::RegisterClass();
-        SetModeFrameFactory(3, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            return new CIndividualImagesFrame(document, parent);
-        });
-        SetModeFrameFactory(5, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            return new CMatchFrame(document, parent);
-        });
-        SetModeFrameFactory(4, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            auto* frame = new CPosesFrame(document, parent);
-            if (frame->OnCreate() == -1) {
-                delete frame;
-                return nullptr;
-            }
-            return frame;
-        });
-        SetModeFrameFactory(9, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            return new CQueueFrame(document, parent);
-        });
-        SetModeFrameFactory(2, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            return new COrdersFrame(document, parent);
-        });
-        SetModeFrameFactory(7, [](const DocumentPtr& document, QWidget* parent) -> CChildFrame* {
-            return new CSheetFormFrame(document, parent);
-        });
-        InstallItemSheetPagesMaker();
-        InstallFolderSheetsSteps();
+        RegisterProgramWindowClasses();
+        InstallProgramModeFrames();
         return true;
     }();
     (void)done;
