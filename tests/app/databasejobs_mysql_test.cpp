@@ -219,6 +219,21 @@ private:
     sql::ConnectionSettings m_settings;
 };
 
+// Options > Job/file types > "Create or upgrade the job database...", the connect dialog answered
+// with the settings: the message boxes it showed, and how often the dialog was asked.
+void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked)
+{
+    AnsweringUi ui(settings);
+    ScopedUserInterface installed(&ui);
+    COptions options;
+    COptionsDlg sheet(options, 6);
+    auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
+    ASSERT_TRUE(page);
+    boxes.clear();
+    page->SetUpDatabase()->click();
+    asked = ui.asked;
+}
+
 TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANewerOne)
 {
     const QString database = m_database + QStringLiteral("_setup");
@@ -304,14 +319,8 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     sql::ConnectionSettings settings = ServerConnection(m_database);
     settings.rememberPassword = true;
     {
-        AnsweringUi ui(settings);
-        ScopedUserInterface installed(&ui);
-        COptions options;
-        COptionsDlg sheet(options, 6);
-        auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
-        ASSERT_TRUE(page);
-        m_boxes.clear();
-        page->SetUpDatabase()->click();
+        int asked = 0;
+        SetUpJobDatabaseThroughOptions(settings, m_boxes, asked);
         EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
                                                       "File > SQL job > New SQL job makes database jobs from now on.")
                                            .arg(m_database)});
@@ -392,15 +401,9 @@ TEST_F(DatabaseJobCommands, ANewLabsSetUpOfTheJobDatabaseMakesDatabaseJobsUsable
     sql::ConnectionSettings settings = ServerConnection(m_database);
     settings.rememberPassword = true;
     {
-        AnsweringUi ui(settings);
-        ScopedUserInterface installed(&ui);
-        COptions options;
-        COptionsDlg sheet(options, 6);
-        auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
-        ASSERT_TRUE(page);
-        m_boxes.clear();
-        page->SetUpDatabase()->click();
-        EXPECT_EQ(ui.asked, 1);
+        int asked = 0;
+        SetUpJobDatabaseThroughOptions(settings, m_boxes, asked);
+        EXPECT_EQ(asked, 1);
         EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
                                                       "File > New makes database jobs from now on.")
                                            .arg(m_database)});

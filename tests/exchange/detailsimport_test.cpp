@@ -83,7 +83,25 @@ struct Session {
         for (int i = 1; i <= count; ++i)
             job.manager->job()->addImage(QStringLiteral("/pictures/IMG_%1.jpg").arg(i), QString(), picture, QString());
     }
+    // The pupils matched to as many pictures, each picture's background named by the row's
+    // seventh field.
+    void MapBackgroundsOfPictures(int count)
+    {
+        AddImages(count);
+        MapPupils();
+        options().ItemMatchImage = true;
+        options().ImportBackground = true;
+        options().FieldBackground = No(7);
+    }
 };
+
+// A picture in a folder of its own, outside the import file's.
+void SaveSecretPicture(const QTemporaryDir& outside)
+{
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+}
 
 } // namespace
 
@@ -486,18 +504,13 @@ TEST(DetailsImportRun, MasksAndBackgroundsBesideTheFileLoadOncePerTextAndAMissin
 TEST(DetailsImportRun, APictureNamedOutsideTheFilesFoldersIsNotLoaded)
 {
     Session s;
-    s.AddImages(4);
-    s.MapPupils();
-    s.options().ItemMatchImage = true;
-    s.options().ImportBackground = true;
-    s.options().FieldBackground = No(7);
+    s.MapBackgroundsOfPictures(4);
     QTemporaryDir outside;
-    QImage picture(10, 10, QImage::Format_RGB32);
-    picture.fill(Qt::cyan);
-    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+    ASSERT_NO_FATAL_FAILURE(SaveSecretPicture(outside));
     const QString file = WriteFile(QStringLiteral("pupils.txt"), QByteArray());
     const QString here = QFileInfo(file).absolutePath();
-    ASSERT_TRUE(picture.save(here + QStringLiteral("/sky.png")));
+    QFile::remove(here + QStringLiteral("/sky.png"));
+    ASSERT_TRUE(QFile::copy(outside.filePath(QStringLiteral("secret.png")), here + QStringLiteral("/sky.png")));
     const QString climb = QDir(here).relativeFilePath(outside.filePath(QStringLiteral("secret.png")));
     ASSERT_TRUE(climb.startsWith(QLatin1String("..")));
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.png")), here + QStringLiteral("/link.png")));
@@ -522,15 +535,9 @@ TEST(DetailsImportRun, APictureNamedOutsideTheFilesFoldersIsNotLoaded)
 TEST(DetailsImportRun, ADrawingNamedAsAPictureIsNotLoaded)
 {
     Session s;
-    s.AddImages(1);
-    s.MapPupils();
-    s.options().ItemMatchImage = true;
-    s.options().ImportBackground = true;
-    s.options().FieldBackground = No(7);
+    s.MapBackgroundsOfPictures(1);
     QTemporaryDir outside;
-    QImage picture(10, 10, QImage::Format_RGB32);
-    picture.fill(Qt::cyan);
-    ASSERT_TRUE(picture.save(outside.filePath(QStringLiteral("secret.png"))));
+    ASSERT_NO_FATAL_FAILURE(SaveSecretPicture(outside));
     const QString file = WriteFile(QStringLiteral("pupils.txt"), "1,,,,,,sky.png\n");
     const QString here = QFileInfo(file).absolutePath();
     {
