@@ -219,6 +219,15 @@ private:
     sql::ConnectionSettings m_settings;
 };
 
+// The main frame's File menu command, its state brought up to date as opening the menu does.
+QAction* FileMenuCommand(UINT id)
+{
+    CMainFrame_Item* frame = theApp.GetMainFrame();
+    QMenu* file = frame->menuBar()->actions().first()->menu();
+    frame->UpdateCommands(file);
+    return FindMenuCommand(file, id);
+}
+
 // Options > Job/file types > "Create or upgrade the job database...", the connect dialog answered
 // with the settings: the message boxes it showed, and how often the dialog was asked.
 void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked)
@@ -288,12 +297,6 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     sql::CloseDatabase();
     theApp.SetDatabaseConnector(nullptr);
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
-    const auto fileCommand = [](UINT id) -> QAction* {
-        CMainFrame_Item* frame = theApp.GetMainFrame();
-        QMenu* file = frame->menuBar()->actions().first()->menu();
-        frame->UpdateCommands(file);
-        return FindMenuCommand(file, id);
-    };
     const auto rejectConnect = [](QDialog* dialog) {
         EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
         dialog->reject();
@@ -302,7 +305,7 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     ASSERT_FALSE(DatabaseJobsAvailable());
     for (UINT id : {ID_FILE_NEW_SQL, ID_FILE_OPEN_SQL}) {
         SCOPED_TRACE(id);
-        QAction* command = fileCommand(id);
+        QAction* command = FileMenuCommand(id);
         ASSERT_TRUE(command);
         EXPECT_TRUE(command->isEnabled()) << "offered before the database is connected";
         EXPECT_EQ(command->statusTip(), ConnectFirstText());
@@ -326,10 +329,10 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
                                            .arg(m_database)});
     }
     EXPECT_TRUE(DatabaseJobsAvailable());
-    EXPECT_TRUE(fileCommand(ID_FILE_NEW_SQL)->statusTip().isEmpty());
+    EXPECT_TRUE(FileMenuCommand(ID_FILE_NEW_SQL)->statusTip().isEmpty());
     {
         JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
-        fileCommand(ID_FILE_NEW_SQL)->trigger();
+        FileMenuCommand(ID_FILE_NEW_SQL)->trigger();
         EXPECT_TRUE(answer.Answered());
     }
     ASSERT_TRUE(Document()->IsOpen());
@@ -345,7 +348,7 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     EXPECT_EQ(kept.databaseName, m_database);
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
     ASSERT_FALSE(DatabaseJobsAvailable());
-    QAction* open = fileCommand(ID_FILE_OPEN_SQL);
+    QAction* open = FileMenuCommand(ID_FILE_OPEN_SQL);
     ASSERT_TRUE(open);
     EXPECT_TRUE(open->isEnabled());
     m_boxes.clear();
@@ -374,12 +377,6 @@ TEST_F(DatabaseJobCommands, ANewLabsSetUpOfTheJobDatabaseMakesDatabaseJobsUsable
     sql::CloseDatabase();
     theApp.SetDatabaseConnector(nullptr);
     WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 0);
-    const auto fileCommand = [](UINT id) -> QAction* {
-        CMainFrame_Item* frame = theApp.GetMainFrame();
-        QMenu* file = frame->menuBar()->actions().first()->menu();
-        frame->UpdateCommands(file);
-        return FindMenuCommand(file, id);
-    };
     {
         jobfiletest::ModalAnswer connect(QString(), [](QDialog* dialog) {
             EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
@@ -394,7 +391,7 @@ TEST_F(DatabaseJobCommands, ANewLabsSetUpOfTheJobDatabaseMakesDatabaseJobsUsable
                                                          "database...\"")));
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
-    QAction* collection = fileCommand(ID_FILE_JOB_COLLECTION);
+    QAction* collection = FileMenuCommand(ID_FILE_JOB_COLLECTION);
     ASSERT_TRUE(collection);
     EXPECT_FALSE(collection->isEnabled()) << "a job file has no job collection";
 
@@ -411,14 +408,14 @@ TEST_F(DatabaseJobCommands, ANewLabsSetUpOfTheJobDatabaseMakesDatabaseJobsUsable
     ASSERT_TRUE(DatabaseJobsAvailable());
     {
         JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
-        fileCommand(ID_FILE_NEW)->trigger();
+        FileMenuCommand(ID_FILE_NEW)->trigger();
         EXPECT_TRUE(answer.Answered());
     }
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
     EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
-    EXPECT_TRUE(fileCommand(ID_FILE_JOB_COLLECTION)->isEnabled()) << "without a restart";
-    EXPECT_TRUE(fileCommand(ID_FILE_EXPORT_QWF)->isEnabled());
+    EXPECT_TRUE(FileMenuCommand(ID_FILE_JOB_COLLECTION)->isEnabled()) << "without a restart";
+    EXPECT_TRUE(FileMenuCommand(ID_FILE_EXPORT_QWF)->isEnabled());
 }
 
 } // namespace

@@ -113,6 +113,14 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    // The file imported through the mapping dialog (which must have shown; `texts` the messages
+    // said, for the failure), its pictures loaded and the summary shown.
+    static void ImportMapped(ImportFile& import, const QString& path, const bool& mapped, const QStringList& texts)
+    {
+        ASSERT_TRUE(import.importFile(path, nullptr)) << texts.join('|').toStdString();
+        ASSERT_TRUE(mapped);
+        FinishLoader(import.thread());
+    }
     // Once the mapping dialog shows, maps these subject fields a page each (`unique` also marked as
     // the one that finds a subject the job has), lets `more` fill the later pages, and presses OK;
     // `mapped` tells that it showed.
@@ -527,9 +535,7 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
 
     LazySettings settings;
     ImportFile import(&settings, m_manager.get());
-    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
-    ASSERT_TRUE(mapped);
-    FinishLoader(import.thread());
+    ASSERT_NO_FATAL_FAILURE(ImportMapped(import, base + QStringLiteral("/pupils.csv"), mapped, texts));
     EXPECT_EQ(m_document->GetSubjects().size(), 4);
     const QString expected = QStringLiteral("Imported 4 rows: 4 subjects (3 new), 2 folders (2 new), 1 family (1 new).\n"
                                             "1 row skipped.\n1 picture loaded.");
@@ -574,9 +580,7 @@ TEST_P(ImportBothBackEnds, TheSummaryCountsNewFamiliesAndGroupsTheDigits)
     });
     LazySettings settings;
     ImportFile import(&settings, m_manager.get());
-    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
-    ASSERT_TRUE(mapped);
-    FinishLoader(import.thread());
+    ASSERT_NO_FATAL_FAILURE(ImportMapped(import, base + QStringLiteral("/pupils.csv"), mapped, texts));
     EXPECT_EQ(m_document->GetFamilies().size(), 1010);
     const QString expected =
         QStringLiteral("Imported 1,200 rows: 1,200 subjects (1,200 new), 3 folders (2 new), 1,010 families (1,008 new).\n"
@@ -661,9 +665,7 @@ TEST_P(ImportBothBackEnds, AMalformedQuotedFieldIsAskedAboutAndSkipped)
 
     LazySettings settings;
     ImportFile import(&settings, m_manager.get());
-    ASSERT_TRUE(import.importFile(base + QStringLiteral("/pupils.csv"), nullptr)) << texts.join('|').toStdString();
-    ASSERT_TRUE(mapped);
-    FinishLoader(import.thread());
+    ASSERT_NO_FATAL_FAILURE(ImportMapped(import, base + QStringLiteral("/pupils.csv"), mapped, texts));
     // The summary comes once the picture loader has looked for pictures and ended.
     QDeadlineTimer deadline(30000);
     while (import.summary().isEmpty() && !deadline.hasExpired())

@@ -113,6 +113,17 @@ QStringList FamiliesAsTexts(const DocumentPtr& document)
     return texts;
 }
 
+// A database job's back end set to merge an import in rounds, or row by row; null, and a failure
+// said, for another back end.
+CTheDocumentSQL* MergingInRounds(const DocumentPtr& document, bool rounds)
+{
+    auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
+    EXPECT_TRUE(database);
+    if (database)
+        database->SetMergeInRounds(rounds);
+    return database;
+}
+
 } // namespace
 
 TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
@@ -169,11 +180,9 @@ TEST_F(DatabaseImport, SubjectsInRoundsAreTheRowsOneByOneGives)
                     .arg(i % 6 == 0 ? QStringLiteral("FL%1").arg(i % 2) : QString());
     }
     auto importInto = [&text](const DocumentPtr& document, bool rounds) {
-        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
-        EXPECT_TRUE(database);
+        auto* database = MergingInRounds(document, rounds);
         if (!database)
             return;
-        database->SetMergeInRounds(rounds);
         DatabaseManager manager(document);
         const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
         const db_id_t last = manager.subjectFields()->addField(QStringLiteral("Last"), DFT_TEXT, DSR_LAST_NAME);
@@ -339,11 +348,9 @@ TEST_F(DatabaseImport, MillionRowShapedRoundsAnswerAsOneByOneAndAsReadAgain)
         return texts;
     };
     auto importInto = [&text](const DocumentPtr& document, bool rounds) {
-        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
-        EXPECT_TRUE(database);
+        auto* database = MergingInRounds(document, rounds);
         if (!database)
             return;
-        database->SetMergeInRounds(rounds);
         DatabaseManager manager(document);
         const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
         // A folder and a family the file names, with a subject each, their lists read first.
@@ -427,11 +434,9 @@ TEST_F(DatabaseImport, ImportedFamiliesAreNotHeldAndAnswerFromTheirRowsAsHeldOne
                       .arg(r == 0 ? QStringLiteral("rEnAmEd") : r % 2 ? QStringLiteral("FAM%1").arg(r) : QStringLiteral("New%1").arg(r))
                       .arg(QStringLiteral("second%1").arg(r));
     auto importInto = [](const DocumentPtr& document, const QString& text, bool rounds) {
-        auto* database = dynamic_cast<CTheDocumentSQL*>(document->Impl());
-        EXPECT_TRUE(database);
+        auto* database = MergingInRounds(document, rounds);
         if (!database)
             return;
-        database->SetMergeInRounds(rounds);
         DatabaseManager manager(document);
         db_id_t id = manager.subjectFields()->fieldIdByName(QStringLiteral("ID"));
         if (id.IsEmpty())
