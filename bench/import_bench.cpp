@@ -975,7 +975,7 @@ void BM_ImportWithMainFrame(benchmark::State& state)
         state.SkipWithError(g_database.why.toUtf8().constData());
         return;
     }
-    std::vector<double> framed, bare, framedCpu, bareCpu;
+    std::vector<double> framed, bare, framedCpu, bareCpu, plain;
     int shown = -1;
     std::unique_ptr<CMainFrame_Item> frame;
     auto settle = [] {
@@ -1025,6 +1025,10 @@ void BM_ImportWithMainFrame(benchmark::State& state)
         const bool frameFirst = framed.size() % 2 == 0;
         run(frameFirst);
         run(!frameFirst);
+        // The plain libraries reading the same file, beside each pair.
+        const auto plainStart = Clock::now();
+        benchmark::DoNotOptimize(PlainRead(MillionFilePath()));
+        plain.push_back(std::chrono::duration<double>(Clock::now() - plainStart).count());
     }
     state.counters["rows"] = MillionRows();
     state.counters["frame_s"] = Median(framed);
@@ -1032,6 +1036,8 @@ void BM_ImportWithMainFrame(benchmark::State& state)
     state.counters["frame_cpu_s"] = Median(framedCpu);
     state.counters["bare_cpu_s"] = Median(bareCpu);
     state.counters["frame_to_bare"] = Median(framed) / Median(bare);
+    state.counters["plain_s"] = Median(plain);
+    state.counters["ratio_to_plain"] = Median(framed) / Median(plain);
     state.counters["rows_shown"] = shown;
 }
 BENCHMARK(BM_ImportWithMainFrame)
