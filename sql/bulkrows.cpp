@@ -134,8 +134,7 @@ void BulkRows::AppendLoadText(const Value& v, QByteArray* out)
         out->append(v.AsBool() ? '1' : '0');
         return;
     case Value::Text: {
-        // The load reads the data as it comes (CHARACTER SET binary): texts go as UTF-8, the
-        // connection's character set.
+        // Texts go as UTF-8, the connection's character set, which the load reads them in.
         const QByteArray bytes = v.TextCodePage() == Value::Utf8CodePage ? v.TextBytes() : v.ToCodePage(Value::Utf8CodePage);
         AppendEscaped(bytes.constData(), bytes.size(), out);
         return;
@@ -194,9 +193,12 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
         std::unique_ptr<Transaction> transaction = savepoint ? std::make_unique<Transaction>(m_server) : nullptr;
         if (m_load) {
             // The file name is the statement's own: the connection serves these rows whatever it
-            // says. The data is read as it comes (CHARACTER SET binary): texts are UTF-8 already.
+            // says. The data is read as the connection's UTF-8, so that each text is converted
+            // into its column's character set as an insert converts it (read as binary, a text
+            // column of another set would take the UTF-8 bytes as its own letters); bytes go into
+            // binary columns as they are.
             const QByteArray load = "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + m_table
-                                    + " CHARACTER SET binary FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
+                                    + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
                                     + m_columns + ")";
             if (!m_server.LoadLocalRows(load, m_text, m_rows))
                 throw CMyException(E_FAIL, QStringLiteral("The database server stopped taking bulk rows while they were being made"));

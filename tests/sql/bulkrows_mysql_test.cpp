@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTextCodec>
 
 #include <vector>
 
@@ -312,6 +313,46 @@ TEST_P(BulkRowsTest, ValuesTheInsertTakesWithANoteGoInAsTheInsertWritesThem)
     writer.Add({Value(std::int32_t(11)), Value(), Value(QStringLiteral("abcdef"))});
     EXPECT_ANY_THROW(writer.Write());
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Noted WHERE Id>=10")->GetSingleValue().ToInt(), 0);
+}
+
+// A text column of another character set than the connection's: the load converts each text into
+// it as the insert does, never storing the UTF-8 bytes as that set's letters.
+TEST_P(BulkRowsTest, TextsGoIntoColumnsOfOtherCharacterSetsAsTheInsertConvertsThem)
+{
+    m_db->Query("CREATE TABLE Coded (Id INT NOT NULL PRIMARY KEY, Western VARCHAR(40) CHARACTER SET latin1,"
+                " Cyrillic VARCHAR(40) CHARACTER SET cp1251, Bytes VARBINARY(40))");
+    struct Case {
+        QString western, cyrillic;
+        QByteArray bytes;
+    } cases[] = {
+        {QString::fromUtf8("Øre Ærø café ß"), QString::fromUtf8("Дмитрий"), QByteArray("\xc3\xa9\xff", 3)},
+        {QString::fromUtf8("tab\there\\N\nend"), QString::fromUtf8("ё\tЁ\\"), QByteArray("\t\\\0\n", 4)},
+    };
+    QTextCodec* cp1251 = QTextCodec::codecForName("windows-1251");
+    ASSERT_TRUE(cp1251);
+    BulkRows writer(*m_db, QStringLiteral("Coded"), {"Id", "Western", "Cyrillic", "Bytes"}, 4);
+    std::int32_t id = 0;
+    for (const Case& c : cases)
+        writer.Add({Value(++id), Value(c.western), Value(c.cyrillic), Value(c.bytes)});
+    EXPECT_EQ(writer.Write(), GetParam().path);
+    auto rows = m_db->Query("SELECT Id,HEX(Western),HEX(Cyrillic),HEX(Bytes),Western,Cyrillic FROM Coded ORDER BY Id");
+    id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(rows->Next());
+        ++id;
+        Value v;
+        rows->GetValue(1, &v);
+        EXPECT_EQ(v.ToQString().toStdString(), QByteArray(c.western.toLatin1()).toHex().toUpper().toStdString());
+        rows->GetValue(2, &v);
+        EXPECT_EQ(v.ToQString().toStdString(), cp1251->fromUnicode(c.cyrillic).toHex().toUpper().toStdString());
+        rows->GetValue(3, &v);
+        EXPECT_EQ(v.ToQString().toStdString(), c.bytes.toHex().toUpper().toStdString());
+        rows->GetValue(4, &v);
+        EXPECT_EQ(v.ToQString(), c.western) << "read back through the connection's character set";
+        rows->GetValue(5, &v);
+        EXPECT_EQ(v.ToQString(), c.cyrillic);
+    }
 }
 
 TEST_P(BulkRowsTest, TheClientReadsNoFileTheServerAsksFor)
