@@ -10,7 +10,9 @@
 #include "platform/storage/storage.h"
 #include "zorimage/textformats.h"
 
+#include <QFile>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <cstring>
 
 using namespace zorImage;
@@ -19,6 +21,18 @@ using namespace designengine;
 
 namespace {
 const char kSource[] = "designtemplate";
+
+// What tells a file written since: its times of change (to the nanosecond), size, inode and
+// device; all 0 where it cannot be read.
+std::array<qint64, 6> FileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec,
+            qint64(info.st_size), qint64(info.st_ino), qint64(info.st_dev), 1};
+}
 
 struct VersionNames {
     const char* main;
@@ -134,8 +148,19 @@ ComPtr<IImage> CDesignTemplate::GetVersionField(int version, bool editable, Vers
     if (name.isEmpty())
         return {};
     if (!m_editable && editable) {
-        // A template that is not edited keeps its storage as it was loaded: a caller's own
-        // composition is a copy of the one read first (a print asks for one a page).
+        // A caller's own composition is a copy of the one read first (a print asks for one a
+        // page), while what it was read from stays as it was: a file written since (a designer's
+        // save, here or on another workstation) is read again, as a fresh load reads it, and a
+        // stored design, which nothing cheap tells unchanged, is loaded fresh each time.
+        if (m_source.kind == DesignSourceDatabase)
+            return LoadVersionImage(name, true);
+        if (m_source.kind == DesignSourceFile) {
+            const std::array<qint64, 6> stamp = FileStamp(m_source.path);
+            if (stamp != m_readStamp) {
+                m_readCompositions.clear();
+                m_readStamp = stamp;
+            }
+        }
         ComPtr<IImage>& read = m_readCompositions[name];
         if (!read)
             read = LoadVersionImage(name, true);

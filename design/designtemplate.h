@@ -7,6 +7,7 @@
 #include "design/designsource.h"
 
 #include <QByteArray>
+#include <array>
 #include <map>
 #include <set>
 
@@ -195,6 +196,8 @@ private:
     std::map<QString, DesignLayerOptionPtr> m_optionMap;
     std::map<QString, DesignImageEntry> m_imageCache;
     std::map<int, DesignVersionEntry> m_versions;
-    // Of a template that is not edited: each composition read by name, which own copies are made from.
+    // Of a template that is not edited: each composition read by name, which own copies are made from,
+    // while the source stays as it was when they were read (for a file: its stamp below).
     std::map<QString, ComPtr<zorImage::IImage>> m_readCompositions;
+    std::array<qint64, 6> m_readStamp{};
 };

@@ -317,7 +317,7 @@ TEST_F(DesignTemplates, EditableTemplatesShareTheirCachePrintingOnesCopyForEdito
 
 // A printing template reads each composition once; every own copy is the stored one, apart from the
 // others, until the template is loaded again.
-TEST_F(DesignTemplates, PrintingCopiesComeFromTheCompositionReadOnceUntilTheTemplateLoadsAgain)
+TEST_F(DesignTemplates, PrintingCopiesComeFromTheCompositionReadOnceWhileItsFileStaysAsItWas)
 {
     std::shared_ptr<CDesignTemplate> t = NewTemplate(0, false);
     AddChild(t->GetDefaultImage(true).Get());
@@ -343,15 +343,23 @@ TEST_F(DesignTemplates, PrintingCopiesComeFromTheCompositionReadOnceUntilTheTemp
     ASSERT_EQ(second->get_Frame(&size), S_OK);
     EXPECT_DOUBLE_EQ(size.width * 2, changed.width);
 
-    // The file rewritten by a designer: the printing template keeps what it read until it loads again.
+    // The file rewritten by a designer (of this session or another workstation): the printing
+    // template's next copy is of the composition the file holds now, as a fresh load's would be,
+    // without the template loaded again.
     std::shared_ptr<CDesignTemplate> designer = OpenTemplate(DesignSource::File(path), true, false);
     ASSERT_TRUE(designer);
     AddChild(designer->GetDefaultImage(true).Get());
     ASSERT_TRUE(designer->Save());
-    designer.reset();
-    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 2);
-    back->Load(DesignSource::File(path), false);
     EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
+    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
+    // A file that is gone fails the copy as the load would.
+    designer.reset();
+    const QString moved = Path(QStringLiteral("copies-moved.plt"));
+    ASSERT_TRUE(QFile::rename(path, moved));
+    EXPECT_ANY_THROW(back->GetDefaultImage(true));
+    ASSERT_TRUE(QFile::rename(moved, path));
+    EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
+    back->Load(DesignSource::File(path), false);
     EXPECT_EQ(ChildCount(back->GetDefaultImage(true).Get()), 3);
 }
 
