@@ -88,6 +88,7 @@ BulkRows::BulkRows(Server& server, const QString& table, const QStringList& colu
     for (int i = 0; i < columns.size(); ++i)
         m_columns += (i ? "," : "") + server.QuoteIdentifier(columns[i]);
     m_load = server.TakesLocalRows();
+    m_binaryTexts = m_load && server.ColumnsTakeUtf8AsItIs(table, columns);
 }
 
 void BulkRows::Add(const Value* values)
@@ -193,12 +194,13 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
         std::unique_ptr<Transaction> transaction = savepoint ? std::make_unique<Transaction>(m_server) : nullptr;
         if (m_load) {
             // The file name is the statement's own: the connection serves these rows whatever it
-            // says. The data is read as the connection's UTF-8, so that each text is converted
-            // into its column's character set as an insert converts it (read as binary, a text
-            // column of another set would take the UTF-8 bytes as its own letters); bytes go into
-            // binary columns as they are.
+            // says. Texts go as UTF-8: where every column is of utf8mb4 or binary the data is read
+            // as binary (the server checks each text as it stores it, and reads binary faster);
+            // else it is read as UTF-8, so that each text is converted into its column's set as an
+            // insert converts it (read as binary, a latin1 column would take the UTF-8 bytes as
+            // its own letters). Bytes go into binary columns as they are either way.
             const QByteArray load = "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + m_table
-                                    + " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
+                                    + (m_binaryTexts ? " CHARACTER SET binary" : " CHARACTER SET utf8mb4") + " FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
                                     + m_columns + ")";
             if (!m_server.LoadLocalRows(load, m_text, m_rows))
                 throw CMyException(E_FAIL, QStringLiteral("The database server stopped taking bulk rows while they were being made"));

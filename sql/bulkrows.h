@@ -52,6 +52,8 @@ private:
     int m_rowsPerStatement;
     qint64 m_rows = 0;
     bool m_load;
+    // Every column named is of utf8mb4 or of no character set: the load reads its data as binary.
+    bool m_binaryTexts = false;
     // The rows as the load's text, or their values for the statements.
     QByteArray m_text;
     std::vector<Value> m_values;

@@ -13,6 +13,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -102,6 +104,10 @@ struct MySql::Connection {
     unsigned long localRefusedThread = 0;
     // The session whose server said it takes them.
     unsigned long localTakenThread = 0;
+    // Of the session utf8Columns were asked on: per table and columns, whether each is of utf8mb4
+    // or of no character set.
+    unsigned long utf8ColumnsThread = 0;
+    QHash<QString, bool> utf8Columns;
     // The session's server replicates to a cluster (wsrep_on).
     bool replicated = false;
     // A transaction begun with autocommit off (on a cluster node): what runs after the cluster
@@ -1007,6 +1013,33 @@ bool MySql::TakesLocalRows()
     const bool on = Query("SELECT @@GLOBAL.local_infile")->GetSingleValue().ToInt() != 0;
     (on ? d->localTakenThread : d->localRefusedThread) = d->threadId;
     return on;
+}
+
+bool MySql::ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns)
+{
+    d->use("ColumnsTakeUtf8AsItIs");
+    if (columns.isEmpty())
+        return false;
+    if (d->utf8ColumnsThread != d->threadId) {
+        d->utf8Columns.clear();
+        d->utf8ColumnsThread = d->threadId;
+    }
+    const QString key = table + QChar(0) + columns.join(QChar(0));
+    const auto known = d->utf8Columns.constFind(key);
+    if (known != d->utf8Columns.constEnd())
+        return *known;
+    QByteArray text = "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=? AND "
+                      "(CHARACTER_SET_NAME IS NULL OR CHARACTER_SET_NAME='utf8mb4') AND COLUMN_NAME IN (?";
+    for (int i = 1; i < columns.size(); ++i)
+        text += ",?";
+    text += ")";
+    std::unique_ptr<sql::PreparedStmt> count = Prepare(text, int(columns.size()) + 1);
+    count->BindValue(0, Value(table));
+    for (int i = 0; i < columns.size(); ++i)
+        count->BindValue(i + 1, Value(columns[i]));
+    const bool all = count->Execute()->GetSingleValue().ToInt64() == qint64(columns.size());
+    d->utf8Columns.insert(key, all);
+    return all;
 }
 
 bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount)

@@ -45,6 +45,7 @@ public:
     qint64 GetLastInsertId() override;
     bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount) override;
     bool TakesLocalRows() override;
+    bool ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns) override;
     void SettleDeferred() override;
 
     bool IsConnected() const override;

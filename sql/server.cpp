@@ -109,6 +109,7 @@ bool Server::IsSqlite(int) const { return false; }
 QString Server::DatabaseName() const { return QString(); }
 bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
 bool Server::TakesLocalRows() { return false; }
+bool Server::ColumnsTakeUtf8AsItIs(const QString&, const QStringList&) { return false; }
 
 void Server::SettleDeferred() {}
 bool Server::IsConnected() const { return false; }

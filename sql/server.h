@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -109,6 +110,10 @@ public:
     virtual bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
     // Whether LoadLocalRows would run on this session (asked of the server once per session).
     virtual bool TakesLocalRows();
+    // Whether each of the table's columns named is of utf8mb4 or of no character set, so that a
+    // load may read its data as binary (asked once per session, table and columns; false where
+    // any is not, or the table is not found).
+    virtual bool ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns);
     // Waits for the answer of a statement run by PreparedStmt::ExecuteDeferred and throws its
     // failure (again at every call until the transaction rolls back).
     virtual void SettleDeferred();

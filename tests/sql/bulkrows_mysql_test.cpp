@@ -316,7 +316,9 @@ TEST_P(BulkRowsTest, ValuesTheInsertTakesWithANoteGoInAsTheInsertWritesThem)
 }
 
 // A text column of another character set than the connection's: the load converts each text into
-// it as the insert does, never storing the UTF-8 bytes as that set's letters.
+// it as the insert does, never storing the UTF-8 bytes as that set's letters (where every column
+// is of utf8mb4 or binary the load reads its data as binary, the faster way, as the other tests'
+// table does).
 TEST_P(BulkRowsTest, TextsGoIntoColumnsOfOtherCharacterSetsAsTheInsertConvertsThem)
 {
     m_db->Query("CREATE TABLE Coded (Id INT NOT NULL PRIMARY KEY, Western VARCHAR(40) CHARACTER SET latin1,"
@@ -330,6 +332,13 @@ TEST_P(BulkRowsTest, TextsGoIntoColumnsOfOtherCharacterSetsAsTheInsertConvertsTh
     };
     QTextCodec* cp1251 = QTextCodec::codecForName("windows-1251");
     ASSERT_TRUE(cp1251);
+    // Which columns a load may read as binary: each of utf8mb4 or of no character set.
+    EXPECT_FALSE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Coded"), {"Id", "Western", "Cyrillic", "Bytes"}));
+    EXPECT_FALSE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Coded"), {"Id", "Western"}));
+    EXPECT_TRUE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Coded"), {"Id", "Bytes"}));
+    EXPECT_TRUE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Awkward"), {"Id", "Label", "Data", "Fee", "Day", "Stamp", "Ratio"}));
+    EXPECT_FALSE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Awkward"), {"Id", "NoSuchColumn"}));
+    EXPECT_FALSE(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("NoSuchTable"), {"Id"}));
     BulkRows writer(*m_db, QStringLiteral("Coded"), {"Id", "Western", "Cyrillic", "Bytes"}, 4);
     std::int32_t id = 0;
     for (const Case& c : cases)
