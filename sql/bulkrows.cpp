@@ -189,7 +189,7 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
 {
     if (m_rows == 0)
         return Nothing;
-    const Path path = m_load ? LoadData : Statements;
+    Path path = m_load ? LoadData : Statements;
     {
         std::unique_ptr<Transaction> transaction = savepoint ? std::make_unique<Transaction>(m_server) : nullptr;
         if (m_load) {
@@ -202,8 +202,14 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
             const QByteArray load = "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + m_table
                                     + (m_binaryTexts ? " CHARACTER SET binary" : " CHARACTER SET utf8mb4") + " FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
                                     + m_columns + ")";
-            if (!m_server.LoadLocalRows(load, m_text, m_rows))
-                throw CMyException(E_FAIL, QStringLiteral("The database server stopped taking bulk rows while they were being made"));
+            if (!m_server.LoadLocalRows(load, m_text, m_rows)) {
+                // The server stopped taking loads after this writer was made (a refused load takes
+                // no row): its rows, and any it is given later, go by statements.
+                TakeValuesFromLoadText();
+                m_load = false;
+                path = Statements;
+                WriteByStatements();
+            }
         } else {
             WriteByStatements();
         }
@@ -214,6 +220,40 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
     m_values.clear();
     m_rows = 0;
     return path;
+}
+
+void BulkRows::TakeValuesFromLoadText()
+{
+    // Each field's bytes go as the load would have read them: as binary where every column takes
+    // UTF-8 as it is, else as UTF-8 text, converted into its column's set as an insert converts it.
+    m_values.clear();
+    m_values.reserve(size_t(m_rows) * size_t(m_columnCount));
+    QByteArray field;
+    bool null = false;
+    const char* p = m_text.constData();
+    const char* end = p + m_text.size();
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c == '\\' && p + 1 != end) {
+            switch (*++p) {
+            case 't': field.append('\t'); break;
+            case 'n': field.append('\n'); break;
+            case 'r': field.append('\r'); break;
+            case '0': field.append('\0'); break;
+            case 'N': null = true; break;
+            default: field.append(*p); break;
+            }
+        } else if (c == '\t' || c == '\n') {
+            m_values.push_back(null ? Value() : m_binaryTexts ? Value(field) : Value::FromText(field, Value::Utf8CodePage));
+            field.clear();
+            null = false;
+        } else {
+            field.append(c);
+        }
+    }
+    m_text.clear();
+    if (qint64(m_values.size()) != m_rows * m_columnCount)
+        throw CMyException(E_FAIL, QStringLiteral("The bulk rows' load text does not hold their values"));
 }
 
 void BulkRows::WriteByStatements()

@@ -18,7 +18,7 @@ class Server;
 // rows held as the load's text from the start), else in multi-row statements of rowsPerStatement
 // rows, each size prepared once. Either way the same rows, and a row the insert would refuse (a
 // duplicate key, a value that does not fit) fails the whole write. A server that stops taking
-// loads between the writer's making and its write fails the write.
+// loads between the writer's making and its write has the rows written by statements.
 class BulkRows {
 public:
     enum Path { Nothing, LoadData, Statements };
@@ -44,6 +44,7 @@ public:
 private:
     Path WriteRows(bool savepoint);
     void WriteByStatements();
+    void TakeValuesFromLoadText();
 
     Server& m_server;
     QByteArray m_table;

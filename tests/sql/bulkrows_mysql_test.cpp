@@ -377,6 +377,48 @@ TEST_P(BulkRowsTest, TheClientReadsNoFileTheServerAsksFor)
     EXPECT_EQ(ServerText(*m_db).toStdString(), ExpectedText(AwkwardRows()).toStdString());
 }
 
+// The server's switch turned over while a session is open: a writer made before it, and writers
+// made after it, still write every row, by the path the server then takes.
+TEST_P(BulkRowsTest, EveryRowIsWrittenWhenTheServerTurnsItsLoadSwitchMidSession)
+{
+    BulkRows first = Writer();
+    AddAll(first, {{100, Value(QStringLiteral("first")), Value(), Value(), Value(), Value(), Value()}});
+    EXPECT_EQ(first.Write(), GetParam().path);
+    // Made while the session still takes loads (or refuses them), written after the switch turned.
+    const std::vector<Awkward> rows = AwkwardRows();
+    BulkRows writer = Writer();
+    AddAll(writer, rows);
+    ASSERT_TRUE(m_switch.Set(!GetParam().localInfile));
+    const qint64 loads = SessionCount(*m_db, "Com_load");
+    sql::Transaction transaction(*m_db);
+    EXPECT_EQ(writer.Write(), BulkRows::Statements) << "a refused load falls back to statements; a refusing session stays so";
+    EXPECT_EQ(SessionCount(*m_db, "Com_load") - loads, GetParam().localInfile ? 1 : 0) << "the refused load was tried once";
+    // The same writer, and a new one, go on by statements.
+    AddAll(writer, {{101, Value(QStringLiteral("after")), Value(), Value(), Value(), Value(), Value()}});
+    EXPECT_EQ(writer.Write(), BulkRows::Statements);
+    BulkRows later = Writer();
+    AddAll(later, {{102, Value(QStringLiteral("later")), Value(), Value(), Value(), Value(), Value()}});
+    EXPECT_EQ(later.Write(), BulkRows::Statements);
+    transaction.Commit();
+    EXPECT_EQ(SessionCount(*m_db, "Com_load") - loads, GetParam().localInfile ? 1 : 0);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Awkward WHERE Id>=100")->GetSingleValue().ToInt(), 3);
+    m_db->Query("DELETE FROM Awkward WHERE Id>=100");
+    EXPECT_EQ(ServerText(*m_db).toStdString(), ExpectedText(rows).toStdString());
+
+    // Columns of another character set take the fallen-back texts converted, bytes as they are.
+    ASSERT_TRUE(m_switch.Set(GetParam().localInfile));
+    std::unique_ptr<sql::MySql> fresh = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(fresh);
+    fresh->Query("CREATE TABLE Western (Id INT NOT NULL PRIMARY KEY, Name VARCHAR(40) CHARACTER SET latin1, Bytes VARBINARY(40))");
+    BulkRows western(*fresh, QStringLiteral("Western"), {"Id", "Name", "Bytes"}, 4);
+    western.Add({Value(std::int32_t(1)), Value(QString::fromUtf8("Øre\tß\\N")), Value(QByteArray("\xc3\xa9\xff\t\\\0", 6))});
+    ASSERT_TRUE(m_switch.Set(!GetParam().localInfile));
+    EXPECT_EQ(western.Write(), BulkRows::Statements);
+    EXPECT_EQ(fresh->Query("SELECT CONCAT(HEX(Name),'|',HEX(Bytes)) FROM Western")->GetSingleValue().ToQString().toStdString(),
+              (QString::fromUtf8("Øre\tß\\N").toLatin1().toHex().toUpper() + "|" + QByteArray("\xc3\xa9\xff\t\\\0", 6).toHex().toUpper())
+                  .toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, BulkRowsTest,
                          ::testing::Values(PathCase{"LoadData", true, BulkRows::LoadData},
                                            PathCase{"Statements", false, BulkRows::Statements}),
