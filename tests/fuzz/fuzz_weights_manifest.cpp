@@ -15,15 +15,19 @@
 #include <unistd.h>
 
 namespace {
-const QString& Folder()
-{
-    static const QString folder = [] {
-        const QString path = QStringLiteral("/dev/shm/orvanta-fuzz-weights-%1").arg(::getpid());
-        QDir().mkpath(path);
-        return path;
-    }();
-    return folder;
-}
+// The run's folder, made at the start and removed at exit by the one object that holds its path (a
+// path held apart could be gone by then, and an empty one would name the current folder).
+struct RunFolder {
+    const QString path = QStringLiteral("/dev/shm/orvanta-fuzz-weights-%1").arg(::getpid());
+    RunFolder() { QDir().mkpath(path); }
+    ~RunFolder()
+    {
+        if (path.startsWith(QLatin1String("/dev/shm/orvanta-fuzz-weights-")))
+            QDir(path).removeRecursively();
+    }
+} runFolder;
+
+const QString& Folder() { return runFolder.path; }
 
 void Write(const QString& name, const QByteArray& bytes)
 {
@@ -31,10 +35,6 @@ void Write(const QString& name, const QByteArray& bytes)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
         std::abort();
 }
-
-struct RemoveFolder {
-    ~RemoveFolder() { QDir(Folder()).removeRecursively(); }
-} removeFolder;
 } // namespace
 
 // Whole stacks for every block: Qt is built without frame pointers, and the suppression of its JSON
