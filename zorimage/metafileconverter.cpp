@@ -7,18 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-extern "C" {
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-}
-#include <emf2svg.h>
 
 namespace zorImage {
 namespace codec {
@@ -31,109 +27,89 @@ constexpr quint32 kEmfSignature = 0x464D4520u; // " EMF"
 quint16 Word(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 Long(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 
-// What the child sends back: a status byte ('S' the drawing follows, 'E' a message follows).
-bool WriteAll(int fd, const char* data, size_t size)
+// The converter program stands beside the library that holds this code (the shared runtime), in a
+// build folder as where it is installed.
+QByteArray ConverterPath()
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&ConverterPath), &info) == 0 || !info.dli_fname)
+        return QByteArray();
+    QByteArray path(info.dli_fname);
+    const int slash = path.lastIndexOf('/');
+    return (slash < 0 ? QByteArray() : path.left(slash + 1)) + "metafilesvg";
+}
+
+QString StartError(int error)
+{
+    return QStringLiteral("the metafile converter cannot be started: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The metafile as the converter's standard input: a file in memory, so that the converter may end
+// before reading it all without the writer caring.
+int MetafileInput(const QByteArray& data)
+{
+    const int fd = ::memfd_create("metafile", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const char* at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error != 0 ? error : EIO;
+            return -1;
+        }
+        at += n;
+        left -= n;
     }
-    return true;
-}
-
-[[noreturn]] void ChildAnswer(int fd, char status, const char* data, size_t size)
-{
-    WriteAll(fd, &status, 1);
-    WriteAll(fd, data, size);
-    ::_exit(0);
-}
-
-[[noreturn]] void ChildFail(int fd, const char* text) { ChildAnswer(fd, 'E', text, std::strlen(text)); }
-
-const char* WmfErrorText(wmf_error_t error)
-{
-    switch (error) {
-    case wmf_E_InsMem: return "there is not enough memory to read it";
-    case wmf_E_BadFile: return "it cannot be read";
-    case wmf_E_BadFormat: return "its records are damaged";
-    case wmf_E_EOF: return "it ends before its last record";
-    case wmf_E_DeviceError: return "its drawing cannot be made";
-    default: return "it cannot be read";
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
     }
+    return fd;
 }
 
-[[noreturn]] void ConvertWmfInChild(int fd, QByteArray data)
+// Starts the converter with the metafile on its standard input and its answer to the pipe; a
+// spawn, not a fork: nothing of this process's threads' state goes with it. 0 or the error.
+int StartConverter(const QByteArray& data, MetafileKind kind, const MetafileLimits& limits, int answerFd, pid_t* child)
 {
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options;
-    std::memset(&options, 0, sizeof options);
-    options.function = wmf_svg_function;
-    wmf_error_t status = wmf_api_create(&api, WMF_OPT_FUNCTION | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG, &options);
-    if (status != wmf_E_None)
-        ChildFail(fd, "the metafile reader cannot be started");
-    status = wmf_mem_open(api, reinterpret_cast<unsigned char*>(data.data()), long(data.size()));
-    wmfD_Rect box;
-    if (status == wmf_E_None)
-        status = wmf_scan(api, 0, &box);
-    if (status != wmf_E_None)
-        ChildFail(fd, WmfErrorText(status));
-    wmf_svg_t* svg = WMF_SVG_GetData(api);
-    svg->out = wmf_stream_create(api, nullptr); // a stream in memory
-    svg->Description = const_cast<char*>("Windows metafile");
-    svg->bbox = box;
-    svg->flags |= WMF_SVG_INLINE_IMAGES;
-    unsigned int width = 0, height = 0;
-    wmf_display_size(api, &width, &height, 72, 72);
-    svg->width = width;
-    svg->height = height;
-    status = wmf_play(api, 0, &box);
-    char* bytes = nullptr;
-    unsigned long size = 0;
-    wmf_stream_destroy(api, svg->out, &bytes, &size);
-    if (status != wmf_E_None || !bytes || size == 0)
-        ChildFail(fd, status != wmf_E_None ? WmfErrorText(status) : "it draws nothing");
-    ChildAnswer(fd, 'S', bytes, size);
-}
-
-[[noreturn]] void ConvertEmfInChild(int fd, QByteArray data)
-{
-    generatorOptions options;
-    std::memset(&options, 0, sizeof options);
-    options.nameSpace = const_cast<char*>("");
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    char* out = nullptr;
-    size_t size = 0;
-    // The converter answers 1 when it read every record.
-    if (emf2svg(data.data(), size_t(data.size()), &out, &size, &options) != 1 || !out || size == 0)
-        ChildFail(fd, "its records are damaged");
-    ChildAnswer(fd, 'S', out, size);
-}
-
-// The child's share of memory: what it was forked with and the extra allowed.
-void LimitChild(const MetafileLimits& limits)
-{
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-    if (used > 0) {
-        rlimit memory{used + rlim_t(limits.extraMemory), used + rlim_t(limits.extraMemory)};
-        setrlimit(RLIMIT_AS, &memory);
-    }
-    rlimit cpu{rlim_t(limits.seconds), rlim_t(limits.seconds) + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
-    // A crash of the converter is reported by the parent; no core file is left.
-    rlimit core{0, 0};
-    setrlimit(RLIMIT_CORE, &core);
+    const int input = MetafileInput(data);
+    if (input < 0)
+        return errno;
+    const QByteArray program = ConverterPath();
+    const QByteArray seconds = QByteArray::number(limits.seconds);
+    const QByteArray extra = QByteArray::number(limits.extraMemory);
+    char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(kind == MetafileKind::Wmf ? "wmf" : "emf"),
+                               const_cast<char*>(seconds.constData()), const_cast<char*>(extra.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, answerFd, STDOUT_FILENO);
+    // Nothing else of this process's is the converter's to hold open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // A fault in the converter ends it plainly, whatever this process ignores or blocks.
+    sigset_t plain;
+    sigemptyset(&plain);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXCPU, SIGTERM})
+        sigaddset(&plain, signal);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &plain);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int started = program.isEmpty() ? ENOENT : ::posix_spawn(child, program.constData(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input);
+    return started;
 }
 
 qint64 MillisecondsNow()
@@ -167,25 +143,15 @@ bool MetafileToSvg(const QByteArray& data, MetafileKind kind, QByteArray* svg, Q
     }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        *error = QStringLiteral("the metafile converter cannot be started: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = StartError(errno);
         return false;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
+    pid_t child = -1;
+    if (const int started = StartConverter(data, kind, limits, pipeFds[1], &child)) {
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        *error = QStringLiteral("the metafile converter cannot be started: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = StartError(started);
         return false;
-    }
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        // A fault in the converter ends the child plainly, not through the program's own handlers.
-        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXCPU, SIGTERM})
-            std::signal(signal, SIG_DFL);
-        LimitChild(limits);
-        if (kind == MetafileKind::Wmf)
-            ConvertWmfInChild(pipeFds[1], data);
-        ConvertEmfInChild(pipeFds[1], data);
     }
     ::close(pipeFds[1]);
     const int fd = pipeFds[0];

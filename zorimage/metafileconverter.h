@@ -1,6 +1,7 @@
 // Windows metafiles (WMF through libwmf, EMF through libemf2svg) turned into the SVG drawings that
-// the engine's graphic object holds. The conversion runs in a child process with a time limit, a
-// memory limit and an output limit, so a damaged metafile costs an error message, not the program.
+// the engine's graphic object holds. The conversion runs in a program of its own (metafilesvg, beside
+// the shared runtime) with a time limit, a memory limit and an output limit, so a damaged metafile
+// costs an error message, not the program.
 #pragma once
 
 #include <QByteArray>

@@ -394,6 +394,35 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
     return r;
 }
 
+namespace {
+
+// Qt makes no polygon region of more than 100,000 rows (it answers an empty region and loses its
+// edge table). A taller polygon is cut to the rows from -32,768 to 65,535, more than any device the
+// program draws on holds; cutting at a row keeps the winding of every point on its side, so either
+// fill rule gives the same region within those rows.
+constexpr int kTopRegionRow = -32768;
+constexpr int kBottomRegionRow = 65536;
+constexpr int kTallestPolygonRegion = 100000;
+
+// The polygon's part on one side of a row (Sutherland and Hodgman's step for one edge).
+QPolygon CutAtRow(const QPolygon& polygon, int row, bool keepBelow)
+{
+    QPolygon out;
+    const auto inside = [&](const QPoint& p) { return keepBelow ? p.y() >= row : p.y() <= row; };
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPoint a = polygon.at(i), b = polygon.at((i + 1) % polygon.size());
+        if (inside(a))
+            out << a;
+        if (inside(a) != inside(b)) {
+            const double t = (double(row) - a.y()) / (double(b.y()) - a.y());
+            out << QPoint(int(std::lround(a.x() + t * (double(b.x()) - a.x()))), row);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 HRGN CreatePolygonRgn(const POINT* points, int count, int mode)
 {
     if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING))
@@ -401,6 +430,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int mode)
     QPolygon polygon;
     for (int i = 0; i < count; ++i)
         polygon << QPoint(points[i].x, points[i].y);
+    const QRect bounds = polygon.boundingRect();
+    if (qint64(bounds.bottom()) - bounds.top() > kTallestPolygonRegion)
+        polygon = CutAtRow(CutAtRow(polygon, kTopRegionRow, true), kBottomRegionRow - 1, false);
     auto* r = new RegionObject;
     r->region = QRegion(polygon, mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     return r;

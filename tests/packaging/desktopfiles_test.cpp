@@ -154,6 +154,8 @@ TEST(ProgramOptions, HelpAndVersion)
         {"talbrix", QStringLiteral(TALBRIX_PROGRAM), "Usage: talbrix [OPTION]... [JOB]", "Talbrix " ORVANTA_VERSION "\n"},
         {"diffel", QStringLiteral(DIFFEL_PROGRAM), "Usage: diffel [OPTION]", "Diffel " ORVANTA_VERSION "\n"},
         {"regsvr", QStringLiteral(REGSVR_PROGRAM), "usage: regsvr [-u] library...", "regsvr " ORVANTA_VERSION "\n"},
+        {"metafilesvg", QStringLiteral(METAFILESVG_PROGRAM), "usage: metafilesvg wmf|emf SECONDS EXTRA-BYTES",
+         "metafilesvg " ORVANTA_VERSION "\n"},
         {"startertemplates", QStringLiteral(STARTERTEMPLATES_PROGRAM), "usage: startertemplates FOLDER",
          "startertemplates " ORVANTA_VERSION "\n"},
         {"exporttypes", QStringLiteral(EXPORTTYPES_PROGRAM), "usage: exporttypes COMMONDIR", "exporttypes " ORVANTA_VERSION "\n"},

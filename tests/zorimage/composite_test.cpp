@@ -1105,28 +1105,32 @@ TEST(EngineComposition, HostileStoredItemsTheFuzzerFoundLoadOrAreRefusedAndDraw)
 }
 
 // Found by the engine items fuzzer: a stored clip whose corners lie past any integer once turned
-// into device pixels. Read as every class the fuzzer reads, it loads or is refused, and draws.
+// into device pixels, and a turned one taller than the polygon regions Qt makes (which lost their
+// edge table). Read as every class the fuzzer reads, each loads or is refused, and draws.
 TEST(EngineComposition, AStoredClipPastAnyDeviceDrawsWithoutLeavingTheIntegers)
 {
-    QFile file(testenv::DataPath(QStringLiteral("fuzz/item-huge-clip-frame.bin")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    int loadedAny = 0;
-    for (const CLSID* clsid : {&CLSID_BitmapImage, &CLSID_CompositeImage, &CLSID_TextImage, &CLSID_CurvedTextImage,
-                               &CLSID_HolderImage, &CLSID_LabeledImage, &CLSID_PageImage, &CLSID_BarcodeImage,
-                               &CLSID_Barcode2DImage, &CLSID_GraphicImage}) {
-        auto item = Create<IImage>(*clsid);
-        if (!item || LoadInto(item.Get(), bytes) != S_OK)
-            continue;
-        ++loadedAny;
-        ComPtr<ICompositeImage2> page = Page(2, 2);
-        const TZorFrame frame = Inch(1, 1, 1.5, 1.5);
-        const TZorPlacement whole;
-        if (SUCCEEDED(page->Add(Empty(), 0, &frame, &whole, item.Get()))) {
-            EXPECT_EQ(DrawAt(page.As<IImage>().Get(), 36).size(), QSize(72, 72));
+    for (const char* name : {"item-huge-clip-frame.bin", "item-tall-clip-region.bin"}) {
+        SCOPED_TRACE(name);
+        QFile file(testenv::DataPath(QStringLiteral("fuzz/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        int loadedAny = 0;
+        for (const CLSID* clsid : {&CLSID_BitmapImage, &CLSID_CompositeImage, &CLSID_TextImage, &CLSID_CurvedTextImage,
+                                   &CLSID_HolderImage, &CLSID_LabeledImage, &CLSID_PageImage, &CLSID_BarcodeImage,
+                                   &CLSID_Barcode2DImage, &CLSID_GraphicImage}) {
+            auto item = Create<IImage>(*clsid);
+            if (!item || LoadInto(item.Get(), bytes) != S_OK)
+                continue;
+            ++loadedAny;
+            ComPtr<ICompositeImage2> page = Page(2, 2);
+            const TZorFrame frame = Inch(1, 1, 1.5, 1.5);
+            const TZorPlacement whole;
+            if (SUCCEEDED(page->Add(Empty(), 0, &frame, &whole, item.Get()))) {
+                EXPECT_EQ(DrawAt(page.As<IImage>().Get(), 36).size(), QSize(72, 72));
+            }
         }
+        EXPECT_GT(loadedAny, 0) << "the found input reads as some class";
     }
-    EXPECT_GT(loadedAny, 0) << "the found input reads as some class";
 }
 
 TEST(EngineComposition, SaveLoadSaveIsByteIdenticalForEveryClass)

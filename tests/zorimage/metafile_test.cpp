@@ -10,6 +10,11 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+
 using namespace zitest;
 using namespace zorImage;
 
@@ -130,4 +135,43 @@ TEST(EngineMetafiles, TheConverterKeepsToItsOutputLimit)
     QString error;
     EXPECT_FALSE(codec::MetafileToSvg("plain", codec::MetafileKind::None, &svg, &error));
     EXPECT_EQ(codec::MetafileKindOf("plain"), codec::MetafileKind::None);
+}
+
+// The program converts with other threads at work (a file dialog's gatherer, the engine's drawing
+// threads): whatever lock one of them holds at that moment (the allocator's among them) must not
+// hold the converter, which would then wait out its whole time limit and refuse a sound file.
+TEST(EngineMetafiles, AConversionIsNotHeldByWhatOtherThreadsHoldAsItStarts)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int t = 0; t < 6; ++t) {
+        busy.emplace_back([&stop, t] {
+            std::mt19937 random(unsigned(t) + 1);
+            std::vector<std::unique_ptr<char[]>> held(64);
+            while (!stop.load(std::memory_order_relaxed)) {
+                // Small blocks, and large ones past every size class.
+                const size_t size = random() % 4 == 0 ? size_t(1) << (17 + random() % 4) : 16 + random() % 4096;
+                auto& slot = held[random() % held.size()];
+                slot.reset(new char[size]);
+                slot[0] = char(size);
+            }
+        });
+    }
+    const std::vector<MetafileCase> metafiles = Metafiles();
+    int converted = 0;
+    for (int i = 0; i < 80; ++i) {
+        const MetafileCase& c = metafiles[size_t(i) % metafiles.size()];
+        QByteArray svg;
+        QString error;
+        const bool read = codec::MetafileToSvg(c.bytes, c.kind, &svg, &error);
+        EXPECT_TRUE(read) << c.name << " at conversion " << i << ": " << qPrintable(error);
+        if (!read)
+            break;
+        EXPECT_TRUE(svg.contains("<svg")) << c.name;
+        ++converted;
+    }
+    stop = true;
+    for (std::thread& thread : busy)
+        thread.join();
+    EXPECT_EQ(converted, 80);
 }

@@ -138,6 +138,8 @@ TEST(Records, MakeClipRegion)
         {"two crossing frames keep what both cover", clipOf(2, {wide, tall}, 2), true, {{50, 50}, {42, 42}},
          {{32, 50}, {50, 32}}, false},
         {"two disjoint frames leave nothing", clipOf(2, {wide, apart}, 2), true, {}, {}, true},
+        {"a turned frame taller than the regions Qt makes", ClipOfFrame(TZorFrame{Raw0, 50, 50, 40, 400000, 0.001}), true,
+         {{50, 50}, {32, 2}, {68, 98}}, {{28, 50}, {72, 50}}, false},
         {"no frame beyond the eighth", clipOf(2, {wide, wide, wide, wide, wide, wide, wide, wide}, 9), true,
          {{50, 50}}, {{28, 50}}, false},
     };

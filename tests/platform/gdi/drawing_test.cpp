@@ -69,6 +69,11 @@ void Fill(HDC dc, RECT r, COLORREF color)
 // A five-pointed star drawn in one stroke: its centre is wound twice.
 const POINT kStar[5] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
 
+// Two bars 600,000 rows tall, the inner wound as the outer; their lower corners a row apart, so
+// that neither is a rectangle.
+const POINT kTallBars[10] = {{5, -300000},  {35, -300000}, {35, 300000}, {5, 300001},  {5, -300000},
+                             {15, -300000}, {25, -300000}, {25, 300000}, {15, 300001}, {15, -300000}};
+
 // The star's pixels by the fill rule, counted on a ray to the right from the pixel's point on
 // the device's integer grid: an edge counts from its upper end down to just above its lower
 // one, so that left and top edges are in and right and bottom edges out.
@@ -208,6 +213,24 @@ const DrawingCase kCases[] = {
      },
      {{20, 20, White}, {20, 6, Blue}, {5, 15, Blue}, {1, 1, White}},
      Only([](int x, int y) { return InStar(x, y, Qt::OddEvenFill); }, Blue)},
+    // Regions of polygons taller than Qt makes (100,000 rows): a bar over the whole device round
+    // another wound the same way, so that the rules differ in the device's rows.
+    {"ATallWindingRegionFillsWhatItCoversOnTheDevice",
+     [](HDC dc) {
+         HRGN bars = CreatePolygonRgn(kTallBars, 10, WINDING);
+         WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, bars); });
+         DeleteObject(bars);
+     },
+     {{5, 0, Blue}, {20, 20, Blue}, {34, 39, Blue}, {4, 20, White}, {35, 20, White}},
+     Only([](int x, int) { return In(x, 5, 34); }, Blue)},
+    {"ATallAlternateRegionLeavesWhatIsWoundTwice",
+     [](HDC dc) {
+         HRGN bars = CreatePolygonRgn(kTallBars, 10, ALTERNATE);
+         WithBrush(dc, CreateSolidBrush(RGB(0, 0, 255)), [&] { PaintRgn(dc, bars); });
+         DeleteObject(bars);
+     },
+     {{5, 0, Blue}, {14, 39, Blue}, {15, 20, White}, {24, 20, White}, {25, 20, Blue}, {35, 20, White}},
+     Only([](int x, int) { return In(x, 5, 14) || In(x, 25, 34); }, Blue)},
     {"PolygonFollowsThePolyFillMode",
      [](HDC dc) {
          HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
