@@ -48,11 +48,12 @@ bool InsideReference(const QStringRef& target, bool pictureData)
     return pictureData && t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
-// A picture's reference stays inside only as data, which the renderer tells exactly by a leading
-// "data" (no space before it, in small letters); it takes any other, "#id" too, for a file name.
+// A picture's reference stays inside only as a data: URI, which the renderer tells by a leading
+// "data" as it stands (no space before it, in small letters); it takes any other, "#id" too, for a
+// file name ("database.png" it leaves undrawn, but it names a file all the same).
 bool InsidePicture(const QStringRef& target)
 {
-    return target.startsWith(QLatin1String("data"));
+    return target.startsWith(QLatin1String("data:"));
 }
 
 // Carried drawings within carried drawings checked this deep; a deeper one counts as outside.

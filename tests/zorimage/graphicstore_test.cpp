@@ -472,6 +472,7 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
         // stands; any other is a file name to it.
         {"data: after a space", PictureGraphic(" data:red.png", "xlink:href"), QStringLiteral(" data:red.png")},
         {"data: in capitals", PictureGraphic("DATA:red.png", "xlink:href"), QStringLiteral("DATA:red.png")},
+        {"file whose name begins with data", PictureGraphic("database.png", "xlink:href"), QStringLiteral("database.png")},
         // Read in whatever encoding the renderer takes it in.
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + PictureGraphic(red, "xlink:href"), QString::fromUtf8(red)},
         {"UTF-16 with a byte order mark", Utf16WithMark(PictureGraphic(red, "xlink:href")), QString::fromUtf8(red)},
