@@ -473,6 +473,14 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
         {"data: after a space", PictureGraphic(" data:red.png", "xlink:href"), QStringLiteral(" data:red.png")},
         {"data: in capitals", PictureGraphic("DATA:red.png", "xlink:href"), QStringLiteral("DATA:red.png")},
         {"file whose name begins with data", PictureGraphic("database.png", "xlink:href"), QStringLiteral("database.png")},
+        {"external entity", "<!DOCTYPE svg [<!ENTITY p SYSTEM \"" + red + "\">]>" + kHalfRed, QString::fromUtf8(red)},
+        {"relative picture under xml:base",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xml:base="file:///" width="40" height="20">)"
+         R"(<image x="0" y="0" width="40" height="20" xlink:href="red.png"/></svg>)",
+         QStringLiteral("red.png")},
+        {"fill from a file in a style element",
+         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><style>rect { fill: url( "p.svg#g" ) }</style><rect width="40" height="20"/></svg>)svg",
+         QStringLiteral("url(p.svg#g)")},
         // Read in whatever encoding the renderer takes it in.
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + PictureGraphic(red, "xlink:href"), QString::fromUtf8(red)},
         {"UTF-16 with a byte order mark", Utf16WithMark(PictureGraphic(red, "xlink:href")), QString::fromUtf8(red)},
