@@ -55,6 +55,10 @@ ImageShotInfo ReadImageShotInfo(const QString& path)
     ImageShotInfo info;
     try {
         QImageReader reader(path);
+        // A drawing (whatever its name) is no picture here: Qt's plug-in would open what it names.
+        const QByteArray format = reader.format().toLower();
+        if (format == "svg" || format == "svgz")
+            return info;
         const QSize size = reader.size();
         if (size.isValid())
             reader.setScaledSize(QSize(std::max(1, int(std::lround(size.width() / 4.0))), std::max(1, int(std::lround(size.height() / 4.0)))));

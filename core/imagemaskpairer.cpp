@@ -46,6 +46,10 @@ ImageFileMeasures MeasureImageFile(const QString& path)
 {
     ImageFileMeasures measures;
     QImageReader reader(path);
+    // A drawing (whatever its name) is no picture here: Qt's plug-in would open what it names.
+    const QByteArray format = reader.format().toLower();
+    if (format == "svg" || format == "svgz")
+        return measures;
     const QSize size = reader.size();
     if (!size.isValid())
         return measures;

@@ -9,11 +9,14 @@
 #include "zorimage/errors.h"
 #include "zorimage/metafileconverter.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <zlib.h>
 
 namespace zorImage {
 
@@ -45,11 +48,89 @@ bool InsideReference(const QStringRef& target, bool pictureData)
     return pictureData && t.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
-// A picture's reference stays inside only as data: the renderer takes any other, "#id" too, for a
-// file name.
+// A picture's reference stays inside only as a data: URI, which the renderer tells by a leading
+// "data" as it stands (no space before it, in small letters); it takes any other, "#id" too, for a
+// file name ("database.png" it leaves undrawn, but it names a file all the same).
 bool InsidePicture(const QStringRef& target)
 {
-    return target.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    return target.startsWith(QLatin1String("data:"));
+}
+
+// Carried drawings within carried drawings checked this deep; a deeper one counts as outside.
+constexpr int kMaxCarriedDepth = 4;
+
+QString OutsideReference(const QByteArray& data, int depth);
+
+// A gzip stream (or several one after another) inflated up to the graphic's bound: as much as it
+// gives, damaged or not, since the check must see at least what the renderer would.
+QByteArray Inflated(const QByteArray& bytes, bool* whole)
+{
+    QByteArray out;
+    z_stream z{};
+    *whole = false;
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    char chunk[16384];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, int(sizeof chunk - z.avail_out));
+        if (out.size() > kMaxGraphicBytes)
+            break;
+        if (status == Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                *whole = true;
+                break;
+            }
+            if (inflateReset(&z) != Z_OK)
+                break;
+        } else if (status != Z_OK) {
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return out;
+}
+
+// What a drawing carried as a picture's data names outside itself, the drawing read as the
+// renderer's picture reader reads the bytes it decodes; empty for a bitmap or a drawing that
+// carries all it draws.
+QString OutsideInCarried(const QStringRef& target, int depth)
+{
+    // The renderer decodes what follows the last "base64,"; other data is no picture to it, but is
+    // looked at too, percent-decoded, should a reader ever take it.
+    std::vector<QByteArray> payloads;
+    const int base64 = target.lastIndexOf(QLatin1String("base64,"));
+    if (base64 >= 0)
+        payloads.push_back(QByteArray::fromBase64(target.mid(base64 + 7).toLatin1()));
+    const int comma = target.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        payloads.push_back(QByteArray::fromPercentEncoding(target.mid(comma + 1).toUtf8()));
+    for (QByteArray& payload : payloads) {
+        QBuffer buffer(&payload);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (!codec::IsDrawingFormat(reader.format()))
+            continue;
+        if (depth >= kMaxCarriedDepth)
+            return QStringLiteral("a drawing carried %1 drawings deep").arg(depth + 1);
+        QString inner;
+        if (payload.startsWith("\x1f\x8b")) {
+            bool whole = false;
+            const QByteArray inflated = Inflated(payload, &whole);
+            if (inflated.size() > kMaxGraphicBytes)
+                return QStringLiteral("a compressed drawing larger than a graphic may be");
+            inner = OutsideReference(inflated, depth + 1);
+        } else {
+            inner = OutsideReference(payload, depth + 1);
+        }
+        if (!inner.isEmpty())
+            return QStringLiteral("%1 in a drawing it carries").arg(inner);
+    }
+    return QString();
 }
 
 // The first url(...) in a style text that leaves the graphic, or empty; "@import" always does.
@@ -73,7 +154,7 @@ QString OutsideInStyle(const QString& text)
 // same way): a picture, a use, a style or a stylesheet that points at a file or a URL. Empty
 // when it draws only what it carries. The renderer would open any such file, a FIFO included,
 // on the caller's thread, so nothing named is ever looked at here either.
-QString OutsideReference(const QByteArray& data)
+QString OutsideReference(const QByteArray& data, int depth)
 {
     QXmlStreamReader xml(data);
     // As the renderer reads: without namespaces, so a prefix it never declared stops neither
@@ -101,9 +182,15 @@ QString OutsideReference(const QByteArray& data)
                 const QString name = a.qualifiedName().toString();
                 // A hyperlink is only followed by a viewer, never drawn.
                 const bool picture = element == QLatin1String("image");
-                if (name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) == QLatin1String("href") && element != QLatin1String("a")
+                const bool href = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) == QLatin1String("href");
+                if (href && element != QLatin1String("a")
                     && !(picture ? InsidePicture(a.value()) : InsideReference(a.value(), false)))
                     return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, a.value().left(200).toString());
+                if (href && picture) {
+                    const QString carried = OutsideInCarried(a.value(), depth);
+                    if (!carried.isEmpty())
+                        return carried;
+                }
                 const QString style = OutsideInStyle(a.value().toString());
                 if (!style.isEmpty())
                     return QStringLiteral("<%1 %2=\"%3\">").arg(element, name, style.left(200));
@@ -150,7 +237,7 @@ bool GraphicObject::SetData(const QByteArray& data, QString* outside)
 {
     if (!LooksLikeSvg(data))
         return false;
-    const QString reference = OutsideReference(data);
+    const QString reference = OutsideReference(data, 0);
     if (!reference.isEmpty()) {
         if (outside)
             *outside = OutsideText(reference);

@@ -46,10 +46,14 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
     {"customers", "SetPassword", "UPDATE Customers SET Password=? WHERE CustomerID=?", 2},
     {"customers", "StoredPassword", "SELECT Password FROM Customers WHERE CustomerID=?", 1},
     // Passwords of the job that are not hashes yet (an older build kept them in clear), read under
-    // their rows' locks: a password another workstation writes meanwhile is not put back.
+    // their rows' locks: a password another workstation writes meanwhile is not put back. Compared
+    // as bytes: the column's collation ignores case, accents and trailing spaces, and so took
+    // "$PBKDF2-SHA256$..." for a hash and a password of spaces for none. What this lets through
+    // is told apart again as IsPasswordHash tells it.
     {"customers", "ClearPasswords",
-     "SELECT CustomerID,Password FROM Customers WHERE JobID=? AND Password IS NOT NULL AND Password<>'' "
-     "AND Password NOT LIKE '$pbkdf2-sha256$%' FOR UPDATE",
+     "SELECT CustomerID,Password FROM Customers WHERE JobID=? AND Password IS NOT NULL AND LENGTH(Password)>0 "
+     "AND NOT CAST(Password AS BINARY) REGEXP '^[$]pbkdf2-sha256[$][0-9]+[$][A-Za-z0-9+/]+[$][A-Za-z0-9+/]+$' "
+     "FOR UPDATE",
      1},
     {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},
     {"customers", "Delete", "DELETE FROM Customers WHERE CustomerID=?", 1},
@@ -167,6 +171,8 @@ bool CTheDocumentSQL::HashClearPasswords()
                 return;
             auto setPassword = m_statements->Prepare(sql::FindStatement("customers", "SetPassword"));
             for (const auto& row : found) {
+                if (IsPasswordHash(row.second))
+                    continue;
                 const QString hashed = StoredPasswordForm(row.second);
                 // No random salt: the row stays as it is rather than lose its password.
                 if (hashed.isEmpty())
@@ -174,8 +180,8 @@ bool CTheDocumentSQL::HashClearPasswords()
                 BindText(*setPassword, 0, hashed);
                 setPassword->BindValue(1, row.first);
                 setPassword->Execute();
+                changed = true;
             }
-            changed = true;
         });
         return changed;
     } catch (const sql::MySql::Error& e) {

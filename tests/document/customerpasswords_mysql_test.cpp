@@ -369,6 +369,45 @@ TEST_P(CustomerPasswords, AConversionDoesNotWriteOverAPasswordGivenMeanwhile)
     EXPECT_TRUE(VerifyPassword(kClear, Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-2'")));
 }
 
+// The open converts every password that is not a hash, as a save of the customer would: also one
+// of spaces only, and one that begins like a hash in other letters or with other accents, or begins
+// so and is none (the server's own comparison, without case and with trailing spaces ignored, took
+// those for empty or hashed and left them in clear).
+TEST_P(CustomerPasswords, AnOlderJobsClearPasswordsOfAnyFormAreConverted)
+{
+    if (!Database())
+        GTEST_SKIP() << "a job file's save converts each password as StoredPasswordForm tells a hash";
+    const QString clear[] = {
+        QStringLiteral("   "),
+        QStringLiteral("$PBKDF2-SHA256$Secret-1"),
+        QStringLiteral("$pbkdf2-sha256$not-a-hash"),
+        QStringLiteral("$pbkdf2-sh\u00e4256$Secret-2"),
+        QStringLiteral("Plain secret "),
+    };
+    int n = 0;
+    for (const QString& password : clear) {
+        ++n;
+        m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-" + QByteArray::number(n)
+                    + "'," + m_job + ",'Order#" + QByteArray::number(n) + "','Lee','" + password.toUtf8() + "')");
+    }
+    const QString path = m_document->GetPathName();
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    n = 0;
+    for (const QString& password : clear) {
+        ++n;
+        SCOPED_TRACE(password.toStdString());
+        const QString stored = Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-" + QByteArray::number(n) + "'");
+        EXPECT_TRUE(IsPasswordHash(stored)) << "left as it was: " << stored.toStdString();
+        EXPECT_TRUE(VerifyPassword(password, stored));
+    }
+    // A hash is left as it is, and the next open hashes nothing.
+    const std::uint64_t before = PasswordHashesMade();
+    ASSERT_TRUE(m_document->CloseDocument());
+    ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(PasswordHashesMade(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, CustomerPasswords, testenv::BothBackEndsTest::BackEnds(testenv::BothBackEndsTest::Printed::Words),
                          testenv::BothBackEndsTest::Name);
 

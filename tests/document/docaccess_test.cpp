@@ -1,9 +1,16 @@
 // Pairing photographs with their mask shots, and the shot information read from files.
 #include "core/docaccess.h"
+#include "core/imagemaskpairer.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 Variant Id(int n)
@@ -109,4 +116,55 @@ TEST(MaskPairing, ShotInformationOfFiles)
     const ImageShotInfo missing = ReadImageShotInfo(dir.filePath(QStringLiteral("none.jpg")));
     EXPECT_EQ(missing.colourfulness, -1.0);
     EXPECT_FALSE(missing.taken.isValid());
+}
+
+// The readers that measure files for mask pairing take a drawing whatever its name for no picture:
+// Qt's drawing plug-in would draw the pictures it names (any file of this machine) and open a FIFO
+// it names, blocking the reader.
+TEST(MaskPairing, ADrawingNamedAsAPictureIsNotMeasuredAndNothingItNamesIsOpened)
+{
+    QTemporaryDir dir;
+    QImage red(64, 48, QImage::Format_RGB888);
+    red.fill(QColor(255, 0, 0));
+    const QString redPath = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(redPath));
+    const QByteArray fifoPath = QFile::encodeName(dir.filePath(QStringLiteral("pipe.png")));
+    ASSERT_EQ(::mkfifo(fifoPath.constData(), 0600), 0);
+    std::atomic<bool> released{false}, opened{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifoPath.constData(), O_WRONLY);
+        if (fd >= 0) {
+            if (!released)
+                opened = true;
+            ::close(fd);
+        }
+    });
+    const auto drawing = [](const QByteArray& href) {
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="64" height="48">)"
+               R"(<image x="0" y="0" width="64" height="48" xlink:href=")"
+            + href + "\"/></svg>";
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"red.jpg", drawing(QFile::encodeName(redPath))},
+        {"pipe.jpg", drawing(fifoPath)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(ReadImageShotInfo(path).colourfulness, -1.0);
+        EXPECT_EQ(MeasureImageFile(path).colour, -1);
+    }
+    released = true;
+    const int fd = ::open(fifoPath.constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_FALSE(opened) << "the FIFO a drawing named was opened";
 }

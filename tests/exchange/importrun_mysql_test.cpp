@@ -8,6 +8,7 @@
 #include "core/randomkey.h"
 #include "document/createdocument.h"
 #include "document/importsubjects.h"
+#include "document/mergetransaction.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
@@ -498,6 +499,84 @@ TEST_F(DatabaseImport, ImportedFamiliesAreNotHeldAndAnswerFromTheirRowsAsHeldOne
     ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
     EXPECT_EQ(FamiliesAsTexts(m_document), after);
     oneByOne->CloseDocument();
+}
+
+// An imported family whose record was given back answers every other path from its rows as a held
+// record does: a rename, a delete, a family set, labels, a merge that fails and is undone; and a
+// change another workstation wrote to its row is what it answers next (a held record would not).
+// Each family is reached by its place in the job's order, so that nothing reads it before.
+TEST_F(DatabaseImport, ForgottenImportedFamiliesAnswerEveryOtherPathAsHeldOnesDo)
+{
+    const ImportRounds rounds(300);
+    QString text = QStringLiteral("ID,Class,Family\n");
+    for (int r = 0; r < 900; ++r)
+        text += QStringLiteral("S%1,C%2,Fam%3\n").arg(r).arg(r % 4).arg(r / 2);
+    const auto importInto = [&](const DocumentPtr& document, bool inRounds) {
+        if (!MergingInRounds(document, inRounds))
+            return;
+        DatabaseManager manager(document);
+        const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = importtest::ModelOf(text);
+        importtest::ToField(*model, 0, M::AsSubjectData, id);
+        importtest::ToName(*model, 1, M::AsFolderData);
+        importtest::ToName(*model, 2, M::AsFamilyData);
+        model->setUniqueColumn(EntitySubject, 0);
+        import.import(QString(), model, ExistingReplaceAll);
+    };
+    DocumentPtr held = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(held->NewDocument(QStringLiteral("SQL:ImportForgottenHeld"), 0, {}, false));
+    importInto(m_document, true);
+    importInto(held, false);
+    ASSERT_FALSE(HasFailure());
+    auto* database = dynamic_cast<CTheDocumentSQL*>(m_document->Impl());
+    ASSERT_TRUE(database);
+    const CObjectIDList forgotten = m_document->GetFamilies();
+    ASSERT_EQ(forgotten.size(), 450);
+    ASSERT_EQ(held->GetFamilies().size(), 450);
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_FALSE(database->HoldsFamilyRecord(forgotten[i])) << i;
+    }
+    const auto paths = [](const DocumentPtr& document) {
+        const CObjectIDList families = document->GetFamilies();
+        QStringList answers;
+        document->SetFamilyName(families[1], QStringLiteral("Renamed"));
+        answers << document->GetFamilyName(families[1]);
+        const QString deleted = QString::number(families.size());
+        document->DeleteFamily(families[2]);
+        answers << deleted + QLatin1Char('>') + QString::number(document->GetFamilies().size())
+                << QString::number(document->FamilyExists(families[2]));
+        const CObjectID set = document->CreateFamilySet(QStringLiteral("Set"), QString());
+        document->SetFamilySet(families[3], set);
+        answers << QString::number(document->GetFamilySetOfFamily(families[3]) == set);
+        for (const CObjectID& family : document->GetFamiliesInSet(set))
+            answers << QStringLiteral("in set: ") + document->GetFamilyName(family);
+        document->SetFamilyLabels(families[4], QStringLiteral("Label"));
+        answers << document->GetFamilyLabel(families[4]) << document->GetFamilyLabels(families[4]);
+        for (const CObjectID& family : document->FindFamiliesByLabel(QStringLiteral("Label")))
+            answers << QStringLiteral("labelled: ") + document->GetFamilyName(family);
+        {
+            MergeTransaction merge(*document);
+            document->SetFamilyName(families[5], QStringLiteral("Undone"));
+            document->SetFamilyLabels(families[5], QStringLiteral("Undone"));
+        }
+        answers << document->GetFamilyName(families[5]) << document->GetFamilyLabel(families[5]);
+        return answers;
+    };
+    const QStringList answers = paths(m_document);
+    // Another workstation renames a family whose record was given back: its row answers. (The
+    // family the job's order puts seventh now, untouched so far.)
+    const CObjectID family = m_document->GetFamilies()[6];
+    ASSERT_FALSE(database->HoldsFamilyRecord(family));
+    m_db->Query("UPDATE Families SET Name='Elsewhere' WHERE FamilyID=" + family.Text().toLatin1());
+    EXPECT_EQ(m_document->GetFamilyName(family), QStringLiteral("Elsewhere"));
+    m_document->SetFamilyName(family, QStringLiteral("Fam7"));
+    EXPECT_EQ(answers, paths(held));
+    EXPECT_EQ(answers.join(QLatin1Char(',')).toStdString(),
+              "Renamed,450>449,0,1,in set: Fam3,Label,Label,labelled: Fam4,Fam5,");
+    EXPECT_EQ(FamiliesAsTexts(m_document), FamiliesAsTexts(held));
+    held->CloseDocument();
 }
 
 // A load of new subjects' extras rows locks their fields once and leaves the server's per-row key

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace zitest;
 using namespace zorImage;
@@ -355,6 +356,30 @@ bool AnyRed(const QImage& picture)
     return false;
 }
 
+// bytes in the gzip format, as an .svgz file holds a drawing.
+QByteArray Gzipped(const QByteArray& bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(int(deflateBound(&z, uLong(bytes.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return done == Z_STREAM_END ? out : QByteArray();
+}
+
+// The text as UTF-16, little-endian after its byte order mark.
+QByteArray Utf16WithMark(const QByteArray& utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 QImage DrawnGraphic(IGraphicObject* graphic)
 {
     Canvas canvas(40, 20);
@@ -425,9 +450,45 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
              R"(<image x="0" y="0" width="40" height="20" k:href="data:," xlink:href=")"
              + red + "\"/></svg>",
          QString::fromUtf8(red)},
+        // A drawing carried as a picture's data is drawn by a renderer of its own, which opens
+        // what that drawing names.
+        {"drawing carried as data",
+         PictureGraphic("data:image/svg+xml;base64," + PictureGraphic(red, "xlink:href").toBase64(), "xlink:href"),
+         QString::fromUtf8(red)},
+        {"compressed drawing carried as data",
+         PictureGraphic("data:image/svg+xml;base64," + Gzipped(PictureGraphic(red, "xlink:href")).toBase64(), "xlink:href"),
+         QString::fromUtf8(red)},
+        {"FIFO named by a carried drawing",
+         PictureGraphic("data:;base64," + PictureGraphic(QFile::encodeName(fifoPath), "xlink:href").toBase64(), "xlink:href"),
+         fifoPath},
+        {"carried drawing carrying one that names a file",
+         PictureGraphic("data:image/svg+xml;base64,"
+                            + PictureGraphic("data:image/svg+xml;base64," + PictureGraphic(red, "xlink:href").toBase64(),
+                                             "xlink:href")
+                                  .toBase64(),
+                        "xlink:href"),
+         QString::fromUtf8(red)},
+        // The renderer takes a picture as data only where its reference begins with "data" as it
+        // stands; any other is a file name to it.
+        {"data: after a space", PictureGraphic(" data:red.png", "xlink:href"), QStringLiteral(" data:red.png")},
+        {"data: in capitals", PictureGraphic("DATA:red.png", "xlink:href"), QStringLiteral("DATA:red.png")},
+        {"file whose name begins with data", PictureGraphic("database.png", "xlink:href"), QStringLiteral("database.png")},
+        {"external entity", "<!DOCTYPE svg [<!ENTITY p SYSTEM \"" + red + "\">]>" + kHalfRed, QString::fromUtf8(red)},
+        {"relative picture under xml:base",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" xml:base="file:///" width="40" height="20">)"
+         R"(<image x="0" y="0" width="40" height="20" xlink:href="red.png"/></svg>)",
+         QStringLiteral("red.png")},
+        {"fill from a file in a style element",
+         R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><style>rect { fill: url( "p.svg#g" ) }</style><rect width="40" height="20"/></svg>)svg",
+         QStringLiteral("url(p.svg#g)")},
+        // Read in whatever encoding the renderer takes it in.
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + PictureGraphic(red, "xlink:href"), QString::fromUtf8(red)},
+        {"UTF-16 with a byte order mark", Utf16WithMark(PictureGraphic(red, "xlink:href")), QString::fromUtf8(red)},
     };
     // Relative names find the pictures of the folder, should the renderer ever be handed them.
     ASSERT_NO_FATAL_FAILURE(WriteRedPng(folder + QStringLiteral("/#red.png")));
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(folder + QStringLiteral("/ data:red.png")));
+    ASSERT_NO_FATAL_FAILURE(WriteRedPng(folder + QStringLiteral("/DATA:red.png")));
     const QString current = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder));
     for (const auto& c : cases) {
@@ -454,6 +515,15 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
     BStr carried(WriteFile(QStringLiteral("carried.svg"), PictureGraphic("data:image/png;base64," + RedPng().toBase64(), "xlink:href")));
     ASSERT_EQ(inside->LoadFile(carried.Get(), 0), S_OK);
     EXPECT_TRUE(AnyRed(DrawnGraphic(inside.Get())));
+    // So is a drawing carried inside that itself carries all it draws, compressed or not.
+    const QByteArray innerPicture = PictureGraphic("data:image/png;base64," + RedPng().toBase64(), "xlink:href");
+    for (const QByteArray& inner : {innerPicture, Gzipped(innerPicture)}) {
+        auto nested = Create<IGraphicObject>(CLSID_GraphicObject);
+        BStr nestedFile(WriteFile(QStringLiteral("nested.svg"),
+                                  PictureGraphic("data:image/svg+xml;base64," + inner.toBase64(), "xlink:href")));
+        ASSERT_EQ(nested->LoadFile(nestedFile.Get(), 0), S_OK) << LastErrorDescription().toStdString();
+        EXPECT_TRUE(AnyRed(DrawnGraphic(nested.Get())));
+    }
 }
 
 // The same graphic stored in a page (a design received from elsewhere): the page is refused with
@@ -504,6 +574,7 @@ TEST(EngineGraphics, APictureReaderTellsADrawingByItsBytesAndOpensNothingItNames
         {"photo.jpg", drawing, true},
         {"drawing.svg", drawing, true},
         {"no-suffix", drawing, true},
+        {"compressed.png", Gzipped(drawing), true},
         {"red.png", RedPng(), false},
         {"red.jpg", RedPng(), false},
     };

@@ -943,9 +943,10 @@ void CDetailsFoldersView::OnEvent(EventSource*, Event* event)
     if (auto* e = dynamic_cast<AddFamilyEvent*>(event)) {
         if (m_familyItems.contains(e->GetID()))
             return;
-        // With no family set in the tree every family stands under the head: not asked (a database
-        // job's statement for each family an import adds).
-        QTreeWidgetItem* parent = m_setItems.isEmpty() ? m_families : SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
+        // With no family set in the tree (the head's own entry only) every family stands under the
+        // head: not asked (a database job's statement for each family an import adds).
+        QTreeWidgetItem* parent =
+            m_setItems.size() <= 1 ? m_families : SetItemOf(m_document->GetFamilySetOfFamily(e->GetID()));
         QTreeWidgetItem* item = InsertFamily(e->GetID(), parent);
         ShowAddedItem(parent, item);
         return;

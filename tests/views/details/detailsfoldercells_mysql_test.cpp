@@ -8,6 +8,9 @@
 
 #include "core/programevents.h"
 #include "document/documentevents.h"
+#include "document/importsubjects.h"
+#include "document/sql/documentsql.h"
+#include "sql/server.h"
 #include "document/thedocument.h"
 #include "model/orderrecords.h"
 #include "model/preorderitem.h"
@@ -627,6 +630,53 @@ TEST_P(DetailsFolderCells, FamiliesAddedOneByOneStandWhereAFreshTreePutsThem)
     EXPECT_EQ(in(QStringLiteral("Later 1")), QStringLiteral("Set"));
     EXPECT_EQ(in(QStringLiteral("Later 2")), in(QStringLiteral("Family 3")));
     EXPECT_NE(in(QStringLiteral("Family 3")), QStringLiteral("Set"));
+}
+
+// Families an import adds while the job has no family set stand under the head, as in a tree made
+// afresh, and the tree asks the back end nothing for them: in a database job each question of a
+// family's set was a statement of its own (the import's families are entered without their sets).
+TEST_P(DetailsFolderCells, FamiliesImportedWhileTheJobHasNoSetAreNotAskedForTheirSet)
+{
+    if (IsSkipped())
+        return;
+    CTheDocument& doc = *m_document;
+    const auto questions = [&]() -> qint64 {
+        if (!Database())
+            return 0;
+        auto row = dynamic_cast<CTheDocumentSQL&>(*doc.Impl()).Server().Query("SHOW SESSION STATUS LIKE 'Questions'");
+        row->Next();
+        sql::Value value;
+        row->GetValue(1, &value);
+        return value.ToQString().toLongLong();
+    };
+    const auto import = [&](const QString& prefix) {
+        std::vector<ImportedFamily> imported;
+        for (int i = 0; i < 20; ++i)
+            imported.push_back(ImportedFamily{QStringLiteral("%1 %2").arg(prefix).arg(19 - i), i % 2 ? room : CObjectID()});
+        const qint64 before = questions();
+        const std::vector<CObjectID> ids = CreateImportedFamilies(doc, imported);
+        EXPECT_EQ(ids.size(), imported.size());
+        return questions() - before;
+    };
+    const qint64 withTree = import(QStringLiteral("Open"));
+    const auto under = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> found = tree->Tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1 && found[0]->parent() ? found[0]->parent()->text(0) : QStringLiteral("(not one item)");
+    };
+    const QString head = under(QStringLiteral("Loose"));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(under(QStringLiteral("Open %1").arg(i)), head) << i;
+    ForwardingOwner other;
+    other.data = data.get();
+    {
+        CDetailsFoldersView fresh(m_document, &other);
+        const QList<QTreeWidgetItem*> found = fresh.Tree()->findItems(QStringLiteral("Open 7"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0]->parent()->text(0), head);
+    }
+    tree.reset();
+    const qint64 withoutTree = import(QStringLiteral("Closed"));
+    EXPECT_EQ(withTree, withoutTree) << "statements the open tree sent for 20 imported families";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, DetailsFolderCells, testenv::BothBackEndsTest::BackEnds(),
