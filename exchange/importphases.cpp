@@ -556,7 +556,8 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 p.pending = int(newSubjects.size());
                 ImportedSubject made;
                 made.home = p.extraFolder ? db_id_t() : p.folderKey;
-                made.values = FieldValuesOf(fields, s.details);
+                // Written to the database with its round and let go: not packed.
+                made.values = FieldValuesOf(fields, s.details, false);
                 made.family = familyKey;
                 newSubjects.push_back(std::move(made));
                 pendingByDigest.insert(d, p.pending);

@@ -759,7 +759,7 @@ void CDetailsValues::Reserve(int count)
         Writable(std::size_t(count), 0);
 }
 
-void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries)
+void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries, bool pack)
 {
     if (entries.empty())
         return;
@@ -771,7 +771,8 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
         Writable(std::size_t(d.constData()->size) + entries.size(), std::uint32_t(texts));
     for (auto& entry : entries)
         SetValue(entry.first, std::move(entry.second));
-    Pack();
+    if (pack)
+        Pack();
 }
 
 void CDetailsValues::Pack()

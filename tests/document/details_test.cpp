@@ -693,6 +693,12 @@ TEST(DetailsValues, PackedValuesAnswerAsTheVariantsTheyWereGiven)
         for (auto& [id, value] : entries())
             oneByOne.SetValue(id, std::move(value));
         ASSERT_FALSE(oneByOne.IsPacked());
+        // Given at once without packing: the same values, as variants.
+        CDetailsValues notPacked;
+        notPacked.SetValues(entries(), false);
+        EXPECT_FALSE(notPacked.IsPacked());
+        EXPECT_EQ(notPacked == oneByOne, selfEqual);
+        EXPECT_TRUE(sameVariant(notPacked.GetValue(K("f2")), c.value));
         EXPECT_EQ(alone.IsPacked(), c.packs);
         EXPECT_EQ(packed.IsPacked(), c.packs);
         EXPECT_EQ(packed.GetCount(), 3);
