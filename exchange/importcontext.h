@@ -93,8 +93,9 @@ public:
     QMap<int, db_id_t> imageFieldByColumn;
     // The subject columns of the name fields a row's type is read from.
     QMap<int, db_id_t> subjectNameFieldByColumn;
-    // Each row's type once read (0 not yet): every phase asks for it.
-    mutable QVector<int> rowTypes;
+    // Each row's type once read (0 not yet; an ImportRowType): every phase asks for it. A byte a
+    // row (a million rows took 4 MB as ints).
+    mutable QVector<qint8> rowTypes;
     // Looked up once or more per row: hashed, as their order plays no part.
     QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
     // The row a subject's digest was first met in, its key then in subjectByRow; sized to the rows

@@ -427,6 +427,42 @@ public:
             at = WritePacked(at, values[i]);
         return data;
     }
+    // entries packed in a new block, as the values an empty record is given by them would be,
+    // or null when they are not in id order one an id, one of them is empty or cannot be packed,
+    // or they would take too many bytes: the record is then given them one by one.
+    static Data* PackEntries(const std::vector<std::pair<CObjectID, Variant>>& entries)
+    {
+        const ObjectIDOrder before;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i > 0 && !before(entries[i - 1].first, entries[i].first))
+                return nullptr;
+            if (entries[i].second.vt == VT_EMPTY)
+                return nullptr;
+            const std::size_t need = PackedNeed(entries[i].second);
+            if (need == 0)
+                return nullptr;
+            bytes += need;
+            if (bytes > kPackedLimit)
+                return nullptr;
+        }
+        std::vector<CObjectID> ids;
+        ids.reserve(entries.size());
+        for (const auto& entry : entries)
+            ids.push_back(entry.first);
+        Shape* shape = ShapeOf(std::move(ids));
+        Data* data;
+        try {
+            data = MakePacked(shape, std::uint32_t(entries.size()), std::uint32_t(bytes));
+        } catch (...) {
+            Release(shape);
+            throw;
+        }
+        unsigned char* at = data->PackedBytes();
+        for (const auto& entry : entries)
+            at = WritePacked(at, entry.second);
+        return data;
+    }
     // packed's values as variants in a new block with room for capacity values (at least its
     // count) and extraText bytes of texts beyond its own.
     static Data* Unpack(const Data& packed, std::uint32_t capacity, std::uint32_t extraText)
@@ -763,6 +799,13 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
 {
     if (entries.empty())
         return;
+    // An empty record given its values in id order: packed at once, without the variants' block.
+    if (pack && d.constData()->size == 0) {
+        if (Data* packed = Data::PackEntries(entries)) {
+            d = packed;
+            return;
+        }
+    }
     std::size_t texts = 0;
     for (const auto& entry : entries)
         texts += InlineNeed(entry.second);

@@ -693,6 +693,19 @@ TEST(DetailsValues, PackedValuesAnswerAsTheVariantsTheyWereGiven)
         for (auto& [id, value] : entries())
             oneByOne.SetValue(id, std::move(value));
         ASSERT_FALSE(oneByOne.IsPacked());
+        // Given in id order to an empty record (packed at once, the variants never made): the
+        // same record.
+        std::vector<std::pair<CObjectID, Variant>> inOrder;
+        inOrder.emplace_back(K("f1"), Variant(QStringLiteral("First")));
+        inOrder.emplace_back(K("f2"), Variant(c.value));
+        inOrder.emplace_back(K("f3"), Variant(LONG(3)));
+        CDetailsValues sorted;
+        sorted.SetValues(std::move(inOrder));
+        EXPECT_EQ(sorted.IsPacked(), c.packs);
+        EXPECT_EQ(sorted == oneByOne, selfEqual);
+        EXPECT_EQ(written(sorted).toHex().toStdString(), written(oneByOne).toHex().toStdString());
+        EXPECT_TRUE(sameVariant(sorted.GetValue(K("f2")), c.value));
+        EXPECT_EQ(BstrToQString(sorted.GetValue(K("f1")).bstrVal), QStringLiteral("First"));
         // Given at once without packing: the same values, as variants.
         CDetailsValues notPacked;
         notPacked.SetValues(entries(), false);
