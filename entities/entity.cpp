@@ -86,7 +86,7 @@ Variant QVariantToFieldVariant(const QVariant& value, int fieldType)
     return v;
 }
 
-CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values)
+CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values, bool pack)
 {
     std::vector<std::pair<CObjectID, Variant>> entries;
     entries.reserve(std::size_t(values.size()));
@@ -97,7 +97,7 @@ CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, Q
     }
     // The record's block made once for all its values and texts.
     CDetailsValues record;
-    record.SetValues(std::move(entries));
+    record.SetValues(std::move(entries), pack);
     return record;
 }
 

@@ -31,7 +31,7 @@ Variant QVariantToVariant(const QVariant& value);
 Variant QVariantToFieldVariant(const QVariant& value, int fieldType);
 // The values as the document takes them, each of its field's type (text where the field is not
 // defined).
-CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values);
+CDetailsValues FieldValuesOf(const CDetailsFields& fields, const QMap<db_id_t, QVariant>& values, bool pack = true);
 // Null, or a text of length 0.
 bool IsEmptyValue(const QVariant& value);
 

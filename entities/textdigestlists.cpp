@@ -1,5 +1,5 @@
-// Lists of keys under text digests: a flat table of 32-byte slots, each 96 bits of the text's MD5,
-// the list's first key and where its further keys are.
+// Lists of keys under text digests: a flat table of 16-byte slots, each 96 bits of the text's MD5
+// and where the list's keys are.
 #include "entities/textdigestlists.h"
 
 #include "core/md5.h"
@@ -37,7 +37,7 @@ const TextDigestLists::Slot* TextDigestLists::lookup(const Digest& digest) const
         return nullptr;
     for (std::size_t i = home(digest, m_slots.size());; i = i + 1 == m_slots.size() ? 0 : i + 1) {
         const Slot& slot = m_slots[i];
-        if (slot.more == kFree)
+        if (slot.keys == kFree)
             return nullptr;
         if (slot.high == digest.high && slot.low == digest.low)
             return &slot;
@@ -50,10 +50,10 @@ TextDigestLists::Slot& TextDigestLists::place(const Digest& digest)
         grow();
     for (std::size_t i = home(digest, m_slots.size());; i = i + 1 == m_slots.size() ? 0 : i + 1) {
         Slot& slot = m_slots[i];
-        if (slot.more == kFree) {
+        if (slot.keys == kFree) {
             slot.high = digest.high;
             slot.low = digest.low;
-            slot.more = kAlone;
+            slot.keys = kNoKeys;
             ++m_size;
             return slot;
         }
@@ -68,15 +68,21 @@ void TextDigestLists::grow()
     std::vector<Slot> old(room);
     old.swap(m_slots);
     for (Slot& slot : old) {
-        if (slot.more == kFree)
+        if (slot.keys == kFree)
             continue;
         for (std::size_t i = home(Digest{slot.high, slot.low}, m_slots.size());; i = i + 1 == m_slots.size() ? 0 : i + 1) {
-            if (m_slots[i].more == kFree) {
-                m_slots[i] = std::move(slot);
+            if (m_slots[i].keys == kFree) {
+                m_slots[i] = slot;
                 break;
             }
         }
     }
+}
+
+qint32 TextDigestLists::keep(const CObjectID& first)
+{
+    m_firsts.push_back(first);
+    return qint32(m_firsts.size() - 1);
 }
 
 bool TextDigestLists::find(const QString& text, QList<CObjectID>& keys) const
@@ -85,47 +91,60 @@ bool TextDigestLists::find(const QString& text, QList<CObjectID>& keys) const
     const Slot* slot = lookup(digestOf(text));
     if (!slot)
         return false;
-    if (!slot->first.IsEmpty())
-        keys.append(slot->first);
-    if (slot->more >= 0)
-        keys.append(m_more[std::size_t(slot->more)]);
+    if (slot->keys == kNoKeys)
+        return true;
+    const CObjectID& first = m_firsts[std::size_t(slot->keys)];
+    if (!first.IsEmpty())
+        keys.append(first);
+    const auto more = m_more.find(slot->keys);
+    if (more != m_more.end())
+        keys.append(more->second);
     return true;
 }
 
 void TextDigestLists::append(const QString& text, const CObjectID& key)
 {
     Slot& slot = place(digestOf(text));
-    if (slot.first.IsEmpty() && slot.more == kAlone) {
-        slot.first = key;
+    if (slot.keys == kNoKeys) {
+        slot.keys = keep(key);
         return;
     }
-    if (slot.more == kAlone) {
-        slot.more = qint32(m_more.size());
-        m_more.emplace_back();
+    CObjectID& first = m_firsts[std::size_t(slot.keys)];
+    auto more = m_more.find(slot.keys);
+    if (first.IsEmpty() && more == m_more.end()) {
+        first = key;
+        return;
     }
-    m_more[std::size_t(slot.more)].append(key);
+    if (more == m_more.end())
+        more = m_more.emplace(slot.keys, QList<CObjectID>()).first;
+    more->second.append(key);
 }
 
 void TextDigestLists::enter(const QString& text, const QList<CObjectID>& keys)
 {
     Slot& slot = place(digestOf(text));
-    slot.first = keys.isEmpty() ? CObjectID() : keys.first();
-    if (keys.size() <= 1) {
-        // A list that held more keys keeps its place in m_more, emptied.
-        if (slot.more >= 0)
-            m_more[std::size_t(slot.more)].clear();
+    if (keys.isEmpty()) {
+        // A list that held keys keeps its place, emptied.
+        if (slot.keys >= 0) {
+            m_firsts[std::size_t(slot.keys)] = CObjectID();
+            m_more.erase(slot.keys);
+        }
         return;
     }
-    if (slot.more < 0) {
-        slot.more = qint32(m_more.size());
-        m_more.emplace_back();
-    }
-    m_more[std::size_t(slot.more)] = keys.mid(1);
+    if (slot.keys == kNoKeys)
+        slot.keys = keep(keys.first());
+    else
+        m_firsts[std::size_t(slot.keys)] = keys.first();
+    if (keys.size() > 1)
+        m_more[slot.keys] = keys.mid(1);
+    else
+        m_more.erase(slot.keys);
 }
 
 void TextDigestLists::clear()
 {
     std::vector<Slot>().swap(m_slots);
-    std::vector<QList<CObjectID>>().swap(m_more);
+    std::deque<CObjectID>().swap(m_firsts);
+    std::unordered_map<qint32, QList<CObjectID>>().swap(m_more);
     m_size = 0;
 }

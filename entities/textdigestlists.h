@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 class TextDigestLists {
@@ -28,18 +30,17 @@ private:
         quint64 high = 0;
         quint32 low = 0;
     };
-    // 32 bytes: 96 bits of the digest (two of a million texts share them with a chance under
-    // 10^-17), where the further keys are, and the list's first key.
+    // 16 bytes: 96 bits of the digest (two of a million texts share them with a chance under
+    // 10^-17) and where its keys are. Most texts an import asks find no family: their answers
+    // hold no key, and take a slot alone.
     struct Slot {
         quint64 high = 0;
         quint32 low = 0;
-        // kFree; kAlone (no more keys); else the index of the further keys in m_more.
-        qint32 more = kFree;
-        // The list's first key (empty for an empty list).
-        CObjectID first;
+        // kFree; kNoKeys (an empty list); else the index of the list's first key in m_firsts.
+        qint32 keys = kFree;
     };
     static constexpr qint32 kFree = -2;
-    static constexpr qint32 kAlone = -1;
+    static constexpr qint32 kNoKeys = -1;
 
     static Digest digestOf(const QString& text);
     // The text's slot, made when need be.
@@ -47,9 +48,14 @@ private:
     const Slot* lookup(const Digest& digest) const;
     std::size_t home(const Digest& digest, std::size_t room) const;
     void grow();
+    // A first key kept, its index.
+    qint32 keep(const CObjectID& first);
 
-    static_assert(sizeof(Slot) == 16 + sizeof(CObjectID), "a slot holds no padding");
+    static_assert(sizeof(Slot) == 16, "a slot holds no padding");
     std::vector<Slot> m_slots;
-    std::vector<QList<CObjectID>> m_more;
+    // The lists' first keys, one a list that had keys, in the order made (a deque: no room doubled).
+    std::deque<CObjectID> m_firsts;
+    // The further keys of the few lists with more than one, by their first key's index.
+    std::unordered_map<qint32, QList<CObjectID>> m_more;
     std::size_t m_size = 0;
 };

@@ -30,48 +30,37 @@ void ImportDigestRows::reserve(int count)
         rehash(room);
 }
 
-std::size_t ImportDigestRows::home(const ImportDigest& digest) const
+std::size_t ImportDigestRows::home(quint32 tag) const
 {
-    // The digest's bits are an MD5's: its top 32 scaled to the table's size, whatever the size.
-    return std::size_t(((digest.low >> 32) * quint64(m_entries.size())) >> 32);
+    // The digest's bits are an MD5's: 32 of them scaled to the table's size, whatever the size.
+    return std::size_t((quint64(tag) * quint64(m_entries.size())) >> 32);
 }
 
-bool ImportDigestRows::holds(const Entry& entry, const ImportDigest& digest)
+std::size_t ImportDigestRows::probe(const ImportDigest& digest, const RowDigest& digestOfRow) const
 {
-    return entry.part[0] == quint32(digest.low) && entry.part[1] == quint32(digest.low >> 32)
-        && entry.part[2] == quint32(digest.high) && entry.part[3] == quint32(digest.high >> 32);
+    const quint32 tag = tagOf(digest);
+    for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
+        const Entry& entry = m_entries[i];
+        if (entry.row == -1 || (entry.tag == tag && digestOfRow(entry.row) == digest))
+            return i;
+    }
 }
 
-int ImportDigestRows::find(const ImportDigest& digest) const
+int ImportDigestRows::find(const ImportDigest& digest, const RowDigest& digestOfRow) const
 {
     if (m_entries.empty())
         return -1;
-    for (std::size_t i = home(digest);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
-        const Entry& entry = m_entries[i];
-        if (entry.row == -1)
-            return -1;
-        if (holds(entry, digest))
-            return entry.row;
-    }
+    return m_entries[probe(digest, digestOfRow)].row;
 }
 
-void ImportDigestRows::insert(const ImportDigest& digest, int row)
+void ImportDigestRows::insert(const ImportDigest& digest, int row, const RowDigest& digestOfRow)
 {
     if ((std::size_t(m_size) + 1) * 8 > m_entries.size() * kDigestLoadEighths)
         rehash(std::max<std::size_t>(16, m_entries.size() * 2));
-    for (std::size_t i = home(digest);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
-        Entry& entry = m_entries[i];
-        if (entry.row == -1) {
-            entry = {{quint32(digest.low), quint32(digest.low >> 32), quint32(digest.high), quint32(digest.high >> 32)},
-                     row};
-            ++m_size;
-            return;
-        }
-        if (holds(entry, digest)) {
-            entry.row = row;
-            return;
-        }
-    }
+    Entry& entry = m_entries[probe(digest, digestOfRow)];
+    if (entry.row == -1)
+        ++m_size;
+    entry = Entry{tagOf(digest), row};
 }
 
 void ImportDigestRows::clear()
@@ -82,14 +71,17 @@ void ImportDigestRows::clear()
 
 void ImportDigestRows::rehash(std::size_t room)
 {
-    std::vector<Entry> old(room, Entry{{0, 0, 0, 0}, -1});
+    // The entries are distinct digests already: each goes to the first free entry from its home.
+    std::vector<Entry> old(room, Entry{0, -1});
     old.swap(m_entries);
-    m_size = 0;
-    for (const Entry& entry : old)
-        if (entry.row != -1)
-            insert(ImportDigest{quint64(entry.part[2]) | quint64(entry.part[3]) << 32,
-                                quint64(entry.part[0]) | quint64(entry.part[1]) << 32},
-                   entry.row);
+    for (const Entry& entry : old) {
+        if (entry.row == -1)
+            continue;
+        std::size_t i = home(entry.tag);
+        while (m_entries[i].row != -1)
+            i = i + 1 == m_entries.size() ? 0 : i + 1;
+        m_entries[i] = entry;
+    }
 }
 
 bool isBlankValue(const QVariant& value)

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,29 +22,36 @@ class Fields;
 
 // The existing-details policy: 0 keep existing, 1 replace all, 2 replace only if blank,
 // 3 update with non-blank (above 3 acts as 3).
-// The row in which each digest was first met: a flat table of 20-byte entries, sized once to the
+// The row in which each digest was first met: a flat table of 8-byte entries, sized once to the
 // rows it may hold (a million subjects' digests took a hash node of 48 bytes, a bucket and a key
-// text's reference each; the key is the one the row's table gives).
+// text's reference each, then 20-byte entries). An entry keeps 32 bits of its digest and its row;
+// where those bits meet the digest asked for, the row's own digest, made again from the row,
+// tells whether it is the one (two rows share 32 bits about once in four thousand million).
 class ImportDigestRows {
 public:
+    // The digest of a row entered before.
+    using RowDigest = std::function<ImportDigest(int row)>;
     // Room for count digests without growing.
     void reserve(int count);
     // The row digest was entered with, or -1.
-    int find(const ImportDigest& digest) const;
-    // Enters digest with row (0 or more), replacing the row it had.
-    void insert(const ImportDigest& digest, int row);
+    int find(const ImportDigest& digest, const RowDigest& digestOfRow) const;
+    // Enters digest with row (0 or more, a row whose digest is digest), replacing the row it had.
+    void insert(const ImportDigest& digest, int row, const RowDigest& digestOfRow);
     int size() const { return m_size; }
     // Empty, its room given back.
     void clear();
 
 private:
     struct Entry {
-        quint32 part[4];
+        // The digest's bits its home is worked out from.
+        quint32 tag;
         // -1: free.
         qint32 row;
     };
-    std::size_t home(const ImportDigest& digest) const;
-    static bool holds(const Entry& entry, const ImportDigest& digest);
+    static quint32 tagOf(const ImportDigest& digest) { return quint32(digest.low >> 32); }
+    std::size_t home(quint32 tag) const;
+    // Where digest's entry is, or the free entry its probe ends at.
+    std::size_t probe(const ImportDigest& digest, const RowDigest& digestOfRow) const;
     void rehash(std::size_t room);
 
     std::vector<Entry> m_entries;
@@ -85,8 +93,9 @@ public:
     QMap<int, db_id_t> imageFieldByColumn;
     // The subject columns of the name fields a row's type is read from.
     QMap<int, db_id_t> subjectNameFieldByColumn;
-    // Each row's type once read (0 not yet): every phase asks for it.
-    mutable QVector<int> rowTypes;
+    // Each row's type once read (0 not yet; an ImportRowType): every phase asks for it. A byte a
+    // row (a million rows took 4 MB as ints).
+    mutable QVector<qint8> rowTypes;
     // Looked up once or more per row: hashed, as their order plays no part.
     QHash<QString, QList<db_id_t>> subjectsByUniqueValue;
     // The row a subject's digest was first met in, its key then in subjectByRow; sized to the rows

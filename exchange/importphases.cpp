@@ -471,6 +471,10 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     context.familyByDigest.clear();
     context.folderByDigest.clear();
     context.subjectRowByDigest.reserve(model.rowCount());
+    // A row's subject digest made again, where 32 bits of an entered row's meet a new one's.
+    const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
+        return ImportRow(model, row, context).subject().digest();
+    };
 
     // The rest of a row once its subject is made: labels, order and an extra folder.
     auto finish = [&](Planned& p) {
@@ -503,7 +507,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             const std::vector<db_id_t> ids = CreateImportedSubjects(*document, newSubjects, subjectsAskedAfter);
             // The rows' keys are in subjectByRow once each row is finished below.
             for (auto it = pendingByDigest.begin(); it != pendingByDigest.end(); ++it)
-                context.subjectRowByDigest.insert(it.key(), pendingRows[size_t(it.value())]);
+                context.subjectRowByDigest.insert(it.key(), pendingRows[size_t(it.value())], digestOfRow);
             for (Planned& p : planned)
                 if (p.pending != -1)
                     p.key = ids[size_t(p.pending)];
@@ -535,7 +539,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         // The subject's entity is fetched only when a label, order or extra folder needs it.
         ImportElement& s = row.subject();
         const ImportDigest d = s.digest();
-        const int knownRow = context.subjectRowByDigest.find(d);
+        const int knownRow = context.subjectRowByDigest.find(d, digestOfRow);
         auto pendingKnown = rounds ? pendingByDigest.find(d) : pendingByDigest.end();
         if (knownRow != -1) {
             key = context.subjectByRow.value(knownRow);
@@ -552,7 +556,8 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
                 p.pending = int(newSubjects.size());
                 ImportedSubject made;
                 made.home = p.extraFolder ? db_id_t() : p.folderKey;
-                made.values = FieldValuesOf(fields, s.details);
+                // Written to the database with its round and let go: not packed.
+                made.values = FieldValuesOf(fields, s.details, false);
                 made.family = familyKey;
                 newSubjects.push_back(std::move(made));
                 pendingByDigest.insert(d, p.pending);
@@ -577,7 +582,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
             if (p.pending == -1) {
                 if (!key.IsEmpty())
                     SetRowKey(context.subjectByRow, r, key);
-                context.subjectRowByDigest.insert(d, r);
+                context.subjectRowByDigest.insert(d, r, digestOfRow);
             }
         }
         if (!rounds) {

@@ -204,7 +204,7 @@ int ImportRow::type()
     else
         m_type = RowSubject;
     if (m_row < m_context.rowTypes.size())
-        m_context.rowTypes[m_row] = m_type;
+        m_context.rowTypes[m_row] = qint8(m_type);
     return m_type;
 }
 

@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,193 @@ constexpr std::uint32_t kTextSuffix = 3;
 
 std::uint32_t InlineRoom(std::uint32_t byteLength) { return (kTextPrefix + byteLength + kTextSuffix + 3) & ~3u; }
 
+// A record given its values at once (an import's row, a record read from a file) keeps them packed:
+// each value a tag byte and its bytes, a text of Latin-1 letters a byte a letter, in one block with
+// no array of variants. A packed record's variants are made once, the first time they are asked
+// for, and kept beside it until it changes; a change unpacks it.
+// Tags: below kLatin1Long a Latin-1 text of that many letters; kLatin1Long a Latin-1 text of a
+// 32-bit count of letters; kUtf16 a text of a 32-bit byte length and its units as they are;
+// kNullText a null text; kRaw the 16 bytes of a variant that owns nothing.
+constexpr unsigned char kLatin1Long = 0xF0;
+constexpr unsigned char kUtf16 = 0xF1;
+constexpr unsigned char kNullText = 0xF2;
+constexpr unsigned char kRaw = 0xF3;
+// A record whose packed bytes would pass this stays unpacked.
+constexpr std::size_t kPackedLimit = std::size_t(1) << 28;
+
+// Variants whose bits are the whole value: copied and cleared as bytes.
+bool OwnsNothing(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLatin1(const OLECHAR* units, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (units[i] > 0xFF)
+            return false;
+    return true;
+}
+
+std::uint32_t LoadU32(const unsigned char* at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// One packed value as read: a variant that owns nothing, or a text of units.
+struct PackedValue {
+    bool text = false;
+    VARIANT raw{};
+    bool null = false;
+    bool latin1 = false;
+    // The text's bytes (Latin-1 letters or UTF-16 units, unaligned) and their count of bytes.
+    const unsigned char* bytes = nullptr;
+    std::uint32_t byteLength = 0;
+
+    std::uint32_t Units() const { return latin1 ? byteLength : byteLength / 2; }
+    char16_t UnitAt(std::uint32_t i) const
+    {
+        if (latin1)
+            return char16_t(bytes[i]);
+        char16_t unit;
+        std::memcpy(&unit, bytes + 2 * std::size_t(i), sizeof unit);
+        return unit;
+    }
+    // The byte length of the text as a BSTR's.
+    std::uint32_t BstrBytes() const { return latin1 ? 2 * byteLength : byteLength; }
+};
+
+// The value at at, and the place after it.
+const unsigned char* ReadPacked(const unsigned char* at, PackedValue& value)
+{
+    const unsigned char tag = *at++;
+    value = PackedValue();
+    if (tag == kRaw) {
+        std::memcpy(&value.raw, at, sizeof(VARIANT));
+        return at + sizeof(VARIANT);
+    }
+    value.text = true;
+    if (tag == kNullText) {
+        value.null = true;
+        return at;
+    }
+    if (tag < kLatin1Long) {
+        value.latin1 = true;
+        value.byteLength = tag;
+    } else {
+        value.latin1 = tag == kLatin1Long;
+        value.byteLength = LoadU32(at);
+        at += sizeof(std::uint32_t);
+    }
+    value.bytes = at;
+    return at + value.byteLength;
+}
+
+// The packed bytes of value, or 0 when it cannot be packed.
+std::size_t PackedNeed(const VARIANT& value)
+{
+    if (OwnsNothing(value.vt))
+        return 1 + sizeof(VARIANT);
+    if (value.vt != VT_BSTR || value.wReserved1 || value.wReserved2 || value.wReserved3)
+        return 0;
+    if (!value.bstrVal)
+        return 1;
+    const std::uint32_t bytes = SysStringByteLen(value.bstrVal);
+    if (bytes % 2 == 0 && IsLatin1(value.bstrVal, bytes / 2)) {
+        const std::uint32_t letters = bytes / 2;
+        return (letters < kLatin1Long ? 1 : 1 + sizeof(std::uint32_t)) + letters;
+    }
+    return 1 + sizeof(std::uint32_t) + bytes;
+}
+
+// value packed at at (its PackedNeed bytes); the place after it.
+unsigned char* WritePacked(unsigned char* at, const VARIANT& value)
+{
+    if (value.vt != VT_BSTR) {
+        *at++ = kRaw;
+        std::memcpy(at, &value, sizeof(VARIANT));
+        return at + sizeof(VARIANT);
+    }
+    if (!value.bstrVal) {
+        *at++ = kNullText;
+        return at;
+    }
+    const std::uint32_t bytes = SysStringByteLen(value.bstrVal);
+    if (bytes % 2 == 0 && IsLatin1(value.bstrVal, bytes / 2)) {
+        const std::uint32_t letters = bytes / 2;
+        if (letters < kLatin1Long) {
+            *at++ = static_cast<unsigned char>(letters);
+        } else {
+            *at++ = kLatin1Long;
+            std::memcpy(at, &letters, sizeof letters);
+            at += sizeof letters;
+        }
+        for (std::uint32_t i = 0; i < letters; ++i)
+            *at++ = static_cast<unsigned char>(value.bstrVal[i]);
+        return at;
+    }
+    *at++ = kUtf16;
+    std::memcpy(at, &bytes, sizeof bytes);
+    at += sizeof bytes;
+    std::memcpy(at, value.bstrVal, bytes);
+    return at + bytes;
+}
+
+// As VariantEqual: a packed value beside another.
+bool PackedEqual(const PackedValue& a, const PackedValue& b)
+{
+    if (!a.text || !b.text)
+        return !a.text && !b.text && VariantEqual(a.raw, b.raw);
+    const std::uint32_t units = a.Units();
+    if (units != b.Units())
+        return false;
+    if (a.latin1 == b.latin1)
+        return std::memcmp(a.bytes, b.bytes, a.latin1 ? units : 2 * std::size_t(units)) == 0;
+    for (std::uint32_t i = 0; i < units; ++i)
+        if (a.UnitAt(i) != b.UnitAt(i))
+            return false;
+    return true;
+}
+
+// As VariantEqual: a packed value beside a variant.
+bool PackedEqual(const PackedValue& a, const VARIANT& b)
+{
+    if (!a.text)
+        return VariantEqual(a.raw, b);
+    if (b.vt != VT_BSTR)
+        return false;
+    const std::uint32_t units = SysStringLen(b.bstrVal);
+    if (units != a.Units())
+        return false;
+    for (std::uint32_t i = 0; i < units; ++i)
+        if (a.UnitAt(i) != b.bstrVal[i])
+            return false;
+    return true;
+}
+
 // The bytes value's text takes in a block, or 0 when it is kept as a block of its own.
 std::uint32_t InlineNeed(const VARIANT& value)
 {
@@ -206,10 +394,132 @@ public:
         }
         return data;
     }
+    // A packed block of count values in bytes bytes (filled by the caller), taking over the
+    // caller's hold of shape.
+    static Data* MakePacked(Shape* shape, std::uint32_t count, std::uint32_t bytes)
+    {
+        void* block = std::malloc(sizeof(Data) + sizeof(std::atomic<Data*>) + bytes);
+        if (!block)
+            throw std::bad_alloc();
+        auto* data = new (block) Data(shape, kPacked, bytes);
+        data->size = count;
+        new (data + 1) std::atomic<Data*>(nullptr);
+        return data;
+    }
+    // full's values packed in a new block, or null when one of them cannot be (an array, an
+    // interface) or they would take too many bytes.
+    static Data* Pack(const Data& full)
+    {
+        std::size_t bytes = 0;
+        const Variant* values = full.Values();
+        for (std::uint32_t i = 0; i < full.size; ++i) {
+            const std::size_t need = PackedNeed(values[i]);
+            if (need == 0)
+                return nullptr;
+            bytes += need;
+            if (bytes > kPackedLimit)
+                return nullptr;
+        }
+        Acquire(full.shape);
+        Data* data = MakePacked(full.shape, full.size, std::uint32_t(bytes));
+        unsigned char* at = data->PackedBytes();
+        for (std::uint32_t i = 0; i < full.size; ++i)
+            at = WritePacked(at, values[i]);
+        return data;
+    }
+    // entries packed in a new block, as the values an empty record is given by them would be,
+    // or null when they are not in id order one an id, one of them is empty or cannot be packed,
+    // or they would take too many bytes: the record is then given them one by one.
+    static Data* PackEntries(const std::vector<std::pair<CObjectID, Variant>>& entries)
+    {
+        const ObjectIDOrder before;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i > 0 && !before(entries[i - 1].first, entries[i].first))
+                return nullptr;
+            if (entries[i].second.vt == VT_EMPTY)
+                return nullptr;
+            const std::size_t need = PackedNeed(entries[i].second);
+            if (need == 0)
+                return nullptr;
+            bytes += need;
+            if (bytes > kPackedLimit)
+                return nullptr;
+        }
+        std::vector<CObjectID> ids;
+        ids.reserve(entries.size());
+        for (const auto& entry : entries)
+            ids.push_back(entry.first);
+        Shape* shape = ShapeOf(std::move(ids));
+        Data* data;
+        try {
+            data = MakePacked(shape, std::uint32_t(entries.size()), std::uint32_t(bytes));
+        } catch (...) {
+            Release(shape);
+            throw;
+        }
+        unsigned char* at = data->PackedBytes();
+        for (const auto& entry : entries)
+            at = WritePacked(at, entry.second);
+        return data;
+    }
+    // packed's values as variants in a new block with room for capacity values (at least its
+    // count) and extraText bytes of texts beyond its own.
+    static Data* Unpack(const Data& packed, std::uint32_t capacity, std::uint32_t extraText)
+    {
+        std::uint32_t texts = 0;
+        PackedValue value;
+        const unsigned char* at = packed.PackedBytes();
+        for (std::uint32_t i = 0; i < packed.size; ++i) {
+            at = ReadPacked(at, value);
+            if (value.text && !value.null && value.BstrBytes() <= kInlineTextBytes)
+                texts += InlineRoom(value.BstrBytes());
+        }
+        Acquire(packed.shape);
+        Data* data = Make(packed.shape, std::max(capacity, packed.size), texts + extraText);
+        at = packed.PackedBytes();
+        for (; data->size < packed.size; ++data->size) {
+            Variant& slot = *new (data->Values() + data->size) Variant();
+            at = ReadPacked(at, value);
+            if (!value.text) {
+                static_cast<VARIANT&>(slot) = value.raw;
+                continue;
+            }
+            slot.vt = VT_BSTR;
+            if (value.null)
+                continue;
+            const std::uint32_t bytes = value.BstrBytes();
+            char* units;
+            if (bytes <= kInlineTextBytes) {
+                units = data->PutInline(slot, bytes);
+            } else {
+                slot.bstrVal = SysAllocStringByteLen(nullptr, bytes);
+                if (!slot.bstrVal) {
+                    delete data;
+                    throw std::bad_alloc();
+                }
+                units = reinterpret_cast<char*>(slot.bstrVal);
+            }
+            if (value.latin1) {
+                for (std::uint32_t u = 0; u < value.byteLength; ++u) {
+                    const char16_t unit = value.bytes[u];
+                    std::memcpy(units + 2 * std::size_t(u), &unit, sizeof unit);
+                }
+            } else {
+                std::memcpy(units, value.bytes, bytes);
+            }
+        }
+        return data;
+    }
     Data(const Data&) = delete;
     Data& operator=(const Data&) = delete;
     ~Data()
     {
+        if (IsPacked()) {
+            delete Expanded().load(std::memory_order_acquire);
+            Release(shape);
+            return;
+        }
         Variant* values = Values();
         for (std::uint32_t i = 0; i < size; ++i) {
             if (HoldsInline(values[i]))
@@ -222,6 +532,30 @@ public:
 
     Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
     const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
+    bool IsPacked() const { return capacity == kPacked; }
+    // A packed block's variants, made when first asked for.
+    std::atomic<Data*>& Expanded() const { return *reinterpret_cast<std::atomic<Data*>*>(const_cast<Data*>(this) + 1); }
+    const unsigned char* PackedBytes() const
+    {
+        return reinterpret_cast<const unsigned char*>(this + 1) + sizeof(std::atomic<Data*>);
+    }
+    unsigned char* PackedBytes() { return reinterpret_cast<unsigned char*>(this + 1) + sizeof(std::atomic<Data*>); }
+    // The variants of the values: a packed block's made once and kept (readers on other threads
+    // may ask at once: the first made is kept, the others freed).
+    const Data& Readable() const
+    {
+        if (!IsPacked())
+            return *this;
+        std::atomic<Data*>& slot = Expanded();
+        Data* made = slot.load(std::memory_order_acquire);
+        if (made)
+            return *made;
+        Data* mine = Unpack(*this, size, 0);
+        if (slot.compare_exchange_strong(made, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+            return *mine;
+        delete mine;
+        return *made;
+    }
     // Room for a text of need bytes (InlineNeed) without a new block.
     bool HasTextRoom(std::uint32_t need) const { return textUsed + need <= textRoom; }
     // Takes over the caller's hold of next.
@@ -257,11 +591,14 @@ public:
         values[--size].~Variant();
     }
 
+    // A packed block's capacity: it holds no variants (its values are made apart when asked for).
+    static constexpr std::uint32_t kPacked = 0xFFFFFFFFu;
     // One a shape's id, in its order.
     std::uint32_t size = 0;
     Shape* shape;
     std::uint32_t capacity;
-    // The texts' bytes after the values: room, used, and of them no longer a value's.
+    // The texts' bytes after the values: room, used, and of them no longer a value's; a packed
+    // block's bytes in textRoom.
     std::uint32_t textRoom;
     std::uint32_t textUsed = 0;
     std::uint32_t textDead = 0;
@@ -281,14 +618,20 @@ private:
     void PutInline(Variant& slot, BSTR text)
     {
         const std::uint32_t bytes = SysStringByteLen(text);
+        std::memcpy(PutInline(slot, bytes), text, bytes);
+    }
+    // A text of bytes bytes after the block's texts, zero but for its units, which the caller
+    // fills at the place answered; slot (empty) pointed at it; room is there.
+    char* PutInline(Variant& slot, std::uint32_t bytes)
+    {
         const std::uint32_t room = InlineRoom(bytes);
         char* at = Texts() + textUsed;
         std::memcpy(at, &bytes, kTextPrefix);
-        std::memcpy(at + kTextPrefix, text, bytes);
-        std::memset(at + kTextPrefix + bytes, 0, room - kTextPrefix - bytes);
+        std::memset(at + kTextPrefix, 0, room - kTextPrefix);
         textUsed += room;
         slot.vt = VT_BSTR;
         slot.bstrVal = reinterpret_cast<BSTR>(at + kTextPrefix);
+        return at + kTextPrefix;
     }
     // value into the empty slot: a short text copied into the block, anything else taken over.
     void Store(Variant& slot, Variant&& value)
@@ -319,12 +662,14 @@ static_assert(sizeof(CDetailsValues::Data) % alignof(Variant) == 0, "values foll
 template <>
 CDetailsValues::Data* QSharedDataPointer<CDetailsValues::Data>::clone()
 {
+    if (d->IsPacked())
+        return CDetailsValues::Data::Unpack(*d, d->size, 0);
     return CDetailsValues::Data::Rebuild(*d, false, d->size, 0);
 }
 
 CDetailsValues::EntryRef CDetailsValues::EntryRange::const_iterator::operator*() const
 {
-    return EntryRef{m_data->shape->ids[m_at], m_data->Values()[m_at]};
+    return EntryRef{m_data->shape->ids[m_at], m_data->Readable().Values()[m_at]};
 }
 
 std::size_t CDetailsValues::EntryRange::size() const { return m_data->size; }
@@ -358,6 +703,10 @@ std::pair<std::size_t, bool> CDetailsValues::Find(const Data& data, const CObjec
 CDetailsValues::Data* CDetailsValues::Writable(std::size_t room, std::uint32_t textNeed)
 {
     const Data* data = d.constData();
+    if (data->IsPacked()) {
+        d = Data::Unpack(*data, std::uint32_t(room), textNeed);
+        return d.data();
+    }
     const bool alone = data->ref.loadRelaxed() == 1;
     if (alone && room <= data->capacity && data->HasTextRoom(textNeed))
         return d.data();
@@ -368,7 +717,7 @@ CDetailsValues::Data* CDetailsValues::Writable(std::size_t room, std::uint32_t t
 const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
 {
     const auto found = Find(*d, id);
-    return found.second ? d->Values()[found.first] : EmptyVariant();
+    return found.second ? d->Readable().Values()[found.first] : EmptyVariant();
 }
 
 bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(*d, id).second; }
@@ -425,6 +774,8 @@ void CDetailsValues::RemoveValue(const CObjectID& id)
     const auto found = Find(*d.constData(), id);
     if (!found.second)
         return;
+    if (d.constData()->IsPacked())
+        d = Data::Unpack(*d.constData(), d.constData()->size, 0);
     Data& data = *d.data();
     if (IsOwnedAlone(data.shape)) {
         data.shape->ids.erase(data.shape->ids.begin() + std::ptrdiff_t(found.first));
@@ -440,14 +791,21 @@ void CDetailsValues::RemoveAll() { d = SharedEmpty(); }
 
 void CDetailsValues::Reserve(int count)
 {
-    if (count > 0 && std::uint32_t(count) > d.constData()->capacity)
+    if (count > 0 && (d.constData()->IsPacked() || std::uint32_t(count) > d.constData()->capacity))
         Writable(std::size_t(count), 0);
 }
 
-void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries)
+void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries, bool pack)
 {
     if (entries.empty())
         return;
+    // An empty record given its values in id order: packed at once, without the variants' block.
+    if (pack && d.constData()->size == 0) {
+        if (Data* packed = Data::PackEntries(entries)) {
+            d = packed;
+            return;
+        }
+    }
     std::size_t texts = 0;
     for (const auto& entry : entries)
         texts += InlineNeed(entry.second);
@@ -456,7 +814,20 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
         Writable(std::size_t(d.constData()->size) + entries.size(), std::uint32_t(texts));
     for (auto& entry : entries)
         SetValue(entry.first, std::move(entry.second));
+    if (pack)
+        Pack();
 }
+
+void CDetailsValues::Pack()
+{
+    const Data* data = d.constData();
+    if (data->IsPacked() || data->size == 0)
+        return;
+    if (Data* packed = Data::Pack(*data))
+        d = packed;
+}
+
+bool CDetailsValues::IsPacked() const { return d.constData()->IsPacked(); }
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const
 {
@@ -474,20 +845,80 @@ void CDetailsValues::Merge(const CDetailsValues& other)
 
 CDetailsValues::EntryRange CDetailsValues::Entries() const { return EntryRange(d.constData()); }
 
+void CDetailsValues::WriteEntries(Archive& ar) const
+{
+    const Data& data = *d.constData();
+    recordio::WriteInt32(ar, std::int32_t(data.size));
+    if (!data.IsPacked()) {
+        for (std::uint32_t i = 0; i < data.size; ++i) {
+            WriteArchiveObjectID(ar, data.shape->ids[i]);
+            ar.WriteVariant(data.Values()[i]);
+        }
+        return;
+    }
+    // Packed values written as their variants would be, without making them: a text as its
+    // type, byte length and UTF-16 units.
+    PackedValue value;
+    const unsigned char* at = data.PackedBytes();
+    char16_t units[256];
+    for (std::uint32_t i = 0; i < data.size; ++i) {
+        WriteArchiveObjectID(ar, data.shape->ids[i]);
+        at = ReadPacked(at, value);
+        if (!value.text) {
+            ar.WriteVariant(value.raw);
+            continue;
+        }
+        const WORD vt = VT_BSTR;
+        ar.Put(&vt, sizeof vt);
+        const DWORD length = value.null ? 0 : value.BstrBytes();
+        ar.Put(&length, sizeof length);
+        if (!value.latin1) {
+            ar.Put(value.bytes, value.byteLength);
+            continue;
+        }
+        for (std::uint32_t from = 0; from < value.byteLength;) {
+            const std::uint32_t n = std::min<std::uint32_t>(value.byteLength - from, 256);
+            for (std::uint32_t u = 0; u < n; ++u)
+                units[u] = value.bytes[from + u];
+            ar.Put(units, n * std::uint32_t(sizeof(char16_t)));
+            from += n;
+        }
+    }
+}
+
 bool CDetailsValues::operator==(const CDetailsValues& other) const
 {
     if (d == other.d)
         return true;
-    const Data& a = *d;
-    const Data& b = *other.d;
-    if (a.size != b.size)
+    const Data* a = d.constData();
+    const Data* b = other.d.constData();
+    if (a->size != b->size)
         return false;
-    if (a.shape != b.shape)
-        for (std::size_t i = 0; i < a.size; ++i)
-            if (a.shape->ids[i] != b.shape->ids[i])
+    if (a->shape != b->shape)
+        for (std::size_t i = 0; i < a->size; ++i)
+            if (a->shape->ids[i] != b->shape->ids[i])
                 return false;
-    for (std::size_t i = 0; i < a.size; ++i)
-        if (!VariantEqual(a.Values()[i], b.Values()[i]))
+    // Packed values are compared as they lie, without making their variants.
+    if (!a->IsPacked())
+        std::swap(a, b);
+    if (a->IsPacked()) {
+        PackedValue x, y;
+        const unsigned char* at = a->PackedBytes();
+        const unsigned char* other_at = b->IsPacked() ? b->PackedBytes() : nullptr;
+        for (std::size_t i = 0; i < a->size; ++i) {
+            at = ReadPacked(at, x);
+            if (other_at) {
+                other_at = ReadPacked(other_at, y);
+                if (!PackedEqual(x, y))
+                    return false;
+            } else if (!PackedEqual(x, b->Values()[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < a->size; ++i)
+        if (!VariantEqual(a->Values()[i], b->Values()[i]))
             return false;
     return true;
 }
@@ -500,15 +931,19 @@ Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
 {
     if (recordio::Major(ar.ReadSchema()) != 1)
         ARCHIVE_THROW_BADSCHEMA();
-    CDetailsValues read;
     const std::int32_t count = recordio::ReadListCount(ar);
+    std::vector<std::pair<CObjectID, Variant>> entries;
+    entries.reserve(std::size_t(std::min<std::int32_t>(count, 64)));
     for (std::int32_t i = 0; i < count; ++i) {
         CObjectID id;
         ReadArchiveObjectID(ar, id);
         Variant value;
         ar.ReadVariant(value);
-        read.SetValue(id, std::move(value));
+        entries.emplace_back(std::move(id), std::move(value));
     }
+    // The record's block made once for its values, and packed.
+    CDetailsValues read;
+    read.SetValues(std::move(entries));
     values = read;
     return ar;
 }
@@ -516,11 +951,6 @@ Archive& ReadArchiveDetailsValues(Archive& ar, CDetailsValues& values)
 Archive& WriteArchiveDetailsValues(Archive& ar, const CDetailsValues& values)
 {
     ar.WriteSchema(0x0100);
-    const CDetailsValues::EntryRange entries = values.Entries();
-    recordio::WriteInt32(ar, std::int32_t(entries.size()));
-    for (const auto& entry : entries) {
-        WriteArchiveObjectID(ar, entry.first);
-        ar.WriteVariant(entry.second);
-    }
+    values.WriteEntries(ar);
     return ar;
 }

@@ -78,11 +78,20 @@ public:
     // Room for count entries, for a record about to be given them.
     void Reserve(int count);
     // SetValue for each of entries in turn (their values taken over), the block made once for
-    // them all and their texts: a record given its values at once.
-    void SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries);
+    // them all and their texts: a record given its values at once; then packed, unless the
+    // record is to be read at once and let go (packing would only cost).
+    void SetValues(std::vector<std::pair<CObjectID, Variant>>&& entries, bool pack = true);
+    // The values packed in one block (texts of Latin-1 letters a byte a letter), as SetValues and
+    // the reader leave them: a record kept unchanged takes a third of the memory. Their variants
+    // are made (and kept) when first asked for; a change unpacks them.
+    void Pack();
+    bool IsPacked() const;
 
     // The entries in id order, for walking; valid while a copy of these values is unchanged.
     EntryRange Entries() const;
+    // The count and the entries as WriteArchiveDetailsValues writes them, packed values without
+    // making their variants.
+    void WriteEntries(Archive& ar) const;
 
     // Same ids with equal values (VariantEqual).
     bool operator==(const CDetailsValues& other) const;

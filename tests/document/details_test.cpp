@@ -6,12 +6,16 @@
 #include "core/archivememory.h"
 #include "core/myexception.h"
 #include "platform/com/bstr.h"
+#include "platform/com/safearray.h"
 #include "tests/document/detailstestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <thread>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -573,6 +577,246 @@ TEST(DetailsValues, ValuesGivenAtOnceAreThoseSetOneByOne)
     none.SetValues({});
     EXPECT_TRUE(none.IsEmpty());
     EXPECT_TRUE(none.IsSharedWith(CDetailsValues()));
+}
+
+// A record given its values at once keeps them packed (Latin-1 texts a byte a letter); each value
+// answers as the variant it was given, whatever its letters, its length about the packing's
+// limits, NULs, surrogate pairs, an empty text beside a null one and an odd byte count; such a
+// record compares, writes and reads back as the same record set value by value, which is not packed.
+TEST(DetailsValues, PackedValuesAnswerAsTheVariantsTheyWereGiven)
+{
+    auto text = [](const QString& t) { return Variant(t); };
+    auto bytesText = [](const QByteArray& bytes) {
+        Variant v;
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringByteLen(bytes.constData(), UINT(bytes.size()));
+        return v;
+    };
+    auto scalar = [](VARTYPE vt, LONGLONG bits) {
+        Variant v;
+        v.vt = vt;
+        v.llVal = bits;
+        return v;
+    };
+    Variant nullText;
+    nullText.vt = VT_BSTR;
+    nullText.bstrVal = nullptr;
+    // A text longer than a block's own keeps its variant's reserved words (kept apart, unpacked).
+    Variant reserved = text(QString(100, QLatin1Char('r')));
+    reserved.wReserved2 = 7;
+    Variant reservedNumber = scalar(VT_I4, 5);
+    reservedNumber.wReserved1 = 3;
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    LONGLONG nanBits = 0;
+    std::memcpy(&nanBits, &nan, sizeof nanBits);
+    Variant array;
+    array.vt = VT_ARRAY | VT_I4;
+    array.parray = SafeArrayCreateVector(VT_I4, 0, 3);
+    struct Case {
+        const char* name;
+        Variant value;
+        // Whether a record of this value alone stays packed.
+        bool packs;
+    };
+    const QString latin1Edge = QStringLiteral("a") + QChar(0xFF) + QChar(0xE9) + QChar(0x80) + QChar(1);
+    std::vector<Case> cases;
+    cases.push_back({"empty text", text(QStringLiteral("")), true});
+    cases.push_back({"null text", Variant(nullText), true});
+    cases.push_back({"one letter", text(QStringLiteral("x")), true});
+    for (int length : {239, 240, 255, 256, 65536})
+        cases.push_back({"Latin-1 of 239/240/255/256/65536", text(QString(length, QChar(0xFF))), true});
+    cases.push_back({"Latin-1 edge letters", text(latin1Edge), true});
+    cases.push_back({"U+0100", text(QStringLiteral("ab") + QChar(0x100)), true});
+    cases.push_back({"U+0100 at 255", text(QString(254, QLatin1Char('a')) + QChar(0x100)), true});
+    cases.push_back({"U+0100 at 256", text(QString(255, QLatin1Char('a')) + QChar(0x100)), true});
+    cases.push_back({"NULs", text(QStringLiteral("a") + QChar(0) + QStringLiteral("b") + QChar(0)), true});
+    cases.push_back({"NUL alone", text(QString(1, QChar(0))), true});
+    cases.push_back({"Greek", text(QString::fromUtf8("\xce\x95\xce\xbb\xce\xad\xce\xbd\xce\xb7")), true});
+    cases.push_back({"CJK", text(QString::fromUtf8("\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x99")), true});
+    cases.push_back({"past the first plane", text(QString::fromUtf8("\xf0\x9f\x98\x80 \xf0\xa0\x80\x80")), true});
+    cases.push_back({"a lone surrogate", text(QString(1, QChar(0xD83D))), true});
+    cases.push_back({"an odd byte count", bytesText(QByteArray("abc\0e", 5)), true});
+    cases.push_back({"one byte", bytesText(QByteArray("a", 1)), true});
+    cases.push_back({"64 units of U+263A", text(QString(64, QChar(0x263A))), true});
+    cases.push_back({"65 units of U+263A", text(QString(65, QChar(0x263A))), true});
+    cases.push_back({"number", scalar(VT_I4, -123456), true});
+    cases.push_back({"NaN", scalar(VT_R8, nanBits), true});
+    cases.push_back({"minus zero", scalar(VT_R8, LONGLONG(0x8000000000000000ull)), true});
+    cases.push_back({"date", scalar(VT_DATE, 0x40E5F2C000000000ll), true});
+    cases.push_back({"yes", Variant(true), true});
+    cases.push_back({"currency", Currency(123400), true});
+    cases.push_back({"null", scalar(VT_NULL, 0), true});
+    cases.push_back({"a byte", scalar(VT_UI1, 0xAB), true});
+    cases.push_back({"an error", scalar(VT_ERROR, LONG(0x80020004)), true});
+    cases.push_back({"a number's reserved words", Variant(reservedNumber), true});
+    cases.push_back({"a text's reserved words", Variant(reserved), false});
+    cases.push_back({"an array", Variant(array), false});
+    SafeArrayDestroy(array.parray);
+    array.vt = VT_EMPTY;
+
+    auto sameVariant = [](const VARIANT& a, const VARIANT& b) {
+        if (a.vt != b.vt || a.wReserved1 != b.wReserved1 || a.wReserved2 != b.wReserved2 || a.wReserved3 != b.wReserved3)
+            return false;
+        if (a.vt & VT_ARRAY)
+            return a.parray && b.parray && a.parray->rgsabound[0].cElements == b.parray->rgsabound[0].cElements;
+        if (a.vt != VT_BSTR)
+            return a.llVal == b.llVal;
+        if (!a.bstrVal || !b.bstrVal)
+            return !a.bstrVal && !b.bstrVal;
+        const UINT bytes = SysStringByteLen(a.bstrVal);
+        // The units and both terminator bytes.
+        return bytes == SysStringByteLen(b.bstrVal) && std::memcmp(a.bstrVal, b.bstrVal, bytes + 2) == 0;
+    };
+    auto written = [](const CDetailsValues& values) {
+        ArchiveMemory out(1 << 12);
+        WriteArchiveDetailsValues(out, values);
+        return Contents(out);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.value.vt == VT_BSTR ? int(SysStringByteLen(c.value.bstrVal)) : -1);
+        // The value between two others, as a subject's row gives them.
+        auto entries = [&] {
+            std::vector<std::pair<CObjectID, Variant>> e;
+            e.emplace_back(K("f2"), Variant(c.value));
+            e.emplace_back(K("f1"), Variant(QStringLiteral("First")));
+            e.emplace_back(K("f3"), Variant(LONG(3)));
+            return e;
+        };
+        // Arrays compare by their place and NaN unequal to itself, packed or not.
+        const bool selfEqual = VariantEqual(c.value, Variant(c.value));
+        CDetailsValues packed;
+        packed.SetValues(entries());
+        CDetailsValues alone;
+        alone.SetValues({{K("f2"), Variant(c.value)}});
+        CDetailsValues oneByOne;
+        for (auto& [id, value] : entries())
+            oneByOne.SetValue(id, std::move(value));
+        ASSERT_FALSE(oneByOne.IsPacked());
+        // Given in id order to an empty record (packed at once, the variants never made): the
+        // same record.
+        std::vector<std::pair<CObjectID, Variant>> inOrder;
+        inOrder.emplace_back(K("f1"), Variant(QStringLiteral("First")));
+        inOrder.emplace_back(K("f2"), Variant(c.value));
+        inOrder.emplace_back(K("f3"), Variant(LONG(3)));
+        CDetailsValues sorted;
+        sorted.SetValues(std::move(inOrder));
+        EXPECT_EQ(sorted.IsPacked(), c.packs);
+        EXPECT_EQ(sorted == oneByOne, selfEqual);
+        EXPECT_EQ(written(sorted).toHex().toStdString(), written(oneByOne).toHex().toStdString());
+        EXPECT_TRUE(sameVariant(sorted.GetValue(K("f2")), c.value));
+        EXPECT_EQ(BstrToQString(sorted.GetValue(K("f1")).bstrVal), QStringLiteral("First"));
+        // Given at once without packing: the same values, as variants.
+        CDetailsValues notPacked;
+        notPacked.SetValues(entries(), false);
+        EXPECT_FALSE(notPacked.IsPacked());
+        EXPECT_EQ(notPacked == oneByOne, selfEqual);
+        EXPECT_TRUE(sameVariant(notPacked.GetValue(K("f2")), c.value));
+        EXPECT_EQ(alone.IsPacked(), c.packs);
+        EXPECT_EQ(packed.IsPacked(), c.packs);
+        EXPECT_EQ(packed.GetCount(), 3);
+        // Compared as they lie, both ways round and against the variants.
+        EXPECT_EQ(packed == oneByOne, selfEqual);
+        EXPECT_EQ(oneByOne == packed, selfEqual);
+        CDetailsValues packedAgain;
+        packedAgain.SetValues(entries());
+        EXPECT_EQ(packedAgain == packed, selfEqual);
+        EXPECT_TRUE(packed == CDetailsValues(packed));
+        const std::string recordBytes = written(oneByOne).toHex().toStdString();
+        EXPECT_EQ(written(packed).toHex().toStdString(), recordBytes);
+        // Read back: packed again, equal, written the same.
+        const QByteArray bytes = written(packed);
+        ArchiveMemory in(const_cast<char*>(bytes.constData()), std::uint32_t(bytes.size()));
+        CDetailsValues back;
+        ReadArchiveDetailsValues(in, back);
+        if (c.value.vt != VT_BSTR || !c.value.wReserved2) {
+            EXPECT_EQ(back.IsPacked(), c.packs);
+            EXPECT_EQ(back == oneByOne, selfEqual);
+        }
+        EXPECT_EQ(written(back).toHex().toStdString(), recordBytes);
+        // Each value as given, through the getter and the walk, the same place asked twice.
+        ASSERT_TRUE(sameVariant(packed.GetValue(K("f2")), c.value));
+        EXPECT_EQ(&packed.GetValue(K("f2")), &packed.GetValue(K("f2")));
+        EXPECT_EQ(BstrToQString(packed.GetValue(K("f1")).bstrVal), QStringLiteral("First"));
+        EXPECT_EQ(packed.GetValue(K("f3")).lVal, 3);
+        EXPECT_EQ(packed.GetValue(K("f4")).vt, VT_EMPTY);
+        std::vector<QString> ids;
+        for (const auto& entry : packed.Entries()) {
+            ids.push_back(entry.first.Text());
+            if (entry.first == K("f2")) {
+                EXPECT_TRUE(sameVariant(entry.second, c.value));
+            }
+        }
+        EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3")}));
+        EXPECT_TRUE(sameVariant(alone.GetValue(K("f2")), c.value));
+        // A change to a copy leaves the packed record as it was.
+        CDetailsValues changed = packed;
+        changed.SetValue(K("f2"), Variant(QStringLiteral("other")));
+        changed.SetValue(K("f0"), Variant(LONG(0)));
+        EXPECT_FALSE(changed.IsPacked());
+        EXPECT_EQ(BstrToQString(changed.GetValue(K("f2")).bstrVal), QStringLiteral("other"));
+        EXPECT_EQ(changed.GetCount(), 4);
+        EXPECT_TRUE(sameVariant(packed.GetValue(K("f2")), c.value));
+        EXPECT_FALSE(changed == packed);
+        CDetailsValues removed = packed;
+        removed.RemoveValue(K("f1"));
+        EXPECT_EQ(removed.GetCount(), 2);
+        EXPECT_TRUE(sameVariant(removed.GetValue(K("f2")), c.value));
+        EXPECT_EQ(packed.GetCount(), 3);
+        CDetailsValues roomy = packed;
+        roomy.Reserve(8);
+        EXPECT_EQ(roomy == oneByOne, selfEqual);
+        EXPECT_TRUE(sameVariant(roomy.GetValue(K("f2")), c.value));
+        CDetailsValues merged;
+        merged.Merge(packed);
+        EXPECT_EQ(merged == oneByOne, selfEqual);
+        // Differing in the one value: unequal, both ways round.
+        CDetailsValues other;
+        other.SetValues({{K("f1"), Variant(QStringLiteral("First"))}, {K("f2"), text(QString(1, QChar(0xFF)))}, {K("f3"), Variant(LONG(3))}});
+        const bool sameAsOther = VariantEqual(c.value, other.GetValue(K("f2")));
+        EXPECT_EQ(other == packed, sameAsOther);
+        EXPECT_EQ(packed == other, sameAsOther);
+        EXPECT_EQ(oneByOne == other, sameAsOther);
+    }
+    // Texts differing in one letter past the short ones' length, and an empty text beside a null one.
+    CDetailsValues a, b;
+    a.SetValues({{K("f"), Variant(QString(300, QLatin1Char('a')))}});
+    b.SetValues({{K("f"), Variant(QString(299, QLatin1Char('a')) + QChar(0xE1))}});
+    EXPECT_FALSE(a == b);
+    CDetailsValues empty, null;
+    empty.SetValues({{K("f"), Variant(QStringLiteral(""))}});
+    null.SetValues({{K("f"), Variant(nullText)}});
+    EXPECT_TRUE(empty.GetValue(K("f")).bstrVal != nullptr);
+    EXPECT_TRUE(null.GetValue(K("f")).bstrVal == nullptr);
+    EXPECT_EQ(empty == null, VariantEqual(Variant(QStringLiteral("")), nullText));
+}
+
+// Readers on many threads asking a shared packed record at once all get its one set of variants.
+TEST(DetailsValues, APackedRecordReadOnManyThreadsAnswersTheSameValues)
+{
+    for (int round = 0; round < 50; ++round) {
+        CDetailsValues record;
+        record.SetValues({{K("f1"), Variant(QStringLiteral("Zo\u00eb %1").arg(round))},
+                          {K("f2"), Variant(QString::fromUtf8("\xce\x95\xce\xbb"))},
+                          {K("f3"), Variant(LONG(round))}});
+        ASSERT_TRUE(record.IsPacked());
+        std::vector<const VARIANT*> seen(8);
+        std::vector<std::thread> threads;
+        std::atomic<int> wrong{0};
+        for (std::size_t t = 0; t < seen.size(); ++t)
+            threads.emplace_back([&, t] {
+                const CDetailsValues copy = record;
+                seen[t] = &copy.GetValue(K("f1"));
+                if (BstrToQString(seen[t]->bstrVal) != QStringLiteral("Zo\u00eb %1").arg(round)
+                    || copy.GetValue(K("f3")).lVal != round)
+                    ++wrong;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0);
+        for (const VARIANT* v : seen)
+            EXPECT_EQ(v, seen[0]);
+    }
 }
 
 TEST(DetailsValues, RecordGolden)

@@ -75,8 +75,10 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
     EXPECT_EQ(readRowDetails(*file, b + 3, byColumn, fields).size(), 2);
 }
 
-// The digests' rows against a hash of the same entries: digests that share their home's bits or
-// their low word, replaced rows, an all-zero digest, growth past the reserved room and from none.
+// The digests' rows against a hash of the same entries: digests that share their home's bits (the
+// 32 an entry keeps) or their other word, replaced rows, an all-zero digest, growth past the
+// reserved room and from none. A row's digest is asked only where its kept bits meet the digest
+// sought.
 TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
 {
     std::mt19937_64 random(5);
@@ -85,12 +87,18 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
         ImportDigestRows rows;
         rows.reserve(reserved);
         QHash<ImportDigest, int> reference;
+        // Each row's digest, as the rows of a file have one each.
         std::vector<ImportDigest> digests;
+        long asked = 0;
+        const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
+            ++asked;
+            return digests.at(std::size_t(row));
+        };
         for (int i = 0; i < 30000; ++i) {
             ImportDigest d{random(), random()};
             const unsigned kind = unsigned(random() % 8);
             if (kind == 0 && !digests.empty()) {
-                // The same low word (and so the same home), another high word.
+                // The same low word (and so the same kept bits and home), another high word.
                 d.low = digests[random() % digests.size()].low;
             } else if (kind == 1 && !digests.empty()) {
                 // The same high word.
@@ -100,27 +108,33 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
                 d.low = (d.low & 0xFFFFull) | (quint64(i % 7) << 61);
             } else if (kind == 3 && !digests.empty()) {
                 d = digests[random() % digests.size()];
+            } else if (kind == 4 && !digests.empty()) {
+                // The same kept bits, another low half and high word.
+                d.low = (digests[random() % digests.size()].low & 0xFFFFFFFF00000000ull) | (d.low & 0xFFFFFFFFull);
             }
             if (i == 100)
                 d = ImportDigest();
             digests.push_back(d);
-            const int row = int(random() % 2000000);
-            rows.insert(d, row);
+            const int row = i;
+            rows.insert(d, row, digestOfRow);
             reference.insert(d, row);
             ASSERT_EQ(rows.size(), reference.size());
         }
         for (const ImportDigest& d : digests)
-            ASSERT_EQ(rows.find(d), reference.value(d));
+            ASSERT_EQ(rows.find(d, digestOfRow), reference.value(d));
+        asked = 0;
         for (int i = 0; i < 30000; ++i) {
             const ImportDigest absent{random(), random()};
             if (!reference.contains(absent)) {
-                ASSERT_EQ(rows.find(absent), -1);
+                ASSERT_EQ(rows.find(absent, digestOfRow), -1);
             }
         }
+        // Random digests meet an entry's 32 bits about once in a hundred thousand such searches.
+        EXPECT_LT(asked, 10);
         rows.clear();
         EXPECT_EQ(rows.size(), 0);
-        EXPECT_EQ(rows.find(digests.front()), -1);
-        rows.insert(digests.front(), 7);
-        EXPECT_EQ(rows.find(digests.front()), 7);
+        EXPECT_EQ(rows.find(digests.front(), digestOfRow), -1);
+        rows.insert(digests.front(), 0, digestOfRow);
+        EXPECT_EQ(rows.find(digests.front(), digestOfRow), 0);
     }
 }
