@@ -26,8 +26,9 @@ QString JobFilesInsteadText(DatabaseJobsBlock why);
 void ResetJobFilesNotice();
 
 // Said after the options' set-up of the job database connected the program to it: the command that
-// makes database jobs with these job types (none with job files only).
-QString DatabaseJobsNowText(int jobTypes);
+// makes database jobs with the job types in force since the start, and the one after the next
+// start where the options chose others (none with job files only).
+QString DatabaseJobsNowText(int inForce, int chosen);
 
 // With JobTypes 2 (database jobs only): why New and Open cannot make or open a job.
 QString NoDatabaseJobsText(DatabaseJobsBlock why);

@@ -434,7 +434,7 @@ private:
 // settings (their save at exit would write the old ones back), and the shared connection opens on
 // it when none is open, so that database jobs can be made at once; the closing word then says with
 // which command.
-void SetUpJobDatabase(QWidget* parent)
+void SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
 {
     sql::ConnectionSettings used = sql::ConnectionSettings::Load();
     SetUpJobDatabaseUi setUpUi(parent);
@@ -452,7 +452,7 @@ void SetUpJobDatabase(QWidget* parent)
         SettingsConnectUi ui(used);
         if (sql::ConnectDatabase(ui, used) && server && server->IsConnected()) {
             RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
-            const QString next = DatabaseJobsNowText(COptions::s_JobTypes);
+            const QString next = DatabaseJobsNowText(DocumentJobTypesOption(), chosenJobTypes);
             if (!next.isEmpty())
                 done += QLatin1Char(' ') + next;
         }
@@ -693,7 +693,9 @@ COptionsDocumentTypesPpg::COptionsDocumentTypesPpg(COptionsDlg* sheet)
     databaseLayout->addWidget(m_setUp);
     databaseLayout->addStretch(1);
     // Runs at once: the schema is the server's, not one of the options OK or Cancel decide.
-    connect(m_setUp, &QPushButton::clicked, this, [this] { SetUpJobDatabase(this); });
+    connect(m_setUp, &QPushButton::clicked, this, [this] {
+        SetUpJobDatabase(this, m_group->checkedId() >= 0 ? m_group->checkedId() : COptions::s_JobTypes);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_sent);

@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -230,7 +231,9 @@ QAction* FileMenuCommand(UINT id)
 
 // Options > Job/file types > "Create or upgrade the job database...", the connect dialog answered
 // with the settings: the message boxes it showed, and how often the dialog was asked.
-void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked)
+// chosenJobTypes, when not -1, is ticked on the page first (not yet confirmed with OK).
+void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked,
+                                    int chosenJobTypes = -1)
 {
     AnsweringUi ui(settings);
     ScopedUserInterface installed(&ui);
@@ -238,6 +241,8 @@ void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QSt
     COptionsDlg sheet(options, 6);
     auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
     ASSERT_TRUE(page);
+    if (chosenJobTypes >= 0)
+        page->Type(chosenJobTypes)->setChecked(true);
     boxes.clear();
     page->SetUpDatabase()->click();
     asked = ui.asked;
@@ -367,6 +372,37 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+}
+
+// A job-file profile that ticks "I use both but mainly SQL jobs" on the page and then sets up the
+// job database there: the command that makes database jobs now is the one of the job types in
+// force, File > SQL job > New SQL job (File > New still makes job files until the next start),
+// and the closing word says which command does after the next start.
+TEST_F(DatabaseJobCommands, TheSetUpsClosingWordNamesTodaysCommandAndTheOneAfterTheNextStart)
+{
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_FALSE(DatabaseJobsAvailable());
+    sql::ConnectionSettings settings = ServerConnection(m_database);
+    settings.rememberPassword = true;
+    int asked = 0;
+    SetUpJobDatabaseThroughOptions(settings, m_boxes, asked, 0);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
+                                                  "File > SQL job > New SQL job makes database jobs until the program "
+                                                  "starts again, and File > New after that.")
+                                       .arg(m_database)});
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    QAction* newSql = FileMenuCommand(ID_FILE_NEW_SQL);
+    ASSERT_TRUE(newSql) << "the command named is in the menu";
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        newSql->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
 }
 
 // A new lab preferring database jobs whose server has no job database yet: the start says that job
