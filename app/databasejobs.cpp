@@ -112,6 +112,13 @@ QString DatabaseJobNotFoundText(const QString& path)
     return QStringLiteral("Cannot open the database job %1. No job in the job database has its key.").arg(path);
 }
 
+QString DatabaseOnlySetUpText()
+{
+    return QStringLiteral("This workstation is set up for database jobs only, and no connection to the job database "
+                          "could be made. Create the job database now, or connect to another one, as File > Options > "
+                          "Job/file types > \"Create or upgrade the job database...\" does? No ends the program.");
+}
+
 QString DatabaseOnlyEndsText()
 {
     return QStringLiteral("This workstation is set up for database jobs only, and no connection to the job "

@@ -43,6 +43,10 @@ QString DatabaseJobNotFoundText(const QString& path);
 // Start-up with JobTypes 2 found no job database: why the program ends.
 QString DatabaseOnlyEndsText();
 
+// With database jobs only and no connection at the start: the offer of the job database's set-up
+// before the program ends (the options that hold it cannot be reached without a job database).
+QString DatabaseOnlySetUpText();
+
 // A database that defines no subject fields for any job gives its new jobs none, and a school's
 // list would have nowhere to go: the new database job then takes the default subject fields a new
 // job file starts with. Nothing happens to a job that has subject fields.

@@ -430,16 +430,18 @@ private:
     QWidget* m_parent;
 };
 
+} // namespace
+
 // The database set up here is the one the program uses from now on: the options take its
 // settings (their save at exit would write the old ones back), and the shared connection opens on
 // it when none is open, so that database jobs can be made at once; the closing word then says with
 // which command.
-void SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
+bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
 {
     sql::ConnectionSettings used = sql::ConnectionSettings::Load();
     SetUpJobDatabaseUi setUpUi(parent);
     if (sql::SetUpDatabase(setUpUi, used, sql::ProgramSchemaFolder()) < 0)
-        return;
+        return false;
     used.Save();
     COptions::s_SQLHost = used.host;
     COptions::s_SQLUsername = used.userName;
@@ -459,9 +461,8 @@ void SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
     }
     if (!done.isEmpty())
         AfxMessageBox(done, setUpUi.doneFlags);
+    return server && server->IsConnected();
 }
-
-} // namespace
 
 bool COptionsDefaultPpg::ImportAspectRatios(const QString& path)
 {

@@ -405,6 +405,74 @@ TEST_F(DatabaseJobCommands, TheSetUpsClosingWordNamesTodaysCommandAndTheOneAfter
     EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
 }
 
+// A new lab that keeps database jobs only and whose server has no job database yet: the start
+// cannot connect, and before it ends it offers the job database's set-up (the options that hold
+// it open only once the program has started). Declined, the start ends as before and nothing is
+// made; accepted, the database is made, the program connected to it and the start goes on.
+TEST_F(DatabaseJobCommands, ADatabaseOnlyStartWithoutAJobDatabaseOffersItsSetUpBeforeItEnds)
+{
+    const QString database = m_database + QStringLiteral("_newlab");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    // The lab's server typed in once: it has no job database yet.
+    sql::ConnectionSettings settings = ServerConnection(database);
+    settings.rememberPassword = true;
+    ASSERT_TRUE(settings.Save());
+    // The connect dialog, in turn: the start's attempt taken (the server says the database does
+    // not exist), then cancelled; then, in the set-up, taken.
+    int dialogs = 0;
+    const auto connectDialogs = [&dialogs](QDialog* dialog) {
+        EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+        ++dialogs;
+        if (dialogs % 3 == 2)
+            dialog->reject();
+        else
+            dialog->accept();
+    };
+    {
+        m_answer = IDNO;
+        jobfiletest::ModalAnswer connect(QString(), connectDialogs);
+        EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    }
+    EXPECT_EQ(dialogs, 2) << "declined: no set-up";
+    ASSERT_GE(m_boxes.size(), 2);
+    EXPECT_EQ(m_boxes.mid(m_boxes.size() - 2), (QStringList{DatabaseOnlySetUpText(), DatabaseOnlyEndsText()}));
+    EXPECT_FALSE(sqltest::ConnectAdmin(m_settings, database)) << "nothing made";
+    theApp.ExitInstance();
+
+    m_boxes.clear();
+    dialogs = 0;
+    {
+        m_answer = IDYES;
+        jobfiletest::ModalAnswer connect(QString(), connectDialogs);
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")})) << m_boxes.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(dialogs, 3);
+    ASSERT_GE(m_boxes.size(), 2) << m_boxes.join(QLatin1Char('\n')).toStdString();
+    const QString done = m_boxes.last();
+    EXPECT_EQ(m_boxes[m_boxes.size() - 2], DatabaseOnlySetUpText());
+    EXPECT_TRUE(done.startsWith(QStringLiteral("The database %1 was brought up to date").arg(database))) << done.toStdString();
+    EXPECT_TRUE(done.endsWith(QStringLiteral("The program is connected to it: File > New makes database jobs from now on.")))
+        << done.toStdString();
+    EXPECT_FALSE(m_boxes.contains(DatabaseOnlyEndsText()));
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        FileMenuCommand(ID_FILE_NEW)->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, database) << "kept for the next start";
+    theApp.ExitInstance();
+    sql::CloseDatabase();
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
+}
+
 // A new lab preferring database jobs whose server has no job database yet: the start says that job
 // files stand in and which command makes the database; once it has, the set-up says that File > New
 // makes database jobs, and it does at once, with the database job's commands usable.
