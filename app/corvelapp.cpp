@@ -21,6 +21,7 @@
 #include "app/programwindows.h"
 #include "app/myrecentfilelist.h"
 #include "app/options.h"
+#include "app/optionsdlg.h"
 #include "app/splashwnd.h"
 #include "app/subsystemsettings.h"
 #include "app/windowutils.h"
@@ -476,10 +477,16 @@ bool CCorvelApp::InitInstance(const QStringList& arguments)
 
     if (jobTypes == 0 || jobTypes == 2) {
         Step("database connection");
-        const bool connected = ConnectJobDatabase(nullptr);
+        bool connected = ConnectJobDatabase(nullptr);
         if (!connected && jobTypes == 2) {
-            AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
-            return false;
+            // A lab that keeps database jobs only and has no job database yet would never reach
+            // the options' set-up: it is offered before the start ends.
+            if (AfxMessageBox(DatabaseOnlySetUpText(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+                connected = SetUpJobDatabase(nullptr, jobTypes);
+            if (!connected) {
+                AfxMessageBox(DatabaseOnlyEndsText(), MB_OK | MB_ICONSTOP);
+                return false;
+            }
         }
     }
 

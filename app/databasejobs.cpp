@@ -48,18 +48,40 @@ QString JobFilesInsteadText(DatabaseJobsBlock why)
                                         "or upgrade the job database...\": File > New then makes database jobs at once.");
 }
 
-QString DatabaseJobsNowText(int jobTypes)
+namespace {
+
+// The command that makes database jobs with these job types; empty with job files only.
+QString NewDatabaseJobCommand(int jobTypes)
 {
     switch (jobTypes) {
     case 0:
     case 2:
-        return QStringLiteral("The program is connected to it: File > New makes database jobs from now on.");
+        return QStringLiteral("File > New");
     case 1:
-        return QStringLiteral("The program is connected to it: File > SQL job > New SQL job makes database jobs from "
-                              "now on.");
+        return QStringLiteral("File > SQL job > New SQL job");
     default:
         return QString();
     }
+}
+
+} // namespace
+
+QString DatabaseJobsNowText(int inForce, int chosen)
+{
+    const QString now = NewDatabaseJobCommand(inForce);
+    const QString next = NewDatabaseJobCommand(chosen);
+    const QString connected = QStringLiteral("The program is connected to it: ");
+    // Job types chosen but not yet in force change the menu at the next start only.
+    if (now == next)
+        return now.isEmpty() ? QString() : connected + now + QStringLiteral(" makes database jobs from now on.");
+    if (now.isEmpty())
+        return connected + QStringLiteral("once the program starts again, %1 makes database jobs.").arg(next);
+    if (next.isEmpty())
+        return connected + QStringLiteral("%1 makes database jobs until the program starts again; then the job types "
+                                          "chosen keep job files only.")
+                               .arg(now);
+    return connected + QStringLiteral("%1 makes database jobs until the program starts again, and %2 after that.")
+                           .arg(now, next);
 }
 
 QString NoDatabaseJobsText(DatabaseJobsBlock why)
@@ -88,6 +110,13 @@ QString ConnectFirstText()
 QString DatabaseJobNotFoundText(const QString& path)
 {
     return QStringLiteral("Cannot open the database job %1. No job in the job database has its key.").arg(path);
+}
+
+QString DatabaseOnlySetUpText()
+{
+    return QStringLiteral("This workstation is set up for database jobs only, and no connection to the job database "
+                          "could be made. Create the job database now, or connect to another one, as File > Options > "
+                          "Job/file types > \"Create or upgrade the job database...\" does? No ends the program.");
 }
 
 QString DatabaseOnlyEndsText()

@@ -26,8 +26,9 @@ QString JobFilesInsteadText(DatabaseJobsBlock why);
 void ResetJobFilesNotice();
 
 // Said after the options' set-up of the job database connected the program to it: the command that
-// makes database jobs with these job types (none with job files only).
-QString DatabaseJobsNowText(int jobTypes);
+// makes database jobs with the job types in force since the start, and the one after the next
+// start where the options chose others (none with job files only).
+QString DatabaseJobsNowText(int inForce, int chosen);
 
 // With JobTypes 2 (database jobs only): why New and Open cannot make or open a job.
 QString NoDatabaseJobsText(DatabaseJobsBlock why);
@@ -41,6 +42,10 @@ QString ConnectFirstText();
 QString DatabaseJobNotFoundText(const QString& path);
 // Start-up with JobTypes 2 found no job database: why the program ends.
 QString DatabaseOnlyEndsText();
+
+// With database jobs only and no connection at the start: the offer of the job database's set-up
+// before the program ends (the options that hold it cannot be reached without a job database).
+QString DatabaseOnlySetUpText();
 
 // A database that defines no subject fields for any job gives its new jobs none, and a school's
 // list would have nowhere to go: the new database job then takes the default subject fields a new

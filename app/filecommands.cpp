@@ -290,7 +290,7 @@ void CMainFrame_Item::AddToRecentFiles(const QString& path)
 bool CMainFrame_Item::JobFilesInsteadOfDatabase()
 {
     const DatabaseJobsBlock why = WhyNoDatabaseJobs();
-    if (COptions::s_JobTypes == 2) {
+    if (DocumentJobTypesOption() == 2) {
         AfxMessageBox(NoDatabaseJobsText(why), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

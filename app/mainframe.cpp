@@ -297,7 +297,9 @@ void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
     QMenu* container = LoadMenuResource(frame->GetModeMenuId());
     if (!container)
         container = LoadMenuResource(kModes[mode - 1].menu);
-    AdjustFileMenu(container, COptions::s_JobTypes);
+    // The job types in force since the start: a change in the options takes effect at the next
+    // start, and the open job's back end follows the same value until then.
+    AdjustFileMenu(container, DocumentJobTypesOption());
     for (QAction* popup : container->actions()) {
         if (popup->menu()) {
             popup->menu()->setParent(bar, popup->menu()->windowFlags());

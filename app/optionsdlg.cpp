@@ -430,16 +430,18 @@ private:
     QWidget* m_parent;
 };
 
+} // namespace
+
 // The database set up here is the one the program uses from now on: the options take its
 // settings (their save at exit would write the old ones back), and the shared connection opens on
 // it when none is open, so that database jobs can be made at once; the closing word then says with
 // which command.
-void SetUpJobDatabase(QWidget* parent)
+bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
 {
     sql::ConnectionSettings used = sql::ConnectionSettings::Load();
     SetUpJobDatabaseUi setUpUi(parent);
     if (sql::SetUpDatabase(setUpUi, used, sql::ProgramSchemaFolder()) < 0)
-        return;
+        return false;
     used.Save();
     COptions::s_SQLHost = used.host;
     COptions::s_SQLUsername = used.userName;
@@ -452,16 +454,15 @@ void SetUpJobDatabase(QWidget* parent)
         SettingsConnectUi ui(used);
         if (sql::ConnectDatabase(ui, used) && server && server->IsConnected()) {
             RunCommand([&server] { InstallStarterContent(*server, StarterTemplatesFolder()); });
-            const QString next = DatabaseJobsNowText(COptions::s_JobTypes);
+            const QString next = DatabaseJobsNowText(DocumentJobTypesOption(), chosenJobTypes);
             if (!next.isEmpty())
                 done += QLatin1Char(' ') + next;
         }
     }
     if (!done.isEmpty())
         AfxMessageBox(done, setUpUi.doneFlags);
+    return server && server->IsConnected();
 }
-
-} // namespace
 
 bool COptionsDefaultPpg::ImportAspectRatios(const QString& path)
 {
@@ -693,7 +694,9 @@ COptionsDocumentTypesPpg::COptionsDocumentTypesPpg(COptionsDlg* sheet)
     databaseLayout->addWidget(m_setUp);
     databaseLayout->addStretch(1);
     // Runs at once: the schema is the server's, not one of the options OK or Cancel decide.
-    connect(m_setUp, &QPushButton::clicked, this, [this] { SetUpJobDatabase(this); });
+    connect(m_setUp, &QPushButton::clicked, this, [this] {
+        SetUpJobDatabase(this, m_group->checkedId() >= 0 ? m_group->checkedId() : COptions::s_JobTypes);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_sent);

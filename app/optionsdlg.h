@@ -21,6 +21,12 @@ class QRadioButton;
 class QTabWidget;
 struct GridNotify;
 
+// Creates or upgrades the job database of the connection settings (asked in the connect dialog),
+// keeps those settings and connects the program to it when it is not connected; the closing word
+// names the command that makes database jobs (chosenJobTypes: the job types ticked in the
+// options, which the next start takes). Answers whether the program is connected afterwards.
+bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes);
+
 class COptionsDlg : public QDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "zorimage/bitmap.h"
 #include "zorimage/engine.h"
+#include "zorimage/effectinterfaces.h"
 #include "zorimage/errors.h"
 #include "zorimage/itemclasses.h"
 #include "zorimage/layereffect.h"
@@ -45,6 +46,36 @@ struct TagValue {
 constexpr quint16 kBaseVersion = 1;
 
 QString Name(BSTR name) { return BstrToQString(name); }
+
+// The words a lab reads for an element's kind and a layer effect, as the designer's menus name
+// them; an unknown one keeps its own name.
+QString ElementKindWords(const QString& source)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"zorImage.HolderImage", "hole"},         {"zorImage.BitmapImage", "image"},
+        {"zorImage.GraphicImage", "graphic"},     {"zorImage.TextImage", "text"},
+        {"zorImage.CurvedTextImage", "curved text"}, {"zorImage.BarcodeImage", "barcode"},
+        {"zorImage.Barcode2DImage", "2D barcode"}, {"zorImage.LabeledImage", "labeled image"},
+        {"zorImage.PageImage", "page"},           {"zorImage.CompositeImage", "composition"},
+    };
+    for (const auto& kind : kinds)
+        if (source == QLatin1String(kind.first))
+            return QString::fromLatin1(kind.second);
+    return source;
+}
+
+QString EffectWords(REFCLSID effect)
+{
+    const std::pair<const CLSID*, const char*> effects[] = {
+        {&CLSID_DropShadowEffect, "drop shadow"}, {&CLSID_OuterGlowEffect, "outer glow"},
+        {&CLSID_InnerGlowEffect, "inner glow"},   {&CLSID_OutlineEffect, "outline"},
+        {&CLSID_BevelEmbossEffect, "bevel and emboss"},
+    };
+    for (const auto& e : effects)
+        if (IsEqualGUID(*e.first, effect))
+            return QString::fromLatin1(e.second);
+    return QStringLiteral("layer effect ") + GuidToString(effect);
+}
 
 } // namespace
 
@@ -968,9 +999,10 @@ HRESULT ImageItem::Load(IStream* stream)
         if (FAILED(PutStoredEffectSettings(object.Get(), e.second, &problem)))
             continue;
         if (!problem.isEmpty())
-            ReportLoadNotice(QStringLiteral("The %1 element %2 keeps its layer effect %3 as stored, though %4; it is "
-                                            "drawn at the longest length the element can show.")
-                                 .arg(SourceName(), GuidToString(loaded->d->id), GuidToString(e.first), problem));
+            ReportLoadNotice(QStringLiteral("The %1 element %2 keeps its %3 as stored, though %4; it is drawn at "
+                                            "the longest length the element can show.")
+                                 .arg(ElementKindWords(SourceName()), GuidToString(loaded->d->id), EffectWords(e.first),
+                                      problem));
         loaded->d->effects.list.push_back(object);
     }
     CopyBaseFrom(*loaded, CopyKind::Take);

@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -230,7 +231,9 @@ QAction* FileMenuCommand(UINT id)
 
 // Options > Job/file types > "Create or upgrade the job database...", the connect dialog answered
 // with the settings: the message boxes it showed, and how often the dialog was asked.
-void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked)
+// chosenJobTypes, when not -1, is ticked on the page first (not yet confirmed with OK).
+void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QStringList& boxes, int& asked,
+                                    int chosenJobTypes = -1)
 {
     AnsweringUi ui(settings);
     ScopedUserInterface installed(&ui);
@@ -238,6 +241,8 @@ void SetUpJobDatabaseThroughOptions(const sql::ConnectionSettings& settings, QSt
     COptionsDlg sheet(options, 6);
     auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
     ASSERT_TRUE(page);
+    if (chosenJobTypes >= 0)
+        page->Type(chosenJobTypes)->setChecked(true);
     boxes.clear();
     page->SetUpDatabase()->click();
     asked = ui.asked;
@@ -367,6 +372,105 @@ TEST_F(DatabaseJobCommands, AJobFileProfileMakesDatabaseJobsOnceTheOptionsSetUpT
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetTitle(), QStringLiteral("Lincoln High"));
+}
+
+// A job-file profile that ticks "I use both but mainly SQL jobs" on the page and then sets up the
+// job database there: the command that makes database jobs now is the one of the job types in
+// force, File > SQL job > New SQL job (File > New still makes job files until the next start),
+// and the closing word says which command does after the next start.
+TEST_F(DatabaseJobCommands, TheSetUpsClosingWordNamesTodaysCommandAndTheOneAfterTheNextStart)
+{
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 1);
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    ASSERT_FALSE(DatabaseJobsAvailable());
+    sql::ConnectionSettings settings = ServerConnection(m_database);
+    settings.rememberPassword = true;
+    int asked = 0;
+    SetUpJobDatabaseThroughOptions(settings, m_boxes, asked, 0);
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date. The program is connected to it: "
+                                                  "File > SQL job > New SQL job makes database jobs until the program "
+                                                  "starts again, and File > New after that.")
+                                       .arg(m_database)});
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    QAction* newSql = FileMenuCommand(ID_FILE_NEW_SQL);
+    ASSERT_TRUE(newSql) << "the command named is in the menu";
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        newSql->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+}
+
+// A new lab that keeps database jobs only and whose server has no job database yet: the start
+// cannot connect, and before it ends it offers the job database's set-up (the options that hold
+// it open only once the program has started). Declined, the start ends as before and nothing is
+// made; accepted, the database is made, the program connected to it and the start goes on.
+TEST_F(DatabaseJobCommands, ADatabaseOnlyStartWithoutAJobDatabaseOffersItsSetUpBeforeItEnds)
+{
+    const QString database = m_database + QStringLiteral("_newlab");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    // The lab's server typed in once: it has no job database yet.
+    sql::ConnectionSettings settings = ServerConnection(database);
+    settings.rememberPassword = true;
+    ASSERT_TRUE(settings.Save());
+    // The connect dialog, in turn: the start's attempt taken (the server says the database does
+    // not exist), then cancelled; then, in the set-up, taken.
+    int dialogs = 0;
+    const auto connectDialogs = [&dialogs](QDialog* dialog) {
+        EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+        ++dialogs;
+        if (dialogs % 3 == 2)
+            dialog->reject();
+        else
+            dialog->accept();
+    };
+    {
+        m_answer = IDNO;
+        jobfiletest::ModalAnswer connect(QString(), connectDialogs);
+        EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding")}));
+    }
+    EXPECT_EQ(dialogs, 2) << "declined: no set-up";
+    ASSERT_GE(m_boxes.size(), 2);
+    EXPECT_EQ(m_boxes.mid(m_boxes.size() - 2), (QStringList{DatabaseOnlySetUpText(), DatabaseOnlyEndsText()}));
+    EXPECT_FALSE(sqltest::ConnectAdmin(m_settings, database)) << "nothing made";
+    theApp.ExitInstance();
+
+    m_boxes.clear();
+    dialogs = 0;
+    {
+        m_answer = IDYES;
+        jobfiletest::ModalAnswer connect(QString(), connectDialogs);
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")})) << m_boxes.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(dialogs, 3);
+    ASSERT_GE(m_boxes.size(), 2) << m_boxes.join(QLatin1Char('\n')).toStdString();
+    const QString done = m_boxes.last();
+    EXPECT_EQ(m_boxes[m_boxes.size() - 2], DatabaseOnlySetUpText());
+    EXPECT_TRUE(done.startsWith(QStringLiteral("The database %1 was brought up to date").arg(database))) << done.toStdString();
+    EXPECT_TRUE(done.endsWith(QStringLiteral("The program is connected to it: File > New makes database jobs from now on.")))
+        << done.toStdString();
+    EXPECT_FALSE(m_boxes.contains(DatabaseOnlyEndsText()));
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    {
+        JobDialogAnswer answer([](CSqlJobSelectDlg* dialog) { dialog->NameBox()->setText(QStringLiteral("Lincoln High")); });
+        FileMenuCommand(ID_FILE_NEW)->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+    ASSERT_TRUE(Document()->IsOpen());
+    EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
+    EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, database) << "kept for the next start";
+    theApp.ExitInstance();
+    sql::CloseDatabase();
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
 }
 
 // A new lab preferring database jobs whose server has no job database yet: the start says that job

@@ -274,6 +274,10 @@ TEST_F(MainFrameTest, ImportingAJobFileIntoAJobFileMergesIt)
 
 TEST_F(MainFrameTest, TheJobFileImportCommandsAreAlwaysOffered)
 {
+    // Import QWF file stands in the File menu where the start preferred database jobs.
+    DocumentJobTypesOption() = 0;
+    frame = std::make_unique<CMainFrame_Item>(document);
+    ASSERT_TRUE(frame->Create());
     for (const UINT id : {ID_FILE_IMPORT_QWF, ID_FILE_NEW_FROM_QWF, ID_FILE_NEW_FROM_CD}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(Enabled(id));

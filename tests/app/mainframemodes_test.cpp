@@ -4,6 +4,8 @@
 
 #include "app/commandpictures.h"
 #include "app/mysplitterwnd.h"
+#include "app/options.h"
+#include "app/optionsdlg.h"
 #include "views/exports/imagesexportdlg.h"
 #include "views/packs/packobjectselectview.h"
 
@@ -234,6 +236,43 @@ TEST(FileMenuTest, AdjustedForEachJobType)
             }
         }
     }
+}
+
+// Options > Job/file types changed and confirmed: the change takes effect at the next start, so the
+// File menu each mode builds until then keeps the commands of the job types the start took, as
+// the open job's back end does (a database-preferring menu beside a job-file preferring start
+// offered neither File > QWF file nor Import QWF file, while File > New still made job files).
+TEST_F(MainFrameTest, TheFileMenuKeepsTheJobTypesOfTheStartUntilTheNextStart)
+{
+    const int inForce = DocumentJobTypesOption();
+    COptions::s_JobTypes = inForce;
+    const auto fileMenuHas = [this](UINT id) {
+        QMenu* file = frame->menuBar()->actions().first()->menu();
+        return FindMenuCommand(file, id) != nullptr;
+    };
+    for (int chosen = 0; chosen < 4; ++chosen) {
+        SCOPED_TRACE(chosen);
+        COptions options;
+        COptionsDlg sheet(options, 6);
+        auto* page = dynamic_cast<COptionsDocumentTypesPpg*>(sheet.Page(6));
+        ASSERT_TRUE(page);
+        page->Type(chosen)->setChecked(true);
+        ASSERT_TRUE(page->OnOK());
+        ASSERT_EQ(COptions::s_JobTypes, chosen) << "the option itself is set at once";
+        for (int mode : {1, 9, 3}) {
+            SCOPED_TRACE(mode);
+            ASSERT_TRUE(frame->SetMode(mode));
+            // Job files preferred at the start: their commands stand, the database job's two stand
+            // in the SQL job submenu, and a job file merges through Merge > QWF file.
+            EXPECT_TRUE(fileMenuHas(ID_FILE_NEW_SQL));
+            EXPECT_TRUE(fileMenuHas(ID_FILE_OPEN_SQL));
+            EXPECT_FALSE(fileMenuHas(ID_FILE_NEW_QWF));
+            EXPECT_FALSE(fileMenuHas(ID_FILE_IMPORT_QWF));
+            EXPECT_TRUE(fileMenuHas(ID_FILE_MERGE_QWF));
+            EXPECT_TRUE(fileMenuHas(ID_LOOKUP_SUBJECT));
+        }
+    }
+    COptions::s_JobTypes = inForce;
 }
 
 TEST_F(MainFrameTest, TypingOutsideEditsBecomesQueueKeys)

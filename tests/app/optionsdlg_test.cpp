@@ -6,6 +6,7 @@
 #include "tests/support/testenv.h"
 
 #include "app/appevents.h"
+#include "app/databasejobs.h"
 #include "app/optionsdlg.h"
 #include "core/pathssettings.h"
 #include "document/aspectratios.h"
@@ -324,6 +325,35 @@ TEST_F(OptionsSheetTest, TheEditorChoiceOffersProgramsWithoutAnExeEnding)
     EXPECT_EQ(answer.offered[0].nameFilters,
               (QStringList{QStringLiteral("Application Files (*.exe)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(general->EditImage()->text(), QStringLiteral("/usr/bin/gimp"));
+}
+
+// The set-up's closing word for every pair of job types in force and chosen on the page.
+TEST(DatabaseJobsNowText, NamesTheCommandInForceAndTheOneAfterTheNextStart)
+{
+    const QString c = QStringLiteral("The program is connected to it: ");
+    const QString n = QStringLiteral("File > New");
+    const QString s = QStringLiteral("File > SQL job > New SQL job");
+    const struct {
+        int inForce, chosen;
+        QString text;
+    } cases[] = {
+        {0, 0, c + n + " makes database jobs from now on."},
+        {0, 2, c + n + " makes database jobs from now on."},
+        {2, 0, c + n + " makes database jobs from now on."},
+        {1, 1, c + s + " makes database jobs from now on."},
+        {1, 0, c + s + " makes database jobs until the program starts again, and " + n + " after that."},
+        {1, 2, c + s + " makes database jobs until the program starts again, and " + n + " after that."},
+        {0, 1, c + n + " makes database jobs until the program starts again, and " + s + " after that."},
+        {0, 3, c + n + " makes database jobs until the program starts again; then the job types chosen keep job files only."},
+        {1, 3, c + s + " makes database jobs until the program starts again; then the job types chosen keep job files only."},
+        {3, 0, c + "once the program starts again, " + n + " makes database jobs."},
+        {3, 1, c + "once the program starts again, " + s + " makes database jobs."},
+        {3, 3, QString()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.inForce << " " << k.chosen);
+        EXPECT_EQ(DatabaseJobsNowText(k.inForce, k.chosen), k.text);
+    }
 }
 
 TEST_F(OptionsSheetTest, RestartNoticeOnceTemplateRescanOnRealChanges)

@@ -637,8 +637,14 @@ TEST_F(StartupTest, DatabaseOnlyWithoutAServerSaysWhyItEnds)
     databaseReachable = false;
     EXPECT_FALSE(theApp.InitInstance({QStringLiteral("/Embedding")}));
     EXPECT_EQ(theApp.StartupSteps().last(), QStringLiteral("database connection"));
-    EXPECT_EQ(boxes, QStringList{"This workstation is set up for database jobs only, and no connection to the job "
-                                 "database could be made. The program ends."});
+    // The set-up of the job database is offered first; declined (the box is not answered Yes), the
+    // start ends and says why.
+    EXPECT_EQ(boxes, (QStringList{"This workstation is set up for database jobs only, and no connection to the job "
+                                  "database could be made. Create the job database now, or connect to another one, as "
+                                  "File > Options > Job/file types > \"Create or upgrade the job database...\" does? No "
+                                  "ends the program.",
+                                  "This workstation is set up for database jobs only, and no connection to the job "
+                                  "database could be made. The program ends."}));
 }
 
 TEST_F(StartupTest, ReadOnlyJobOnTheCommandLineIsNoticedAndMarked)

@@ -683,7 +683,7 @@ TEST(LayerEffects, AStoredEffectWithLengthsPastTheLimitsIsKeptAndSaid)
     } cases[] = {
         {"inner glow", inner.As<IUnknown>().Get(), "the Choke of 100 inches"},
         {"outer glow", outer.As<IUnknown>().Get(), "the Size of 5000 millimetres"},
-        {"bevel", bevel.As<IUnknown>().Get(), "the Size of 3 of the element's larger side"},
+        {"bevel and emboss", bevel.As<IUnknown>().Get(), "the Size of 3 of the element's larger side"},
     };
     const LoadNoticeHandler before = SetLoadNoticeHandler(&TakeNotice);
     for (const auto& c : cases) {
@@ -705,6 +705,11 @@ TEST(LayerEffects, AStoredEffectWithLengthsPastTheLimitsIsKeptAndSaid)
         ASSERT_EQ(g_notices.size(), 1);
         EXPECT_TRUE(g_notices[0].contains(GuidToString(id))) << g_notices[0].toStdString();
         EXPECT_TRUE(g_notices[0].contains(QLatin1String(c.says))) << g_notices[0].toStdString();
+        // In a lab's words: the element's kind and the effect as the designer names them, no class.
+        EXPECT_TRUE(g_notices[0].startsWith(QStringLiteral("The image element %1 keeps its %2 as stored, though ")
+                                                .arg(GuidToString(id), QLatin1String(c.name))))
+            << g_notices[0].toStdString();
+        EXPECT_FALSE(g_notices[0].contains(QLatin1String("zorImage."))) << g_notices[0].toStdString();
         EXPECT_EQ(DrawAt(loaded.As<IImage>().Get(), kDpiOfEffects), scene.Draw()) << "drawn as the effect set";
     }
     SetLoadNoticeHandler(before);
