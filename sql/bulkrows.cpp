@@ -185,7 +185,14 @@ BulkRows::Path BulkRows::WriteInCallersTransaction()
     return WriteRows(false);
 }
 
-BulkRows::Path BulkRows::WriteRows(bool savepoint)
+BulkRows::Path BulkRows::WriteInCallersTransactionDeferred()
+{
+    if (m_server.TransactionDepth() == 0)
+        throw CMyException(E_FAIL, QStringLiteral("Bulk rows without a savepoint need the caller's transaction"));
+    return WriteRows(false, true);
+}
+
+BulkRows::Path BulkRows::WriteRows(bool savepoint, bool deferred)
 {
     if (m_rows == 0)
         return Nothing;
@@ -198,7 +205,7 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
             const QByteArray load = "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + m_table
                                     + " CHARACTER SET binary FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
                                     + m_columns + ")";
-            if (!m_server.LoadLocalRows(load, m_text, m_rows))
+            if (deferred ? !m_server.LoadLocalRowsDeferred(load, std::move(m_text), m_rows) : !m_server.LoadLocalRows(load, m_text, m_rows))
                 throw CMyException(E_FAIL, QStringLiteral("The database server stopped taking bulk rows while they were being made"));
         } else {
             WriteByStatements();
