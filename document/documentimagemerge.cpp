@@ -168,8 +168,11 @@ qint64 EncodedSizeGuess(const CImageSource& data)
 // The data of a new image copied from the source image, its raster fetched under the image-file
 // question; answers ImageCopied, or ImageCopyAborted or ImageCopySkipped as the fetch does.
 // sourceKey is the source image's key.
+// What NewImageDataOf answers, without a fetch, for an image whose raster it would have to fetch.
+constexpr int kImageFetchLater = -1;
+
 int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContext& context, int imageType, const CObjectID& image,
-                   CImageSource& data, QString& sourceKey, bool& ignoreAll)
+                   CImageSource& data, QString& sourceKey, bool& ignoreAll, bool mayFetch = true)
 {
     CImageRecord record = source.GetImageRecord(image);
     const Direction direction = DirectionOf(target, source);
@@ -205,6 +208,9 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
     }
     // The full original travels: a database's image object is only its draft.
     if (!database || data.storedOriginal.isEmpty() || database->NeedsDecodedPicture(imageType, data)) {
+        // A fetch may ask the user about the file: not ahead of the images before it.
+        if (!mayFetch)
+            return kImageFetchLater;
         data.bitmap = FetchRaster([&] { return source.Impl()->GetOriginalImage(image); }, source.GetImageFile(image),
                                   ignoreAll, result);
         if (result != CTheDocument::ImageCopied)
@@ -371,13 +377,25 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     // Into a database job from a job file: the lookups of a round of images in one statement,
     // the rows of the images to copy in a few multi-row ones, then each image's remaining copies
     // in order. Every image ends with the rows, events and answers of the single copy. The
-    // round's pictures and its match rows go out with their answers read by the next statement,
-    // so that the server takes the pictures while the images are finished here, and the match rows
-    // while the next round is looked up and read from the source.
+    // round's pictures and its match rows go out with their answers read later, so that the server
+    // takes the pictures while the images are finished here, and the match rows while the next
+    // round is looked up and read from the source. Where a round's load goes out with its answer
+    // read later, the next round is read from the source meanwhile, as far as that asks nothing of
+    // the job's server or the user (its lookups answered by what the rounds know, no raster to
+    // fetch, no image for the single path); the rest of it is read after the round, as before.
     const bool keepKeys = context.reallocateKeys != 1 && context.matchImageKeys;
-    int next = 0;
-    while (next < images.size()) {
-        const int first = next;
+    struct Round {
+        int first = 0, next = 0;
+        std::vector<CObjectID> copied;
+        std::vector<CImageSource> data;
+        std::vector<QString> sourceKeys;
+        std::exception_ptr failure;
+    };
+    // The round from first; ahead: only what can be read before the round in flight ends (the
+    // round answered ends where that stops, and may be empty, next == first).
+    const auto gather = [&](int first, bool ahead) {
+        Round round;
+        round.first = round.next = first;
         const int last = std::min<int>(images.size(), first + kMergeRoundImages);
         std::vector<CTheDocumentSQL::CandidateState> states(size_t(last - first), CTheDocumentSQL::CandidateNew);
         if (context.isMerge == 1) {
@@ -393,15 +411,14 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
                     candidate.newKey = source->GetImageRecord(image).imageKey;
                 candidates.push_back(candidate);
             }
-            states = database->ClassifyImageCandidates(candidates);
+            if (ahead && !database->ImageCandidatesKnownNew(candidates))
+                return round;
+            if (!ahead)
+                states = database->ClassifyImageCandidates(candidates);
         }
         // The images of the round to copy, with their data; the round ends before an image that
         // may meet one of them, one with an alpha rendition (copied alone), or at the size limit.
-        std::vector<CObjectID> copied;
-        std::vector<CImageSource> data;
-        std::vector<QString> sourceKeys;
         qint64 bytes = 0;
-        std::exception_ptr failure;
         int i = first;
         for (; i < last; ++i) {
             const CObjectID& image = images[i];
@@ -415,7 +432,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
                 break;
             if (alone || state == CTheDocumentSQL::CandidateMeetsEarlier) {
                 // Copied by the single path, which asks the job itself.
-                if (!copied.empty())
+                if (!round.copied.empty() || ahead)
                     break;
                 mergeOne(image);
                 ++i;
@@ -428,39 +445,55 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             QString sourceKey;
             int result = ImageCopied;
             try {
-                result = NewImageDataOf(*this, *source, context, imageType, image, one, sourceKey, ignoreAll);
+                result = NewImageDataOf(*this, *source, context, imageType, image, one, sourceKey, ignoreAll, !ahead);
             } catch (...) {
-                failure = std::current_exception();
+                round.failure = std::current_exception();
                 break;
             }
+            if (result == kImageFetchLater)
+                break;
             if (result == ImageCopyAborted) {
-                failure = std::make_exception_ptr(CMyException(E_ABORT, "E_ABORT", "documentimages", 1874));
+                round.failure = std::make_exception_ptr(CMyException(E_ABORT, "E_ABORT", "documentimages", 1874));
                 break;
             }
             if (result == ImageCopySkipped)
                 continue;
             bytes += EncodedSizeGuess(one);
-            copied.push_back(image);
-            data.push_back(std::move(one));
-            sourceKeys.push_back(sourceKey);
+            round.copied.push_back(image);
+            round.data.push_back(std::move(one));
+            round.sourceKeys.push_back(sourceKey);
         }
-        next = i;
-        const std::vector<CObjectID> ids = database->WriteImagesAtEnd(imageType, data, true);
+        round.next = i;
+        return round;
+    };
+    int next = 0;
+    Round ahead;
+    bool haveAhead = false;
+    while (next < images.size() || haveAhead) {
+        Round round = haveAhead ? std::move(ahead) : gather(next, false);
+        haveAhead = false;
+        next = round.next;
+        CTheDocumentSQL::SentImagesPtr sent = database->SendImagesAtEnd(imageType, round.data, true);
+        if (sent.LoadOut() && !round.failure && next < images.size()) {
+            ahead = gather(next, true);
+            haveAhead = ahead.next > next || ahead.failure;
+        }
+        const std::vector<CObjectID> ids = database->TakeImagesAtEnd(sent);
         // The round's match rows go out together at its end.
         const bool held = database->HoldMatchWrites(true);
         try {
             for (size_t k = 0; k < ids.size(); ++k) {
                 database->EnterWrittenImage(ids[k], imageType);
-                context.imageKeyMap[sourceKeys[k]] = GetImageKey(ids[k]);
-                finishImage(copied[k], ids[k]);
+                context.imageKeyMap[round.sourceKeys[k]] = GetImageKey(ids[k]);
+                finishImage(round.copied[k], ids[k]);
             }
         } catch (...) {
             database->HoldMatchWrites(held);
             throw;
         }
         database->HoldMatchWrites(held, true);
-        if (failure)
-            std::rethrow_exception(failure);
+        if (round.failure)
+            std::rethrow_exception(round.failure);
     }
 }
 

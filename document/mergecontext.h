@@ -20,9 +20,6 @@ struct MergeTextOrder {
 struct TypedObjectIDHash {
     size_t operator()(const CTypedObjectID& id) const { return qHash(id); }
 };
-struct MergeTextHash {
-    size_t operator()(const QString& text) const { return qHash(text); }
-};
 
 struct MergeContext {
     // Bits of topics: images; orders (the order records and each merged object's pre-orders).
@@ -52,7 +49,7 @@ struct MergeContext {
     ObjectIDMap<CObjectID> imageMap;
     std::map<QString, CObjectID, MergeTextOrder> viewSetMap;
     // Entered once an image and looked up by the orders' images, never walked.
-    std::unordered_map<QString, QString, MergeTextHash> imageKeyMap;
+    std::unordered_map<QString, QString, TextHash> imageKeyMap;
     ObjectIDMap<CObjectID> customerMap;
     ObjectIDMap<CObjectID> kind5Map;
     ObjectIDMap<CObjectID> preOrderSetMap;

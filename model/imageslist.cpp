@@ -18,12 +18,6 @@
 using namespace recordio;
 
 namespace {
-struct TextHash {
-    // Not noexcept, as ObjectIDHash, so that each entry's hash is kept beside it.
-    size_t operator()(const QString& text) const { return qHash(text); }
-    size_t operator()(const QByteArray& bytes) const { return qHash(bytes); }
-};
-
 // A unique index in entry order: the first entered of each value in a hash, later twins in an
 // ordered multimap in entry order; removing the first hands the value to the next twin.
 template <typename Key, typename Value, typename Less> struct FirstEntered {

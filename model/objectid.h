@@ -186,6 +186,12 @@ struct ObjectIDHash {
     size_t operator()(const CObjectID& id) const { return id.HashText(); }
 };
 
+// The same for hashed indexes of texts (names, keys, GIDs), not noexcept for the same reason.
+struct TextHash {
+    size_t operator()(const QString& text) const { return qHash(text); }
+    size_t operator()(const QByteArray& bytes) const { return qHash(bytes); }
+};
+
 // A reference to an object of a known kind.
 struct CTypedObjectID {
     std::int32_t type = OT_NONE;

@@ -185,7 +185,14 @@ BulkRows::Path BulkRows::WriteInCallersTransaction()
     return WriteRows(false);
 }
 
-BulkRows::Path BulkRows::WriteRows(bool savepoint)
+BulkRows::Path BulkRows::WriteInCallersTransactionDeferred()
+{
+    if (m_server.TransactionDepth() == 0)
+        throw CMyException(E_FAIL, QStringLiteral("Bulk rows without a savepoint need the caller's transaction"));
+    return WriteRows(false, true);
+}
+
+BulkRows::Path BulkRows::WriteRows(bool savepoint, bool deferred)
 {
     if (m_rows == 0)
         return Nothing;
@@ -202,9 +209,11 @@ BulkRows::Path BulkRows::WriteRows(bool savepoint)
             const QByteArray load = "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + m_table
                                     + (m_binaryTexts ? " CHARACTER SET binary" : " CHARACTER SET utf8mb4") + " FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' ("
                                     + m_columns + ")";
-            if (!m_server.LoadLocalRows(load, m_text, m_rows)) {
+            // A deferred load shares the text (the writer lets go of its own below).
+            if (deferred ? !m_server.LoadLocalRowsDeferred(load, m_text, m_rows) : !m_server.LoadLocalRows(load, m_text, m_rows)) {
                 // The server stopped taking loads after this writer was made (a refused load takes
-                // no row): its rows, and any it is given later, go by statements.
+                // no row; nothing is queued when a load is refused at once): its rows, and any it
+                // is given later, go by statements.
                 TakeValuesFromLoadText();
                 m_load = false;
                 path = Statements;

@@ -36,13 +36,17 @@ public:
     // The same without a savepoint of its own, for a caller inside a transaction that any failure
     // fails whole (the rows a refused load took are not undone here, but by its rollback).
     Path WriteInCallersTransaction();
+    // The same with a load's answer read later (Server::LoadLocalRowsDeferred: the caller's
+    // next use of the session waits for it, Server::TakeDeferredLoad gives its first id and any
+    // failure); statements run at once.
+    Path WriteInCallersTransactionDeferred();
 
     // The LOAD DATA text of a value, as it goes into the load's data (backslash escapes, \N for
     // NULL; the separators are the caller's).
     static void AppendLoadText(const Value& value, QByteArray* out);
 
 private:
-    Path WriteRows(bool savepoint);
+    Path WriteRows(bool savepoint, bool deferred = false);
     void WriteByStatements();
     void TakeValuesFromLoadText();
 

@@ -134,17 +134,31 @@ struct MySql::Connection {
     // the session is its own until wait() has joined it, and everything else that touches the
     // session or its state waits first. Its failure is thrown by every use of the session until a
     // rollback, so that nothing commits work of which a part failed.
+    // Deferred work queues: each piece runs on a thread of its own that first joins the piece
+    // before it, and runs only if that one succeeded (else it carries the first failure on).
+    // While pieces are out the caller's thread touches nothing of the session but this queue.
     struct Deferred {
         std::shared_ptr<MySqlStatementHandle> handle;
         ParameterBuffers buffers;
         std::vector<MYSQL_BIND> binds;
+        // A load's statement and rows (LoadLocalRowsDeferred).
+        QByteArray statement;
+        QByteArray rows;
+        qint64 rowCount = 0;
+        std::unique_ptr<Deferred> previous;
         std::exception_ptr failure;
+        // The failure is the piece's own, not one carried on from a piece before it.
+        bool ownFailure = false;
         std::thread thread;
     };
     std::unique_ptr<Deferred> deferred;
     std::exception_ptr deferredFailure;
+    // The session's LAST_INSERT_ID() read right after the last deferred load.
+    qint64 deferredLoadFirstId = 0;
+    // The kept failure is a load's own, the last piece queued, and nobody was told of it yet.
+    bool loadFailedAlone = false;
 
-    // Joins the deferred statement, if any, and keeps its failure.
+    // Joins the deferred work, if any, and keeps its failure.
     void wait()
     {
         if (!deferred || deferred->thread.get_id() == std::this_thread::get_id())
@@ -152,15 +166,51 @@ struct MySql::Connection {
         // Taken first: the statement's handle may close as the record goes, which waits again.
         std::unique_ptr<Deferred> done = std::move(deferred);
         done->thread.join();
-        if (done->failure && !deferredFailure)
+        if (done->failure && !deferredFailure) {
             deferredFailure = done->failure;
+            loadFailedAlone = done->ownFailure && !done->statement.isEmpty();
+        }
+    }
+    // A load on m, the session's handle, and its check; false where the server refused loads.
+    bool loadRows(MYSQL* m, const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
+    // Whether a statement of handle is among the queued pieces (its binds are its own).
+    bool queues(const MySqlStatementHandle* handle) const
+    {
+        for (const Deferred* at = deferred.get(); at; at = at->previous.get())
+            if (at->handle.get() == handle)
+                return true;
+        return false;
+    }
+    // Puts job at the queue's end and starts it: body runs once the pieces before it succeeded.
+    template <typename Body> void enqueue(std::unique_ptr<Deferred> job, Body body)
+    {
+        job->previous = std::move(deferred);
+        Deferred* running = job.get();
+        job->thread = std::thread([running, body] {
+            if (Deferred* before = running->previous.get()) {
+                before->thread.join();
+                if (before->failure) {
+                    running->failure = before->failure;
+                    return;
+                }
+            }
+            try {
+                body(*running);
+            } catch (...) {
+                running->failure = std::current_exception();
+                running->ownFailure = true;
+            }
+        });
+        deferred = std::move(job);
     }
     // Waits, then throws a deferred statement's failure.
     void settle()
     {
         wait();
-        if (deferredFailure)
+        if (deferredFailure) {
+            loadFailedAlone = false;
             std::rethrow_exception(deferredFailure);
+        }
     }
 
     static int localInit(void** state, const char*, void* self)
@@ -439,9 +489,10 @@ struct MySql::Connection {
         noteStatus(&sql);
     }
     // Column 0 of the first row of a statement of the connection's own as an integer (0 without one).
-    qint64 single(const QByteArray& sql)
+    qint64 single(const QByteArray& sql) { return singleOn(use(StatementCause(sql)), sql); }
+    // The same on the handle as it is: for deferred work, whose thread owns the session.
+    qint64 singleOn(MYSQL* m, const QByteArray& sql)
     {
-        MYSQL* m = use(StatementCause(sql));
         if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())))
             raiseConnection(StatementCause(sql));
         MYSQL_RES* res = mysql_store_result(m);
@@ -706,23 +757,30 @@ public:
     {
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
-        c.settle();
-        // Outside a transaction (whose retries and marks need the answer), on a session the
-        // statement was not prepared on, or with the session lost, it runs at once.
-        if (!c.inTransaction || c.transactionLost || c.lost || c.alone || !c.mysql || h.threadId != c.threadId) {
-            Execute();
-            return;
+        // Behind queued work, which was begun inside the transaction and whose threads own the
+        // session's state until joined: the statement joins the queue unless it is queued already.
+        const bool behind = c.deferred && !c.deferredFailure && !c.queues(&h) && h.threadId == c.threadId;
+        if (!behind) {
+            c.settle();
+            // Outside a transaction (whose retries and marks need the answer), on a session the
+            // statement was not prepared on, or with the session lost, it runs at once.
+            if (!c.inTransaction || c.transactionLost || c.lost || c.alone || !c.mysql || h.threadId != c.threadId) {
+                Execute();
+                return;
+            }
+            c.use(StatementCause(h.sql));
         }
-        c.use(StatementCause(h.sql));
         auto job = std::make_unique<MySql::Connection::Deferred>();
         job->handle = m_handle;
-        BindParameters(job->buffers, job->binds);
+        // The values are copied now; the statement takes them on its thread.
+        BindParameters(job->buffers, job->binds, false);
         ++h.executions;
-        MySql::Connection::Deferred* running = job.get();
-        job->thread = std::thread([running] {
-            MySqlStatementHandle& handle = *running->handle;
+        c.enqueue(std::move(job), [](MySql::Connection::Deferred& running) {
+            MySqlStatementHandle& handle = *running.handle;
             MYSQL_STMT* stmt = handle.stmt;
             try {
+                if (!running.binds.empty() && mysql_stmt_bind_param(stmt, running.binds.data()))
+                    handle.raise();
                 if (mysql_stmt_execute(stmt))
                     handle.raise();
                 handle.connection->noteStatus(&handle.sql);
@@ -730,12 +788,11 @@ public:
                     handle.raise();
                 mysql_stmt_free_result(stmt);
             } catch (...) {
-                running->failure = std::current_exception();
                 mysql_stmt_free_result(stmt);
                 mysql_stmt_reset(stmt);
+                throw;
             }
         });
-        c.deferred = std::move(job);
     }
 
 private:
@@ -793,7 +850,7 @@ private:
 
     // The parameters as the statement takes them, their data kept in buffers, bound to the
     // statement.
-    void BindParameters(ParameterBuffers& buffers, std::vector<MYSQL_BIND>& binds)
+    void BindParameters(ParameterBuffers& buffers, std::vector<MYSQL_BIND>& binds, bool bind = true)
     {
         MySqlStatementHandle& h = *m_handle;
         MYSQL_STMT* stmt = h.stmt;
@@ -813,7 +870,7 @@ private:
         }
         while (int(binds.size()) < std::max(h.declaredCount, markers))
             binds.push_back(nullBind);
-        if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
+        if (bind && !binds.empty() && mysql_stmt_bind_param(stmt, binds.data()))
             h.raise();
     }
 
@@ -890,6 +947,7 @@ void MySql::Rollback()
     // A deferred statement's failure ends with its transaction.
     d->wait();
     d->deferredFailure = nullptr;
+    d->loadFailedAlone = false;
     if (!d->transactionLost) {
         try {
             Server::Rollback();
@@ -976,8 +1034,12 @@ std::unique_ptr<sql::PreparedStmt> MySql::Prepare(const QByteArray& sql, int dec
 
 bool MySql::OwnsStatement(const sql::PreparedStmt& statement) const
 {
-    d->wait();
     auto* s = dynamic_cast<const PreparedStmt*>(&statement);
+    // While deferred work owns the session its state is not read: a session lost under it fails
+    // the statement's own use, as it fails every use until the rollback.
+    if (d->deferred && !d->deferredFailure)
+        return s && s->Handle().connection == d && s->Handle().threadId == d->threadId;
+    d->wait();
     return s && s->Handle().connection == d && d->mysql && !d->lost && s->Handle().threadId == d->threadId;
 }
 
@@ -1005,6 +1067,9 @@ bool MySql::MarkCommitted(const QByteArray& mark)
 
 bool MySql::TakesLocalRows()
 {
+    // Known for the session already: deferred work, which owns the session, is not waited for.
+    if (d->deferred && !d->deferredFailure && d->localTakenThread == d->threadId)
+        return true;
     d->use("TakesLocalRows");
     if (d->localRefusedThread == d->threadId)
         return false;
@@ -1047,6 +1112,53 @@ bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, q
     MYSQL* m = d->use(StatementCause(statement));
     if (d->localRefusedThread == d->threadId)
         return false;
+    return d->loadRows(m, statement, rows, rowCount);
+}
+
+bool MySql::LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, qint64 rowCount)
+{
+    // Behind queued work (begun inside the transaction) it joins the queue; else as a deferred
+    // statement would, inside a transaction only.
+    if (!d->deferred || d->deferredFailure) {
+        MYSQL* m = d->use(StatementCause(statement));
+        if (d->localRefusedThread == d->threadId)
+            return false;
+        if (!d->inTransaction || d->alone) {
+            if (!d->loadRows(m, statement, rows, rowCount))
+                return false;
+            d->deferredLoadFirstId = d->single("SELECT LAST_INSERT_ID()");
+            return true;
+        }
+    }
+    auto job = std::make_unique<Connection::Deferred>();
+    job->statement = statement;
+    job->rows = std::move(rows);
+    job->rowCount = rowCount;
+    Connection* c = d.get();
+    c->enqueue(std::move(job), [c](Connection::Deferred& running) {
+        if (!c->loadRows(c->mysql, running.statement, running.rows, running.rowCount))
+            throw CMyException(E_FAIL, QStringLiteral("The database server stopped taking bulk rows while they were being made"));
+        c->deferredLoadFirstId = c->singleOn(c->mysql, "SELECT LAST_INSERT_ID()");
+    });
+    return true;
+}
+
+qint64 MySql::TakeDeferredLoad(std::exception_ptr* loadFailure)
+{
+    d->wait();
+    if (loadFailure && d->deferredFailure && d->loadFailedAlone) {
+        *loadFailure = d->deferredFailure;
+        d->deferredFailure = nullptr;
+        d->loadFailedAlone = false;
+        return 0;
+    }
+    d->settle();
+    return d->deferredLoadFirstId;
+}
+
+bool MySql::Connection::loadRows(MYSQL* m, const QByteArray& statement, const QByteArray& rows, qint64 rowCount)
+{
+    Connection* d = this;
     d->localRows = &rows;
     const int failed = mysql_real_query(m, statement.constData(), static_cast<unsigned long>(statement.size()));
     d->localRows = nullptr;
@@ -1197,6 +1309,9 @@ QString MySql::DatabaseName() const { return d->databaseName; }
 
 unsigned long MySql::ThreadId() const
 {
+    // The session deferred work runs on (only the caller's thread opens another).
+    if (d->deferred && !d->deferredFailure)
+        return d->threadId;
     d->wait();
     return d->mysql ? d->threadId : 0;
 }

@@ -44,6 +44,8 @@ public:
     int GetAffectedRows() override;
     qint64 GetLastInsertId() override;
     bool LoadLocalRows(const QByteArray& statement, const QByteArray& rows, qint64 rowCount) override;
+    bool LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, qint64 rowCount) override;
+    qint64 TakeDeferredLoad(std::exception_ptr* loadFailure = nullptr) override;
     bool TakesLocalRows() override;
     bool ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns) override;
     void SettleDeferred() override;

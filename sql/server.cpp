@@ -110,6 +110,8 @@ QString Server::DatabaseName() const { return QString(); }
 bool Server::LoadLocalRows(const QByteArray&, const QByteArray&, qint64) { return false; }
 bool Server::TakesLocalRows() { return false; }
 bool Server::ColumnsTakeUtf8AsItIs(const QString&, const QStringList&) { return false; }
+bool Server::LoadLocalRowsDeferred(const QByteArray&, QByteArray, qint64) { return false; }
+qint64 Server::TakeDeferredLoad(std::exception_ptr*) { return 0; }
 
 void Server::SettleDeferred() {}
 bool Server::IsConnected() const { return false; }

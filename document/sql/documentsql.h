@@ -26,6 +26,7 @@
 #include <QVector>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -335,6 +336,27 @@ public:
     // read by the next statement (sql::PreparedStmt::ExecuteDeferred), so that the caller's next
     // work overlaps the server's; a failure of it fails that transaction.
     std::vector<CObjectID> WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures = false);
+    // The same in two halves: the send writes the rows (on a later round of a merge's numbering
+    // whose keys are all given, its load goes out with its answer read at the take, so that the
+    // caller's work between the two overlaps the server's); the take reads the ids, sends the
+    // pictures and makes the records. Nothing but reading the source and work of the client's own
+    // may come between them: a statement waits for the load first.
+    struct SentImages;
+    class SentImagesPtr {
+    public:
+        SentImagesPtr();
+        SentImagesPtr(SentImagesPtr&&) noexcept;
+        SentImagesPtr& operator=(SentImagesPtr&&) noexcept;
+        ~SentImagesPtr();
+        // Whether the rows' load is out with its answer not read yet.
+        bool LoadOut() const;
+
+    private:
+        friend class CTheDocumentSQL;
+        std::unique_ptr<SentImages> m_sent;
+    };
+    SentImagesPtr SendImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures = false);
+    std::vector<CObjectID> TakeImagesAtEnd(SentImagesPtr& sent);
     // Whether a merge from a job file takes its images in rounds of multi-row statements (the
     // default) or one by one, the way an image with an alpha rendition always goes.
     void SetMergeInRounds(bool on) { m_mergeInRounds = on; }
@@ -355,6 +377,9 @@ public:
     // Each candidate's answer in one round: found in the job, or new; CandidateMeetsEarlier where
     // the lookups might find the row of an earlier candidate of the list once that is written.
     std::vector<CandidateState> ClassifyImageCandidates(const std::vector<ImageCandidate>& candidates);
+    // Whether the candidates are all new by what the merge's rounds know of the job's rows alone,
+    // asking the server nothing (false where that knowledge does not tell).
+    bool ImageCandidatesKnownNew(const std::vector<ImageCandidate>& candidates) const;
     // A merge's rounds of images begin: what the rounds learnt of the job's image rows is
     // forgotten. Called inside the merge's transaction, before its first round.
     void BeginImageRounds();
@@ -719,6 +744,12 @@ private:
     void EnterNewImageMatch(const CObjectID& image);
     struct NewImageRow;
     NewImageRow MakeNewImageRow(int type, const CImageSource& source, bool serverKey) const;
+    static void IdsFromFirst(qint64 firstId, qint64 step, int count, std::vector<CObjectID>& ids);
+    void ReadImageIdsByNumber(int type, qint64 last, int count, std::vector<CObjectID>& ids);
+    void WriteImagePictures(SentImages& sent);
+    // The round's rows written; answer a sql::BulkRows::Path.
+    int WriteImageRows(SentImages& sent, qint64 last, bool savepoint, bool deferred);
+    int WriteContinuingImageRows(SentImages& sent, std::exception_ptr refused);
     // The values BindNewImageRow binds: the GID, key and type, then the twelve from the stamp on.
     static void NewImageRowValues(int type, const NewImageRow& row, sql::Value* identity, sql::Value* rest);
     static void BindNewImageRow(sql::PreparedStmt& insert, int first, int type, const NewImageRow& row);

@@ -429,12 +429,41 @@ void CTheDocumentSQL::AnnounceAddedImage(const CObjectID& added, int place, bool
     RaiseEvent(imageAdded);
 }
 
+// A round of new images between its send and its take.
+struct CTheDocumentSQL::SentImages {
+    int type = 0;
+    std::vector<NewImageRow> rows;
+    std::vector<CObjectID> ids;
+    qint64 last = 0;
+    bool defer = false;
+    // The rows' load is out with its answer not read yet: the ids come from its first id.
+    bool loadOut = false;
+    // Which rows' keys were drawn here (not given by the caller).
+    std::vector<bool> drawn;
+};
+
+CTheDocumentSQL::SentImagesPtr::SentImagesPtr() = default;
+CTheDocumentSQL::SentImagesPtr::SentImagesPtr(SentImagesPtr&&) noexcept = default;
+CTheDocumentSQL::SentImagesPtr& CTheDocumentSQL::SentImagesPtr::operator=(SentImagesPtr&&) noexcept = default;
+CTheDocumentSQL::SentImagesPtr::~SentImagesPtr() = default;
+bool CTheDocumentSQL::SentImagesPtr::LoadOut() const { return m_sent && m_sent->loadOut; }
+
 std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures)
 {
-    std::vector<CObjectID> ids;
+    SentImagesPtr sent = SendImagesAtEnd(type, sources, deferPictures);
+    return TakeImagesAtEnd(sent);
+}
+
+CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures)
+{
+    SentImagesPtr out;
     if (sources.empty())
-        return ids;
-    std::vector<NewImageRow> rows;
+        return out;
+    out.m_sent = std::make_unique<SentImages>();
+    SentImages& sent = *out.m_sent;
+    sent.type = type;
+    std::vector<NewImageRow>& rows = sent.rows;
+    std::vector<CObjectID>& ids = sent.ids;
     rows.reserve(sources.size());
     for (const CImageSource& source : sources)
         rows.push_back(MakeNewImageRow(type, source, false));
@@ -442,90 +471,18 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
     const int count = int(rows.size());
     // Deferred only inside a transaction of the caller's, which a failure of the pictures fails.
     const bool defer = deferPictures && Server().TransactionDepth() > 0;
-    // The pictures in multi-row statements: bound, their bytes go as they are, where a load would
-    // send each escaped (measured slower).
-    const auto writePictures = [&] {
-        QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
-        bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
-        auto bitmaps = Statements().Prepare(bitmapText, count * 3);
-        for (int i = 0; i < count; ++i) {
-            const NewImageRow& row = rows[size_t(i)];
-            bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
-            bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
-            bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
-        }
-        if (defer)
-            bitmaps->ExecuteDeferred();
-        else
-            bitmaps->Execute();
-        // The kept statement lets go of the pictures (a deferred one sends copies of its own).
-        bitmaps->ClearBindings();
-        int masked = 0;
-        for (const NewImageRow& row : rows)
-            masked += row.maskName.isEmpty() ? 0 : 1;
-        if (masked) {
-            QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
-            for (int i = 0; i < masked; ++i)
-                maskText += i ? ",(?,?)" : "(?,?)";
-            auto mask = Statements().Prepare(maskText, masked * 2);
-            int at = 0;
-            for (int i = 0; i < count; ++i) {
-                const NewImageRow& row = rows[size_t(i)];
-                if (row.maskName.isEmpty())
-                    continue;
-                mask->BindValue(at++, sql::Value(ids[size_t(i)].Text()));
-                mask->BindValue(at++, sql::Value(row.maskName));
-            }
-            mask->Execute();
-        }
-    };
-    // The rows after last, as the load's text or statements: with a savepoint of their own, or, on
-    // a round continuing the merge's numbering, in the merge's transaction, which a failure fails.
-    const auto writeRows = [&](qint64 last, bool savepoint) {
-        sql::BulkRows images(Server(), QStringLiteral("Images"),
-                             {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
-                              QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
-                              QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
-                              QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
-                              QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
-                              QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
-        std::vector<sql::Value> values(17);
-        for (int i = 0; i < count; ++i) {
-            const NewImageRow& row = rows[size_t(i)];
-            if (row.key.isEmpty())
-                throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
-            values[0] = sql::Value(jobId);
-            values[4] = sql::Value(last + i + 1);
-            NewImageRowValues(type, row, &values[1], &values[5]);
-            images.Add(values);
-        }
-        return savepoint ? images.Write() : images.WriteInCallersTransaction();
-    };
+    sent.defer = defer;
+    const auto writeRows = [&](qint64 last, bool savepoint) { return sql::BulkRows::Path(WriteImageRows(sent, last, savepoint, false)); };
     const auto readIds = [&](qint64 last, sql::BulkRows::Path path) {
         ids.clear();
         const qint64 step = path == sql::BulkRows::LoadData ? LoadIdStep() : 0;
         // The session's first id of the load (the client library's insert id of a load is 0).
         const qint64 firstId = step > 0 ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64() : 0;
         if (step > 0 && firstId > 0) {
-            // One load on a server that gives its rows' ids one after the other, from the first.
-            ids.reserve(size_t(count));
-            for (int i = 0; i < count; ++i)
-                ids.push_back(CObjectID(QString::number(firstId + qint64(i) * step)));
+            IdsFromFirst(firstId, step, count, ids);
             return;
         }
-        // Else the ids read back by the Numbers written, whatever steps the server's ids take.
-        auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
-        numbered->BindValue(0, sql::Value(jobId));
-        numbered->BindValue(1, sql::Value(std::int16_t(type)));
-        numbered->BindValue(2, sql::Value(last));
-        std::unique_ptr<sql::Result> added = numbered->Execute();
-        sql::Value v;
-        while (added->Next()) {
-            added->GetValue(0, &v);
-            ids.push_back(CObjectID(v.ToQString()));
-        }
-        if (int(ids.size()) != count)
-            throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
+        ReadImageIdsByNumber(type, last, count, ids);
     };
     // A later round of the merge's transaction, with no image row changed but by the rounds since
     // the last one: the job row stays locked and its numbering stamped by the first round, and the
@@ -536,27 +493,25 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
     const bool continuing = defer && numbered != m_imageRounds.lastNumbers.end()
                             && m_imageRounds.numberingTransaction == Server().OuterTransactionsBegun()
                             && m_imageRounds.numberingChanges == m_imageRowChanges;
+    // With every key given (none to draw again should one meet another image's) on a server whose
+    // ids can be told from the load's first, the load goes out with its answer read at the take,
+    // so that the caller's next work overlaps the server's.
+    sent.drawn.reserve(sources.size());
+    for (const CImageSource& source : sources)
+        sent.drawn.push_back(source.key.isEmpty());
     qint64 last = 0;
-    if (continuing) {
+    if (continuing && LoadIdStep() > 0) {
         last = numbered->second;
-        sql::BulkRows::Path path = sql::BulkRows::Nothing;
-        WriteRowsWithNewKeys(
-            "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
-            [&] {
-                try {
-                    path = writeRows(last, false);
-                } catch (const std::exception& error) {
-                    if (sql::IsDuplicateIn(error, "Images_Key")) {
-                        auto taken = Statements().Prepare("DELETE FROM Images WHERE JobID=? AND Type=? AND Number>?", 3);
-                        taken->BindValue(0, sql::Value(jobId));
-                        taken->BindValue(1, sql::Value(std::int16_t(type)));
-                        taken->BindValue(2, sql::Value(last));
-                        taken->Execute();
-                    }
-                    throw;
-                }
-            });
-        readIds(last, path);
+        sent.last = last;
+        const auto path = sql::BulkRows::Path(WriteImageRows(sent, last, false, true));
+        if (path == sql::BulkRows::LoadData)
+            sent.loadOut = true;
+        else
+            readIds(last, path);
+    } else if (continuing) {
+        last = numbered->second;
+        sent.last = last;
+        readIds(last, sql::BulkRows::Path(WriteContinuingImageRows(sent, nullptr)));
     } else {
         sql::RunTransaction(Server(), [&] {
             LockJobNumbering(*this, jobId);
@@ -569,16 +524,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
             // again with the new keys when a drawn key met another image's.
             sql::BulkRows::Path path = sql::BulkRows::Nothing;
             WriteRowsWithNewKeys(
-                "Images_Key", rows.size(), [&](size_t i) { return sources[i].key.isEmpty() ? &rows[i].key : nullptr; },
+                "Images_Key", rows.size(), [&](size_t i) { return sent.drawn[i] ? &rows[i].key : nullptr; },
                 [&] { path = writeRows(last, true); });
             readIds(last, path);
             if (!defer)
-                writePictures();
+                WriteImagePictures(sent);
         });
     }
-    // After the numbering's savepoint, whose release would wait for the answer.
-    if (defer)
-        writePictures();
+    sent.last = last;
     // The rounds' knowledge of the job's rows takes these in, or ends where a text is not foldable.
     const bool known = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
     ++m_imageRowChanges;
@@ -600,6 +553,171 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
         }
         m_imageRounds.changes = m_imageRowChanges;
     }
+    return out;
+}
+
+int CTheDocumentSQL::WriteImageRows(SentImages& sent, qint64 last, bool savepoint, bool deferred)
+{
+    // The rows after last, as the load's text or statements: with a savepoint of their own, or, on
+    // a round continuing the merge's numbering, in the merge's transaction, which a failure fails;
+    // deferred: the load's answer read later.
+    sql::BulkRows images(Server(), QStringLiteral("Images"),
+                         {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
+                          QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
+                          QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
+                          QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
+                          QStringLiteral("FlipHorizontal"), QStringLiteral("SharpenOn"), QStringLiteral("SharpenKernel"),
+                          QStringLiteral("SharpenStrength"), QStringLiteral("LutBlob")});
+    const std::int32_t jobId = GetOpenJobID();
+    std::vector<sql::Value> values(17);
+    const int count = int(sent.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const NewImageRow& row = sent.rows[size_t(i)];
+        if (row.key.isEmpty())
+            throw CMyException(E_FAIL, QStringLiteral("A new image of a batch has no key"));
+        values[0] = sql::Value(jobId);
+        values[4] = sql::Value(last + i + 1);
+        NewImageRowValues(sent.type, row, &values[1], &values[5]);
+        images.Add(values);
+    }
+    return savepoint ? images.Write() : deferred ? images.WriteInCallersTransactionDeferred() : images.WriteInCallersTransaction();
+}
+
+int CTheDocumentSQL::WriteContinuingImageRows(SentImages& sent, std::exception_ptr refused)
+{
+    // Where a drawn key met another image's, the rows the load took are those numbered after last
+    // (the job's numbering is the merge's): deleted, and the round written again with new keys.
+    // refused: the first write's failure, from a load whose answer was read later.
+    const auto deleteTaken = [&](const std::exception& error) {
+        if (!sql::IsDuplicateIn(error, "Images_Key"))
+            return;
+        auto taken = Statements().Prepare("DELETE FROM Images WHERE JobID=? AND Type=? AND Number>?", 3);
+        taken->BindValue(0, sql::Value(GetOpenJobID()));
+        taken->BindValue(1, sql::Value(std::int16_t(sent.type)));
+        taken->BindValue(2, sql::Value(sent.last));
+        taken->Execute();
+    };
+    sql::BulkRows::Path path = sql::BulkRows::Nothing;
+    WriteRowsWithNewKeys(
+        "Images_Key", sent.rows.size(), [&](size_t i) { return sent.drawn[i] ? &sent.rows[i].key : nullptr; },
+        [&] {
+            try {
+                if (refused) {
+                    const std::exception_ptr first = refused;
+                    refused = nullptr;
+                    std::rethrow_exception(first);
+                }
+                path = sql::BulkRows::Path(WriteImageRows(sent, sent.last, false, false));
+            } catch (const std::exception& error) {
+                deleteTaken(error);
+                throw;
+            }
+        });
+    return path;
+}
+
+void CTheDocumentSQL::IdsFromFirst(qint64 firstId, qint64 step, int count, std::vector<CObjectID>& ids)
+{
+    // One load on a server that gives its rows' ids one after the other, from the first.
+    ids.clear();
+    ids.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(CObjectID::FromNumber(firstId + qint64(i) * step));
+}
+
+void CTheDocumentSQL::ReadImageIdsByNumber(int type, qint64 last, int count, std::vector<CObjectID>& ids)
+{
+    // The ids read back by the Numbers written, whatever steps the server's ids take.
+    ids.clear();
+    auto numbered = Statements().Prepare("SELECT ImageID FROM Images WHERE JobID=? AND Type=? AND Number>? ORDER BY Number", 3);
+    numbered->BindValue(0, sql::Value(GetOpenJobID()));
+    numbered->BindValue(1, sql::Value(std::int16_t(type)));
+    numbered->BindValue(2, sql::Value(last));
+    std::unique_ptr<sql::Result> added = numbered->Execute();
+    sql::Value v;
+    while (added->Next()) {
+        added->GetValue(0, &v);
+        ids.push_back(CObjectID::FromNumber(v.ToInt64()));
+    }
+    if (int(ids.size()) != count)
+        throw CMyException(E_FAIL, QStringLiteral("The job's new images could not be numbered"));
+}
+
+// The pictures in multi-row statements: bound, their bytes go as they are, where a load would
+// send each escaped (measured slower); deferred where the round's are.
+void CTheDocumentSQL::WriteImagePictures(SentImages& sent)
+{
+    const std::vector<NewImageRow>& rows = sent.rows;
+    const std::vector<CObjectID>& ids = sent.ids;
+    const int count = int(rows.size());
+    QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
+    bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
+    auto bitmaps = Statements().Prepare(bitmapText, count * 3);
+    for (int i = 0; i < count; ++i) {
+        const NewImageRow& row = rows[size_t(i)];
+        bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
+        bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
+        bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
+    }
+    if (sent.defer)
+        bitmaps->ExecuteDeferred();
+    else
+        bitmaps->Execute();
+    // The kept statement lets go of the pictures (a deferred one sends copies of its own).
+    bitmaps->ClearBindings();
+    int masked = 0;
+    for (const NewImageRow& row : rows)
+        masked += row.maskName.isEmpty() ? 0 : 1;
+    if (masked) {
+        QByteArray maskText = "INSERT INTO ImageMasks (ImageID,Filename) VALUES ";
+        for (int i = 0; i < masked; ++i)
+            maskText += i ? ",(?,?)" : "(?,?)";
+        auto mask = Statements().Prepare(maskText, masked * 2);
+        int at = 0;
+        for (int i = 0; i < count; ++i) {
+            const NewImageRow& row = rows[size_t(i)];
+            if (row.maskName.isEmpty())
+                continue;
+            mask->BindValue(at++, sql::Value(ids[size_t(i)].Text()));
+            mask->BindValue(at++, sql::Value(row.maskName));
+        }
+        mask->Execute();
+    }
+}
+
+std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
+{
+    if (!handle.m_sent)
+        return {};
+    std::unique_ptr<SentImages> taken = std::move(handle.m_sent);
+    SentImages& sent = *taken;
+    const int type = sent.type;
+    const std::vector<NewImageRow>& rows = sent.rows;
+    std::vector<CObjectID>& ids = sent.ids;
+    const int count = int(rows.size());
+    if (sent.loadOut) {
+        // Its failure fails the merge's transaction: the rows are the merge's own.
+        std::exception_ptr refused;
+        const qint64 firstId = Server().TakeDeferredLoad(&refused);
+        if (refused) {
+            // A load the server refused by itself: mended as the load read at once is.
+            const auto path = sql::BulkRows::Path(WriteContinuingImageRows(sent, refused));
+            const qint64 again = path == sql::BulkRows::LoadData
+                                     ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64()
+                                     : 0;
+            if (again > 0)
+                IdsFromFirst(again, LoadIdStep(), count, ids);
+            else
+                ReadImageIdsByNumber(type, sent.last, count, ids);
+        } else if (firstId > 0) {
+            IdsFromFirst(firstId, LoadIdStep(), count, ids);
+        } else {
+            ReadImageIdsByNumber(type, sent.last, count, ids);
+        }
+    }
+    // After the numbering's savepoint, whose release would wait for the answer.
+    if (sent.defer)
+        WriteImagePictures(sent);
     std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
     std::vector<QString> fileNames;
     for (int i = 0; i < count; ++i) {
@@ -695,6 +813,13 @@ std::vector<CTheDocumentSQL::CandidateState> CTheDocumentSQL::ClassifyImageCandi
     }
     Server().Query("DROP TEMPORARY TABLE IF EXISTS ImageCandidates");
     return states;
+}
+
+bool CTheDocumentSQL::ImageCandidatesKnownNew(const std::vector<ImageCandidate>& candidates) const
+{
+    if (m_imageRounds.state != ImageRoundsKnowledge::Known || m_imageRounds.changes != m_imageRowChanges)
+        return false;
+    return AllCandidatesNew(const_cast<CTheDocumentSQL&>(*this), candidates, &m_imageRounds.written);
 }
 
 qint64 CTheDocumentSQL::LoadIdStep()

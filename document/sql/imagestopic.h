@@ -55,12 +55,9 @@ public:
     void Clear();
 
 private:
-    // Ids are equal when their texts are, which is also where their order ties; the index is
-    // only looked up, so it hashes the text (a job's tens of thousands of ids load in one pass).
-    struct TextHash {
-        size_t operator()(const CObjectID& id) const { return qHash(id.Text()); }
-    };
-    using IndexMap = std::unordered_map<CObjectID, int, TextHash>;
+    // Ids are equal when their texts are; the index is only looked up, so it hashes as the text
+    // hashes, without making a row id's text (a job's tens of thousands of ids load in one pass).
+    using IndexMap = std::unordered_map<CObjectID, int, ObjectIDHash>;
     // The index of every id, made from the list when ids were appended without it.
     IndexMap& Index() const;
     // Every indexed position at or after from moves by delta.

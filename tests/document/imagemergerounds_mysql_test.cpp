@@ -111,7 +111,11 @@ protected:
             job->Impl()->RefreshDocument();
             result.rows.push_back(Rows(*job));
             const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
-            m_db->Query("UPDATE Images SET ImageKey=CONCAT('was" + jobId + "-',ImageKey) WHERE JobID=" + jobId);
+            const std::pair<const char*, const char*> keys[] = {
+                {"Images", "ImageKey"}, {"Subjects", "SubjectKey"}, {"Folders", "FolderKey"}, {"Families", "FamilyKey"}};
+            for (const auto& key : keys)
+                m_db->Query(QByteArray("UPDATE ") + key.first + " SET " + key.second + "=CONCAT('was" + jobId + "-',"
+                            + key.second + ") WHERE JobID=" + jobId);
         }
     }
 
@@ -201,6 +205,48 @@ TEST_F(ImageMergeRounds, RoundsWriteTheRowsOfTheOneByOneMerge)
     const QStringList rounds = Merged("SQL:In rounds", true, Path("Older.qwf"), Path("School.qwf"));
     ASSERT_GE(single.size(), 19) << single.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rounds.join(QLatin1Char('\n')).toStdString(), single.join(QLatin1Char('\n')).toStdString());
+}
+
+// Where a round's load goes out with its answer read later the next round is read from the source
+// meanwhile, up to an image whose raster must be fetched (a grey picture, which the job file does
+// not hold as the database's stored form): over three rounds and more with such images in the
+// second and third, the rounds write the rows of the one-by-one merge.
+TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
+{
+    constexpr int kImages = 640;
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(Path("Ahead.qwf"), 0, JobAttributes(), false));
+        const CObjectID room = a.CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        QList<CObjectID> subjects;
+        for (int i = 0; i < 40; ++i)
+            subjects << a.CreateSubject(room, QStringLiteral("S%1").arg(i), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            if (i == 300 || i == 301 || i == 555) {
+                QImage grey(24, 18, QImage::Format_Grayscale8);
+                grey.fill(i % 200);
+                data.bitmap = BitmapFromQImage(grey);
+            } else {
+                data.bitmap = RoundsPicture(16 + i % 7, 12, qRgb(i % 256, (i * 7) % 256, 40));
+            }
+            data.file = QStringLiteral("/photos/ahead/IMG_%1.JPG").arg(i);
+            a.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        const CObjectIDList images = a.GetImages(ImageTypeIndividual);
+        for (int n = 1; n <= kImages; ++n)
+            a.MatchImageToSubject(n, subjects[(n - 1) % subjects.size()]);
+        a.SetImagePose(images[260], QStringLiteral("2"));
+        a.SetImageRotate(images[510], 90);
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    BothWays both;
+    MergeBothWays(QStringLiteral("Ahead"), {Path("Ahead.qwf")}, both);
+    ASSERT_EQ(both.counts, (std::vector<int>{kImages, kImages}));
+    ASSERT_EQ(both.rows.size(), 2u);
+    ASSERT_GE(both.rows[0].size(), 2 * kImages);
+    EXPECT_EQ(both.rows[1].join(QLatin1Char('\n')).toStdString(), both.rows[0].join(QLatin1Char('\n')).toStdString());
 }
 
 // An image key is random and unique over the whole server: a drawn key another job's image holds

@@ -24,6 +24,31 @@ protected:
             return;
         m_db->Query("CREATE TABLE Pictures (Id INT NOT NULL PRIMARY KEY, Batch INT NOT NULL, Bytes LONGBLOB) ENGINE=InnoDB");
         m_db->Query("CREATE TABLE Other (Id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Seen INT NOT NULL) ENGINE=InnoDB");
+        m_db->Query("CREATE TABLE Loaded (Id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Name VARCHAR(20) NOT NULL UNIQUE) ENGINE=InnoDB");
+    }
+
+    // A load of names into Loaded whose answer is read later.
+    bool LoadNames(const QList<QByteArray>& names)
+    {
+        QByteArray rows;
+        for (const QByteArray& name : names)
+            rows += name + "\n";
+        return m_db->LoadLocalRowsDeferred("LOAD DATA LOCAL INFILE 'rows' INTO TABLE Loaded CHARACTER SET binary FIELDS TERMINATED BY "
+                                           "'\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' (Name)",
+                                           rows, names.size());
+    }
+    std::unique_ptr<sql::PreparedStmt> Seen(int seen)
+    {
+        auto insert = m_db->Prepare("INSERT INTO Other (Seen) VALUES (?)", 1);
+        insert->BindValue(0, Value(std::int32_t(seen)));
+        return insert;
+    }
+    static QList<QByteArray> Names(int first, int count)
+    {
+        QList<QByteArray> names;
+        for (int i = 0; i < count; ++i)
+            names << "n" + QByteArray::number(first + i);
+        return names;
     }
 
     // kRows rows of first.. with their batch and a picture of 2 kB each, in one statement, so that
@@ -188,6 +213,148 @@ TEST_F(DeferredStatements, OutsideATransactionItRunsAtOnce)
     }
     EXPECT_EQ(Count(*other), kRows);
     EXPECT_EQ(Count(*m_db), kRows);
+}
+
+// Deferred work queues: statements and a load sent one after another without waiting run in the
+// order sent (each sees the rows of those before it), the load's first id is read after it, and the
+// taker's next use finds every answer in (a use that went ahead would meet "Commands out of sync").
+TEST_F(DeferredStatements, WorkQueuesInTheOrderSentAndALoadsFirstIdIsReadAfterIt)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows()) << "the test server takes LOAD DATA LOCAL";
+    const qint64 step = m_db->Query("SELECT @@SESSION.auto_increment_increment")->GetSingleValue().ToInt64();
+    // Prepared first: a prepare waits for the queue.
+    auto insert = Insert(0, 1);
+    auto seen1 = Seen(1), seen2 = Seen(2);
+    // Behind both: it counts the pictures that came before it.
+    auto counted = m_db->Prepare("INSERT INTO Other (Seen) SELECT COUNT(*) FROM Pictures", 0);
+    m_db->Begin();
+    insert->ExecuteDeferred();
+    seen1->ExecuteDeferred();
+    counted->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 500)));
+    const qint64 first = m_db->TakeDeferredLoad();
+    EXPECT_EQ(first, m_db->Query("SELECT MIN(Id) FROM Loaded")->GetSingleValue().ToInt64());
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded WHERE Id=" + QByteArray::number(first) + "+(CAST(SUBSTRING(Name,2) AS SIGNED))*"
+                          + QByteArray::number(step))
+                  ->GetSingleValue()
+                  .ToInt64(),
+              500);
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(),
+              QStringLiteral("1,%1").arg(kRows));
+    // A second load behind a statement: its own first id, not the one before.
+    seen2->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(500, 3)));
+    EXPECT_EQ(m_db->TakeDeferredLoad(), m_db->Query("SELECT Id FROM Loaded WHERE Name='n500'")->GetSingleValue().ToInt64());
+    m_db->Commit();
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 503);
+    EXPECT_EQ(Count(*other), kRows);
+}
+
+// The caller goes on while queued work waits: with the first statement held on a row another
+// session has locked, the statements and the load queued behind it, the session's thread id, its
+// statements' ownership and whether it takes loads all answer before that session lets go (each
+// waiting instead would hold the lock's owner, this test, until the server's lock wait gave up).
+TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Other (Id,Seen) VALUES (1000,0)");
+    m_db->Query("SET SESSION innodb_lock_wait_timeout=10");
+    const unsigned long thread = m_db->ThreadId();
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other);
+    auto update = m_db->Prepare("UPDATE Other SET Seen=Seen+1 WHERE Id=1000", 0);
+    auto seen1 = Seen(1);
+    other->Begin();
+    other->Query("SELECT Seen FROM Other WHERE Id=1000 FOR UPDATE");
+    m_db->Begin();
+    update->ExecuteDeferred();
+    seen1->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 20)));
+    EXPECT_EQ(m_db->ThreadId(), thread);
+    EXPECT_TRUE(m_db->OwnsStatement(*seen1));
+    EXPECT_TRUE(m_db->TakesLocalRows());
+    other->Query("UPDATE Other SET Seen=41 WHERE Id=1000");
+    other->Commit();
+    EXPECT_GT(m_db->TakeDeferredLoad(), 0);
+    EXPECT_EQ(m_db->Query("SELECT Seen FROM Other WHERE Id=1000")->GetSingleValue().ToInt64(), 42);
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 20);
+}
+
+// A failure in the queue: what was queued after it does not run (another session reading
+// uncommitted rows sees none of it), the taker of a load behind it gets the failure thrown and kept,
+// and the rollback ends it.
+TEST_F(DeferredStatements, AFailureInTheQueueStopsWhatWasQueuedAfterIt)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Pictures (Id,Batch) VALUES (" + QByteArray::number(kRows - 1) + ",0)");
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other);
+    other->Query("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    // Prepared first: a prepare waits for the queue.
+    auto seen1 = Seen(1), seen2 = Seen(2);
+    auto insert = Insert(0, 1); // its last row meets the one written before
+    m_db->Begin();
+    seen1->ExecuteDeferred();
+    insert->ExecuteDeferred();
+    seen2->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    std::exception_ptr handed;
+    try {
+        m_db->TakeDeferredLoad(&handed);
+        ADD_FAILURE() << "no error";
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+    }
+    EXPECT_FALSE(handed) << "a failure before the load is not the load's own";
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1"));
+    EXPECT_EQ(other->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 0);
+    EXPECT_ANY_THROW(m_db->Commit());
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Other")->GetSingleValue().ToInt64(), 0);
+}
+
+// A load the server refuses by itself (a name the unique key holds): its taker is handed the
+// failure instead of keeping it, the rows before it stand, the transaction goes on and commits.
+// Without the hand-over the failure is kept, as any deferred failure.
+TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Loaded (Name) VALUES ('n7')");
+    m_db->Begin();
+    Seen(1)->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    std::exception_ptr handed;
+    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
+    ASSERT_TRUE(handed);
+    try {
+        std::rethrow_exception(handed);
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+        EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
+    }
+    // The rows it took are there to mend (here: taken out again).
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 10);
+    m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1"));
+
+    m_db->Begin();
+    ASSERT_TRUE(LoadNames(Names(5, 5)));
+    EXPECT_ANY_THROW(m_db->TakeDeferredLoad());
+    EXPECT_ANY_THROW(m_db->Commit());
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
 }
 
 } // namespace
