@@ -789,9 +789,9 @@ void CZorImageBase::RebuildEffects(const QString& source)
         if (FAILED(zorImage::PutStoredEffectSettings(effect.Get(), settings, &problem)))
             continue;
         if (!problem.isEmpty())
-            zorImage::ReportLoadNotice(QStringLiteral("The element %1 keeps its layer effect %2 as stored, though %3; "
+            zorImage::ReportLoadNotice(QStringLiteral("The element %1 keeps its %2 as stored, though %3; "
                                                       "it is drawn at the longest length the element can show.")
-                                           .arg(GuidToString(m_id), classText, problem));
+                                           .arg(GuidToString(m_id), zorImage::LayerEffectWords(clsid), problem));
         m_effects.emplace_back(static_cast<IUnknown*>(effect.Get()));
     }
 }

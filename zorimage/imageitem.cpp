@@ -64,18 +64,6 @@ QString ElementKindWords(const QString& source)
     return source;
 }
 
-QString EffectWords(REFCLSID effect)
-{
-    const std::pair<const CLSID*, const char*> effects[] = {
-        {&CLSID_DropShadowEffect, "drop shadow"}, {&CLSID_OuterGlowEffect, "outer glow"},
-        {&CLSID_InnerGlowEffect, "inner glow"},   {&CLSID_OutlineEffect, "outline"},
-        {&CLSID_BevelEmbossEffect, "bevel and emboss"},
-    };
-    for (const auto& e : effects)
-        if (IsEqualGUID(*e.first, effect))
-            return QString::fromLatin1(e.second);
-    return QStringLiteral("layer effect ") + GuidToString(effect);
-}
 
 } // namespace
 
@@ -1001,7 +989,7 @@ HRESULT ImageItem::Load(IStream* stream)
         if (!problem.isEmpty())
             ReportLoadNotice(QStringLiteral("The %1 element %2 keeps its %3 as stored, though %4; it is drawn at "
                                             "the longest length the element can show.")
-                                 .arg(ElementKindWords(SourceName()), GuidToString(loaded->d->id), EffectWords(e.first),
+                                 .arg(ElementKindWords(SourceName()), GuidToString(loaded->d->id), LayerEffectWords(e.first),
                                       problem));
         loaded->d->effects.list.push_back(object);
     }

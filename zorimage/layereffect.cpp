@@ -4,6 +4,7 @@
 #include "platform/com/bstr.h"
 #include "platform/gdi/gdi.h"
 #include "zorimage/bitmap.h"
+#include "zorimage/effectinterfaces.h"
 #include "zorimage/errors.h"
 #include "zorimage/records.h"
 
@@ -365,6 +366,19 @@ HRESULT CheckEffectCode(SHORT code, SHORT high, REFIID iid, const QString& sourc
 HRESULT EffectOut(const void* pointer, REFIID iid, const QString& source)
 {
     return pointer ? S_OK : ReportFailure(E_POINTER, iid, source, QStringLiteral("a result pointer is null"));
+}
+
+QString LayerEffectWords(REFCLSID effect)
+{
+    const std::pair<const CLSID*, const char*> effects[] = {
+        {&CLSID_DropShadowEffect, "drop shadow"}, {&CLSID_OuterGlowEffect, "outer glow"},
+        {&CLSID_InnerGlowEffect, "inner glow"},   {&CLSID_OutlineEffect, "outline"},
+        {&CLSID_BevelEmbossEffect, "bevel and emboss"},
+    };
+    for (const auto& e : effects)
+        if (IsEqualGUID(*e.first, effect))
+            return QString::fromLatin1(e.second);
+    return QStringLiteral("layer effect ") + GuidToString(effect);
 }
 
 } // namespace zorImage

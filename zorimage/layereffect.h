@@ -122,6 +122,8 @@ HRESULT PutStoredEffectSettings(IUnknown* effect, const QString& text, QString* 
 // by default a log line; a program may show them (the handler is process-wide, called on the
 // reading thread). Returns the previous handler.
 using LoadNoticeHandler = void (*)(const QString& notice);
+// The words a lab reads for a layer effect's kind, as the designer's menus name it.
+QString LayerEffectWords(REFCLSID effect);
 LoadNoticeHandler SetLoadNoticeHandler(LoadNoticeHandler handler);
 void ReportLoadNotice(const QString& notice);
 

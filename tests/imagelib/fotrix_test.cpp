@@ -325,6 +325,9 @@ TEST_F(Fotrix, ALibraryItemsEffectLengthPastTheLimitsIsSaidToTheProgramWithTheIt
     ASSERT_EQ(g_fotrixNotices.size(), 1);
     EXPECT_TRUE(g_fotrixNotices[0].contains(GuidToString(item_id))) << g_fotrixNotices[0].toStdString();
     EXPECT_TRUE(g_fotrixNotices[0].contains(QLatin1String("the Choke of 100 inches"))) << g_fotrixNotices[0].toStdString();
+    // The effect by the words the designer's menus give it, not by its class.
+    EXPECT_TRUE(g_fotrixNotices[0].contains(QLatin1String("keeps its inner glow as stored"))) << g_fotrixNotices[0].toStdString();
+    EXPECT_FALSE(g_fotrixNotices[0].contains(id, Qt::CaseInsensitive)) << g_fotrixNotices[0].toStdString();
 }
 
 TEST_F(Fotrix, TheItemKindsAreRegisteredAndMadeByTheLibrary)
