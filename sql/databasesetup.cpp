@@ -82,6 +82,12 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
             continue;
         }
         try {
+            // A database made here is told as made, not as brought up to date.
+            std::unique_ptr<PreparedStmt> known =
+                mysql.Prepare("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=?", 1);
+            known->BindValue(0, Value(settings.databaseName));
+            const bool existed = known->Execute()->GetSingleValue().ToInt() != 0;
+            known.reset();
             mysql.Query("CREATE DATABASE IF NOT EXISTS " + mysql.QuoteIdentifier(settings.databaseName)
                         + " CHARACTER SET utf8mb4");
             // Opened again on the database, so that a reconnect comes back to it.
@@ -91,10 +97,12 @@ int SetUpDatabase(ConnectUi& ui, ConnectionSettings& settings, const QString& fo
                 continue;
             }
             const int run = UpgradeSchema(mysql, folder);
-            ui.ShowMessage(run == 0 ? QStringLiteral("The database %1 is up to date.").arg(settings.databaseName)
-                                    : QStringLiteral("The database %1 was brought up to date (%2 steps).")
-                                          .arg(settings.databaseName)
-                                          .arg(run),
+            ui.ShowMessage(!existed  ? QStringLiteral("The database %1 was created.").arg(settings.databaseName)
+                           : run == 0 ? QStringLiteral("The database %1 is up to date.").arg(settings.databaseName)
+                           : run == 1 ? QStringLiteral("The database %1 was brought up to date (1 step).").arg(settings.databaseName)
+                                      : QStringLiteral("The database %1 was brought up to date (%2 steps).")
+                                            .arg(settings.databaseName)
+                                            .arg(run),
                            MB_OK | MB_ICONINFORMATION);
             return run;
         } catch (const CMyException& e) {

@@ -264,8 +264,7 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
     page->SetUpDatabase()->click();
     EXPECT_EQ(ui.asked, 1);
     ASSERT_EQ(m_boxes.size(), 1);
-    EXPECT_TRUE(m_boxes.first().startsWith(QStringLiteral("The database %1 was brought up to date").arg(database)))
-        << m_boxes.first().toStdString();
+    EXPECT_EQ(m_boxes.first(), QStringLiteral("The database %1 was created.").arg(database)) << "a database made is told as made";
     auto made = sqltest::ConnectAdmin(m_settings, database);
     ASSERT_TRUE(made);
     EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
@@ -276,8 +275,11 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
     EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::DatabaseOlder);
     m_boxes.clear();
     page->SetUpDatabase()->click();
-    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 was brought up to date (1 steps).").arg(database)});
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 was brought up to date (1 step).").arg(database)});
     EXPECT_EQ(sql::CheckSchemaVersion(*made), sql::SchemaFit::Fits);
+    m_boxes.clear();
+    page->SetUpDatabase()->click();
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral("The database %1 is up to date.").arg(database)});
 
     // A database that only a newer program may open is refused with the message that says so, and
     // the settings of a failed set-up are not kept.
@@ -290,6 +292,15 @@ TEST_F(DatabaseJobCommands, TheOptionsCreateOrUpgradeTheJobDatabaseAndRefuseANew
     EXPECT_EQ(m_boxes, QStringList{sql::SchemaMessage(sql::SchemaFit::ProgramOlder)});
     EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, QStringLiteral("kept"));
     made.reset();
+    // An empty database the server's administrator made is set up and told as brought up to date.
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    m_admin->Query("CREATE DATABASE " + m_admin->QuoteIdentifier(database) + " CHARACTER SET utf8mb4");
+    m_boxes.clear();
+    page->SetUpDatabase()->click();
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_TRUE(m_boxes.first().startsWith(QStringLiteral("The database %1 was brought up to date (").arg(database))
+                && m_boxes.first().endsWith(QStringLiteral(" steps).")))
+        << m_boxes.first().toStdString();
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
 }
@@ -453,7 +464,7 @@ TEST_F(DatabaseJobCommands, ADatabaseOnlyStartWithoutAJobDatabaseOffersItsSetUpB
     ASSERT_GE(m_boxes.size(), 2) << m_boxes.join(QLatin1Char('\n')).toStdString();
     const QString done = m_boxes.last();
     EXPECT_EQ(m_boxes[m_boxes.size() - 2], DatabaseOnlySetUpText());
-    EXPECT_TRUE(done.startsWith(QStringLiteral("The database %1 was brought up to date").arg(database))) << done.toStdString();
+    EXPECT_TRUE(done.startsWith(QStringLiteral("The database %1 was created.").arg(database))) << done.toStdString();
     EXPECT_TRUE(done.endsWith(QStringLiteral("The program is connected to it: File > New makes database jobs from now on.")))
         << done.toStdString();
     EXPECT_FALSE(m_boxes.contains(DatabaseOnlyEndsText()));
