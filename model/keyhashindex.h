@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -179,10 +180,12 @@ private:
             return slot.hash == h;
         }
     }
-    Value Get(const Slot& slot) const
+    Value Get(const Slot& slot) const { return GetAt(slot, m_numberBits); }
+    // A compact slot's number as a width of numbers gives it.
+    static Value GetAt(const Slot& slot, int numberBits)
     {
         if constexpr (kCompact) {
-            const std::uint32_t mask = m_numberBits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << m_numberBits) - 1;
+            const std::uint32_t mask = numberBits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << numberBits) - 1;
             return (slot.bits & mask) - 1;
         } else if constexpr (kPacked) {
             const std::uint64_t address = slot.bits & kAddress;
@@ -238,6 +241,11 @@ private:
         old.swap(m_slots);
         m_bits = m_bits == 0 ? 4 : m_bits + 1;
         m_slots.assign(std::size_t(1) << m_bits, Slot());
+        // Numbers as wide as the table's places: a list's numbers, below its count, then never
+        // need a widening of their own.
+        const int oldNumberBits = m_numberBits;
+        if constexpr (kCompact)
+            m_numberBits = std::max(m_numberBits, m_bits);
         if (old.empty())
             return;
         // From just after a free slot, so that a run wrapping the end keeps its order.
@@ -246,8 +254,13 @@ private:
             ++start;
         for (std::size_t n = 1; n <= old.size(); ++n) {
             const Slot& slot = old[(start + n) & (old.size() - 1)];
-            if (Used(slot))
-                Place(HashOf(slot), Get(slot));
+            if (Used(slot)) {
+                const Value value = GetAt(slot, oldNumberBits);
+                if constexpr (kCompact || kPacked)
+                    Place(Hash(m_keyOf(value)), value);
+                else
+                    Place(slot.hash, value);
+            }
         }
     }
 
