@@ -13,7 +13,8 @@
 // until they are removed; walked in the order they were added, as a list walks its nodes. A slot
 // is the record and the numbers of the ones before and after it (8 bytes, where a list node's
 // links and its allocator's head took 24); a removed record's slot is taken by a later one, which
-// still goes to the end of the order. Blocks hold 16, 16, 32, ... 1024 slots, then 2048 each, so a
+// still goes to the end of the order. Blocks hold 16, 16, 32, ... 256 slots, then 512 each (under
+// 64 KB, so that the allocator serves them from its heap, not as mappings of their own), so a
 // short list holds little and a long one wastes at most a block; they are never moved, and all of
 // them are freed when the last record goes.
 template <typename Record>
@@ -122,7 +123,10 @@ public:
 
 private:
     static constexpr Number kFree = 0xFFFFFFFEu;
-    static constexpr Number kSmallSlots = 2048;
+    // Blocks past the first few hold 1 << kShift slots.
+    static constexpr int kShift = 9;
+    static constexpr Number kSmallSlots = Number(1) << kShift;
+    static constexpr std::size_t kSmallBlocks = std::size_t(kShift - 3);
 
     struct Slot {
         alignas(Record) unsigned char bytes[sizeof(Record)];
@@ -133,13 +137,13 @@ private:
         const Record& record() const { return *std::launder(reinterpret_cast<const Record*>(bytes)); }
     };
 
-    // Block b below 8 holds the slots from 16 << (b - 1) (0 for b 0) on, 16 << (b - 1) of them
-    // (16 for b 0); from block 8 on each holds 2048.
+    // Block b below kSmallBlocks holds the slots from 16 << (b - 1) (0 for b 0) on, 16 << (b - 1)
+    // of them (16 for b 0); from there on each holds kSmallSlots.
     static std::size_t BlockOf(Number n, Number& offset)
     {
         if (n >= kSmallSlots) {
             offset = n & (kSmallSlots - 1);
-            return 7 + (n >> 11);
+            return kSmallBlocks - 1 + (n >> kShift);
         }
         if (n < 16) {
             offset = n;
@@ -149,7 +153,7 @@ private:
         offset = n - (Number(1) << (width - 1));
         return std::size_t(width - 4);
     }
-    static std::size_t BlockSize(std::size_t b) { return b == 0 ? 16 : b < 8 ? std::size_t(16) << (b - 1) : kSmallSlots; }
+    static std::size_t BlockSize(std::size_t b) { return b == 0 ? 16 : b < kSmallBlocks ? std::size_t(16) << (b - 1) : kSmallSlots; }
 
     Slot& At(Number n)
     {
