@@ -10,9 +10,9 @@ using namespace recordio;
 void CFamiliesList::Add(const CFamilyRecord& record)
 {
     CIndexedRecordList::Add(record);
-    Node node = LastNode();
-    if (!node->label.isEmpty())
-        m_labels.emplace(node->label, node);
+    const Node node = LastNode();
+    if (!RecordAt(node).label.isEmpty())
+        m_labels.emplace(RecordAt(node).label, node);
 }
 
 void CFamiliesList::RemoveAll()
@@ -23,8 +23,8 @@ void CFamiliesList::RemoveAll()
 
 void CFamiliesList::Unindex(Node node)
 {
-    if (!node->label.isEmpty())
-        EraseEntry(m_labels, node->label, node);
+    if (!RecordAt(node).label.isEmpty())
+        EraseEntry(m_labels, RecordAt(node).label, node);
 }
 
 CObjectIDList CFamiliesList::FindByLabel(const QString& label) const
@@ -34,16 +34,17 @@ CObjectIDList CFamiliesList::FindByLabel(const QString& label) const
         return ids;
     auto range = m_labels.equal_range(label);
     for (auto it = range.first; it != range.second; ++it)
-        ids.append(it->second->id);
+        ids.append(RecordAt(it->second).id);
     return ids;
 }
 
 void CFamiliesList::SetLabel(const CObjectID& id, const QString& label)
 {
-    Node node = NodeOf(id);
-    if (!node->label.isEmpty())
-        EraseEntry(m_labels, node->label, node);
-    node->label = label;
+    const Node node = NodeOf(id);
+    CFamilyRecord& record = RecordAt(node);
+    if (!record.label.isEmpty())
+        EraseEntry(m_labels, record.label, node);
+    record.label = label;
     if (!label.isEmpty())
         m_labels.emplace(label, node);
 }

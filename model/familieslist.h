@@ -5,11 +5,11 @@
 #include "model/details.h"
 #include "model/keyhashindex.h"
 #include "model/objectid.h"
+#include "model/recordslots.h"
 #include "model/textlessnocase.h"
 
 #include <QByteArray>
 #include <QString>
-#include <list>
 #include <map>
 
 class Archive;
@@ -39,19 +39,20 @@ struct CFamilyRecord {
 template <typename Record>
 class CIndexedRecordList {
 public:
-    using Records = std::list<Record>;
-    using Node = typename Records::iterator;
+    using Records = CRecordSlots<Record>;
+    // A record's slot number: its index entries hold it.
+    using Node = typename Records::Number;
 
     class POSITION {
     public:
         POSITION() = default;
-        bool IsValid() const { return m_list && m_node != m_list->end(); }
+        bool IsValid() const { return m_list && m_node != Records::kNone; }
 
     private:
         friend class CIndexedRecordList;
-        POSITION(const Records* list, typename Records::const_iterator node) : m_list(list), m_node(node) {}
+        POSITION(const Records* list, Node node) : m_list(list), m_node(node) {}
         const Records* m_list = nullptr;
-        typename Records::const_iterator m_node;
+        Node m_node = Records::kNone;
     };
 
     virtual ~CIndexedRecordList() = default;
@@ -59,33 +60,28 @@ public:
     int GetCount() const { return int(m_records.size()); }
     bool Contains(const CObjectID& id) const { return m_ids.contains(id.Text()); }
 
-    Record& FindById(const CObjectID& id)
-    {
-        const auto found = m_ids.find(id.Text());
-        if (!found)
-            ThrowNotFound();
-        return **found;
-    }
+    Record& FindById(const CObjectID& id) { return m_records[NodeOf(id)]; }
     const Record& FindById(const CObjectID& id) const { return const_cast<CIndexedRecordList*>(this)->FindById(id); }
 
     QString FindByGID(const QByteArray& gid) const
     {
         auto it = m_gids.find(gid);
-        return it == m_gids.end() ? QString() : it->second->id;
+        return it == m_gids.end() ? QString() : m_records[it->second].id;
     }
     QString FindByKey(const QString& key) const
     {
         const auto found = m_keys.find(key);
-        return found ? (*found)->id : QString();
+        return found ? m_records[*found].id : QString();
     }
 
     virtual void Add(const Record& record)
     {
-        Node node = m_records.insert(m_records.end(), record);
+        const Node node = m_records.push_back(record);
+        Record& added = m_records[node];
         m_ids.insert(node);
-        if (!GidOf(*node).isEmpty())
-            m_gids.emplace(GidOf(*node), node);
-        if (!KeyOf(*node).isEmpty())
+        if (!GidOf(added).isEmpty())
+            m_gids.emplace(GidOf(added), node);
+        if (!KeyOf(added).isEmpty())
             m_keys.insert(node);
     }
 
@@ -95,12 +91,13 @@ public:
         if (!found)
             ThrowRemoveNotFound();
         const Node node = *found;
+        Record& record = m_records[node];
         m_ids.erase(id.Text(), node);
         Unindex(node);
-        if (!GidOf(*node).isEmpty())
-            EraseEntry(m_gids, GidOf(*node), node);
-        if (!KeyOf(*node).isEmpty())
-            m_keys.erase(KeyOf(*node), node);
+        if (!GidOf(record).isEmpty())
+            EraseEntry(m_gids, GidOf(record), node);
+        if (!KeyOf(record).isEmpty())
+            m_keys.erase(KeyOf(record), node);
         m_records.erase(node);
     }
 
@@ -114,27 +111,29 @@ public:
 
     void SetKey(const CObjectID& id, const QString& key)
     {
-        Node node = NodeOf(id);
-        if (!KeyOf(*node).isEmpty())
-            m_keys.erase(KeyOf(*node), node);
-        KeyOf(*node) = key;
+        const Node node = NodeOf(id);
+        Record& record = m_records[node];
+        if (!KeyOf(record).isEmpty())
+            m_keys.erase(KeyOf(record), node);
+        KeyOf(record) = key;
         if (!key.isEmpty())
             m_keys.insert(node);
     }
 
-    POSITION GetFirst() const { return POSITION(&m_records, m_records.begin()); }
+    POSITION GetFirst() const { return POSITION(&m_records, m_records.First()); }
     void GetNext(POSITION& position) const
     {
         if (position.IsValid())
-            ++position.m_node;
+            position.m_node = position.m_list->Next(position.m_node);
     }
     QString GetId(const POSITION& position) const
     {
         if (!position.IsValid() || position.m_list != &m_records)
             ThrowBadPosition();
-        return position.m_node->id;
+        return m_records[position.m_node].id;
     }
 
+    // Walked in the order the records were added.
     const Records& GetRecords() const { return m_records; }
 
 protected:
@@ -151,9 +150,11 @@ protected:
     [[noreturn]] virtual void ThrowRemoveNotFound() const = 0;
     [[noreturn]] virtual void ThrowBadPosition() const = 0;
 
-    Node LastNode() { return std::prev(m_records.end()); }
+    Node LastNode() const { return m_records.Last(); }
+    Record& RecordAt(Node node) { return m_records[node]; }
+    const Record& RecordAt(Node node) const { return m_records[node]; }
 
-    Node NodeOf(const CObjectID& id)
+    Node NodeOf(const CObjectID& id) const
     {
         const auto found = m_ids.find(id.Text());
         if (!found)
@@ -175,15 +176,19 @@ protected:
     }
 
 private:
-    struct IdOfNode {
-        const QString& operator()(const Node& node) const { return node->id; }
-    };
     Records m_records;
-    CKeyHashIndex<Node, IdOfNode> m_ids;
+    struct IdOfNode {
+        const Records* records;
+        const QString& operator()(Node node) const { return (*records)[node].id; }
+    };
+    CKeyHashIndex<Node, IdOfNode> m_ids{IdOfNode{&m_records}};
     // The key text of a record, as the derived list names it.
     struct KeyOfNode {
         const CIndexedRecordList* list;
-        const QString& operator()(const Node& node) const { return list->KeyOf(*node); }
+        const QString& operator()(Node node) const
+        {
+            return list->KeyOf(const_cast<Record&>(list->m_records[node]));
+        }
     };
     std::multimap<QByteArray, Node> m_gids;
     // Keys equal without case, as TextLessNoCase orders them.

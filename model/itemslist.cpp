@@ -29,17 +29,17 @@ void CItemsList::Add(const CSubjectRecord& record)
     // One search of the key index serves the check and the insertion.
     if (m_byKey.contains(record.key.Text()))
         THROW_MYEXCEPTION(E_INVALIDARG);
-    m_records.push_back(record);
-    const Node node = std::prev(m_records.end());
+    const Node node = m_records.push_back(record);
+    const CSubjectRecord& added = m_records[node];
     m_byKey.insert(node);
-    if (!node->gid.isEmpty())
-        m_byGID.emplace(node->gid, node);
-    if (!node->keyText.isEmpty())
+    if (!added.gid.isEmpty())
+        m_byGID.emplace(added.gid, node);
+    if (!added.keyText.isEmpty())
         m_byKeyText.insert(node);
-    if (!node->labels.isEmpty())
-        m_byLabels.emplace(node->labels, node);
-    if (node->retouchPending)
-        m_retouchPending.insert(node->key);
+    if (!added.labels.isEmpty())
+        m_byLabels.emplace(added.labels, node);
+    if (added.retouchPending)
+        m_retouchPending.insert(added.key);
     m_modified = true;
 }
 
@@ -55,12 +55,12 @@ void CItemsList::EraseEntry(TextIndex& index, const QString& text, Node node)
 
 void CItemsList::EraseKeyText(Node node)
 {
-    m_byKeyText.erase(node->keyText, node);
+    m_byKeyText.erase(m_records[node].keyText, node);
 }
 
 void CItemsList::EraseGID(Node node)
 {
-    const auto range = m_byGID.equal_range(node->gid);
+    const auto range = m_byGID.equal_range(m_records[node].gid);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == node) {
             m_byGID.erase(it);
@@ -74,22 +74,23 @@ void CItemsList::Remove(const CObjectID& key)
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     const Node node = *found;
+    const CSubjectRecord& record = m_records[node];
     m_byKey.erase(key.Text(), node);
-    if (!node->gid.isEmpty())
+    if (!record.gid.isEmpty())
         EraseGID(node);
-    if (!node->keyText.isEmpty())
+    if (!record.keyText.isEmpty())
         EraseKeyText(node);
-    if (!node->labels.isEmpty())
-        EraseEntry(m_byLabels, node->labels, node);
-    if (node->retouchPending)
-        m_retouchPending.erase(node->key);
+    if (!record.labels.isEmpty())
+        EraseEntry(m_byLabels, record.labels, node);
+    if (record.retouchPending)
+        m_retouchPending.erase(record.key);
     m_records.erase(node);
     m_modified = true;
 }
 
 bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.contains(key.Text()); }
 
-CItemsList::Node CItemsList::Find(const CObjectID& key)
+CItemsList::Node CItemsList::Find(const CObjectID& key) const
 {
     const auto found = m_byKey.find(key.Text());
     if (!found)
@@ -97,42 +98,34 @@ CItemsList::Node CItemsList::Find(const CObjectID& key)
     return *found;
 }
 
-CItemsList::Records::const_iterator CItemsList::Find(const CObjectID& key) const
-{
-    const auto found = m_byKey.find(key.Text());
-    if (!found)
-        THROW_MYEXCEPTION(E_INVALIDARG);
-    return *found;
-}
+CSubjectRecord& CItemsList::Lookup(const CObjectID& key) { return m_records[Find(key)]; }
 
-CSubjectRecord& CItemsList::Lookup(const CObjectID& key) { return *Find(key); }
-
-const CSubjectRecord& CItemsList::Lookup(const CObjectID& key) const { return *Find(key); }
+const CSubjectRecord& CItemsList::Lookup(const CObjectID& key) const { return m_records[Find(key)]; }
 
 void CItemsList::SetFlag(const CObjectID& key, bool flag)
 {
-    Find(key)->flag = flag;
+    m_records[Find(key)].flag = flag;
     m_modified = true;
 }
 
 void CItemsList::SetDetails(const CObjectID& key, const CDetailsValues& values)
 {
-    Find(key)->details = values;
+    m_records[Find(key)].details = values;
     m_modified = true;
 }
 
 void CItemsList::SetDetailValue(const CObjectID& key, const CObjectID& field, const VARIANT& value)
 {
-    Find(key)->details.SetValue(field, value);
+    m_records[Find(key)].details.SetValue(field, value);
     m_modified = true;
 }
 
 void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
 {
     const Node node = Find(key);
-    if (!node->keyText.isEmpty())
+    if (!m_records[node].keyText.isEmpty())
         EraseKeyText(node);
-    node->keyText = text;
+    m_records[node].keyText = text;
     if (!text.isEmpty())
         m_byKeyText.insert(node);
     m_modified = true;
@@ -141,9 +134,10 @@ void CItemsList::SetKeyText(const CObjectID& key, const QString& text)
 void CItemsList::SetLabels(const CObjectID& key, const QString& text)
 {
     const Node node = Find(key);
-    if (!node->labels.isEmpty())
-        EraseEntry(m_byLabels, node->labels, node);
-    node->labels = text;
+    CSubjectRecord& record = m_records[node];
+    if (!record.labels.isEmpty())
+        EraseEntry(m_byLabels, record.labels, node);
+    record.labels = text;
     if (!text.isEmpty())
         m_byLabels.emplace(text, node);
     m_modified = true;
@@ -152,9 +146,9 @@ void CItemsList::SetLabels(const CObjectID& key, const QString& text)
 void CItemsList::SetGID(const CObjectID& key, const QByteArray& gid)
 {
     const Node node = Find(key);
-    if (!node->gid.isEmpty())
+    if (!m_records[node].gid.isEmpty())
         EraseGID(node);
-    node->gid = gid;
+    m_records[node].gid = gid;
     if (!gid.isEmpty())
         m_byGID.emplace(gid, node);
     m_modified = true;
@@ -162,12 +156,12 @@ void CItemsList::SetGID(const CObjectID& key, const QByteArray& gid)
 
 void CItemsList::SetRetouchPending(const CObjectID& key, bool pending)
 {
-    const Node node = Find(key);
-    node->retouchPending = pending;
+    CSubjectRecord& record = m_records[Find(key)];
+    record.retouchPending = pending;
     if (pending)
-        m_retouchPending.insert(node->key);
+        m_retouchPending.insert(record.key);
     else
-        m_retouchPending.erase(node->key);
+        m_retouchPending.erase(record.key);
     m_modified = true;
 }
 
@@ -176,21 +170,21 @@ CObjectIDList CItemsList::FindByLabels(const QString& text) const
     CObjectIDList out;
     const auto range = m_byLabels.equal_range(text);
     for (auto it = range.first; it != range.second; ++it)
-        out.append(it->second->key);
+        out.append(m_records[it->second].key);
     return out;
 }
 
 CObjectIDList CItemsList::FindByKeyText(const QString& text) const
 {
     CObjectIDList out;
-    m_byKeyText.forEach(text, [&out](const Node& node) { out.append(node->key); });
+    m_byKeyText.forEach(text, [this, &out](Node node) { out.append(m_records[node].key); });
     return out;
 }
 
 CObjectID CItemsList::FindByGID(const QByteArray& gid) const
 {
     const auto it = m_byGID.find(gid);
-    return it == m_byGID.end() ? CObjectID() : it->second->key;
+    return it == m_byGID.end() ? CObjectID() : m_records[it->second].key;
 }
 
 CObjectIDList CItemsList::GetRetouchPendingKeys() const
@@ -206,8 +200,8 @@ CItemsList::Position CItemsList::GetStartPosition(int kind) const
     Position p;
     p.m_kind = kind;
     if (kind == ListOrder) {
-        p.m_node = m_records.begin();
-        p.m_valid = p.m_node != m_records.end();
+        p.m_node = m_records.First();
+        p.m_valid = p.m_node != Records::kNone;
     } else if (kind == LabelsOrder) {
         p.m_label = m_byLabels.begin();
         p.m_valid = p.m_label != m_byLabels.end();
@@ -225,8 +219,8 @@ CItemsList::Position CItemsList::GetNext(const Position& position) const
         THROW_MYEXCEPTION(E_HANDLE);
     Position p = position;
     if (p.m_kind == ListOrder) {
-        ++p.m_node;
-        p.m_valid = p.m_node != m_records.end();
+        p.m_node = m_records.Next(p.m_node);
+        p.m_valid = p.m_node != Records::kNone;
     } else {
         ++p.m_label;
         p.m_valid = p.m_label != m_byLabels.end();
@@ -239,9 +233,9 @@ const CSubjectRecord& CItemsList::GetAt(const Position& position) const
     if (!position.m_valid)
         THROW_MYEXCEPTION(E_HANDLE);
     if (position.m_kind == ListOrder)
-        return *position.m_node;
+        return m_records[position.m_node];
     if (position.m_kind == LabelsOrder)
-        return *position.m_label->second;
+        return m_records[position.m_label->second];
     THROW_MYEXCEPTION(E_UNEXPECTED);
 }
 
@@ -390,4 +384,4 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
 }
 
 // A job holds a record a subject, a million of them in a large job: the flags share one word.
-static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 104, "a subject record fits a 128-byte list node");
+static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 104, "a subject record and its links in 112 bytes");

@@ -5,13 +5,13 @@
 #include "model/details.h"
 #include "model/keyhashindex.h"
 #include "model/objectid.h"
+#include "model/recordslots.h"
 #include "model/textlessnocase.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,11 +42,13 @@ struct CSubjectRecord {
 // entry of another record that shares its labels, GID or key text. For a GID or key text that
 // several records share, the record entered first answers lookups.
 class CItemsList {
-    using Records = std::list<CSubjectRecord>;
-    using Node = Records::iterator;
+    using Records = CRecordSlots<CSubjectRecord>;
+    // A record's slot number: its index entries hold it.
+    using Node = Records::Number;
     using TextIndex = std::multimap<QString, Node, TextLessNoCase>;
     struct KeyOfNode {
-        const QString& operator()(const Node& node) const { return node->key.Text(); }
+        const Records* records;
+        const QString& operator()(Node node) const { return (*records)[node].key.Text(); }
     };
 
 public:
@@ -62,7 +64,7 @@ public:
         friend class CItemsList;
         bool m_valid = false;
         int m_kind = ListOrder;
-        Records::const_iterator m_node{};
+        Node m_node = Records::kNone;
         TextIndex::const_iterator m_label{};
     };
 
@@ -113,23 +115,23 @@ public:
     const CSubjectRecord& GetAt(const Position& position) const;
 
 private:
-    Node Find(const CObjectID& key);
-    Records::const_iterator Find(const CObjectID& key) const;
+    Node Find(const CObjectID& key) const;
     static void EraseEntry(TextIndex& index, const QString& text, Node node);
     void EraseGID(Node node);
     void EraseKeyText(Node node);
 
     bool m_modified = false;
     Records m_records;
-    CKeyHashIndex<Node, KeyOfNode> m_byKey;
+    CKeyHashIndex<Node, KeyOfNode> m_byKey{KeyOfNode{&m_records}};
     TextIndex m_byLabels;
     std::multimap<QByteArray, Node> m_byGID;
     // Key texts are looked up, never walked in order: hashed by the case-folded text (the equality
     // of the case-insensitive compare), each text's records in the order they were entered.
     struct KeyTextOfNode {
-        const QString& operator()(const Node& node) const { return node->keyText; }
+        const Records* records;
+        const QString& operator()(Node node) const { return (*records)[node].keyText; }
     };
-    CKeyHashIndex<Node, KeyTextOfNode, CFoldedText> m_byKeyText;
+    CKeyHashIndex<Node, KeyTextOfNode, CFoldedText> m_byKeyText{KeyTextOfNode{&m_records}};
     ObjectIDSet m_retouchPending;
 };
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -39,14 +40,17 @@ struct CNoCaseText {
     static bool Equal(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 };
 
-// Values (list positions of records) found by the key text keyOf gives them, equal as Text says.
-// Several values of one key are kept and answered in the order they were put in (the first put
-// in answers find), as a multimap keeps them. Open addressing with linear probing: a record costs
-// a slot at most 3/4 full and a lookup a probe or two, where an ordered tree of a million records
-// cost 80 bytes and twenty cache misses. A value of a pointer's size and bits (a list position)
-// takes a slot of 8 bytes: its 48 address bits and 16 bits of its key's hash, which a probe
-// compares before the key; the whole hash, needed only to move an entry (a growth, a removal), is
-// worked out again from its key. Other values take a slot of the value and the whole hash.
+// Values (record numbers or list positions of records) found by the key text keyOf gives them,
+// equal as Text says. Several values of one key are kept and answered in the order they were put
+// in (the first put in answers find), as a multimap keeps them. Open addressing with linear
+// probing: a record costs a slot at most 3/4 full and a lookup a probe or two, where an ordered
+// tree of a million records cost 80 bytes and twenty cache misses. A record number (a 32-bit
+// unsigned value) takes a slot of 4 bytes: the number plus one in as many low bits as the largest
+// number put in needs, and the low bits of its key's hash in the rest, which a probe compares
+// before the key. A value of a pointer's size and bits (a list position) takes a slot of 8 bytes:
+// its 48 address bits and 16 bits of its key's hash. In both the whole hash, needed only to move
+// an entry (a growth, a removal), is worked out again from its key. Other values take a slot of
+// the value and the whole hash.
 template <typename Value, typename KeyOf, typename Text = CExactText>
 class CKeyHashIndex {
 public:
@@ -59,6 +63,7 @@ public:
         m_slots.shrink_to_fit();
         m_size = 0;
         m_bits = 0;
+        m_numberBits = 0;
     }
 
     // The first value put in for key, or none.
@@ -69,10 +74,10 @@ public:
         const std::uint32_t hash = Hash(key);
         for (std::size_t i = Home(hash);; i = Next(i)) {
             const Slot& slot = m_slots[i];
-            if (!slot.Used())
+            if (!Used(slot))
                 return std::nullopt;
-            if (slot.Matches(hash) && Text::Equal(m_keyOf(slot.Get()), key))
-                return slot.Get();
+            if (Matches(slot, hash) && Text::Equal(m_keyOf(Get(slot)), key))
+                return Get(slot);
         }
     }
     // Calls visit with every value of key, in the order they were put in.
@@ -82,15 +87,21 @@ public:
         if (m_size == 0)
             return;
         const std::uint32_t hash = Hash(key);
-        for (std::size_t i = Home(hash); m_slots[i].Used(); i = Next(i))
-            if (m_slots[i].Matches(hash) && Text::Equal(m_keyOf(m_slots[i].Get()), key))
-                visit(m_slots[i].Get());
+        for (std::size_t i = Home(hash); Used(m_slots[i]); i = Next(i))
+            if (Matches(m_slots[i], hash) && Text::Equal(m_keyOf(Get(m_slots[i])), key))
+                visit(Get(m_slots[i]));
     }
     bool contains(const QString& key) const { return find(key).has_value(); }
 
     // After every value of its key.
     void insert(const Value& value)
     {
+        if constexpr (kCompact) {
+            if (value == 0xFFFFFFFFu)
+                throw std::length_error("a record number past the index's slots");
+            if (NumberWidth(value + 1) > m_numberBits)
+                Widen(NumberWidth(value + 1));
+        }
         if ((m_size + 1) * 4 > m_slots.size() * 3)
             Grow();
         Place(Hash(m_keyOf(value)), value);
@@ -105,18 +116,22 @@ public:
         const std::uint32_t hash = Hash(key);
         for (std::size_t i = Home(hash);; i = Next(i)) {
             const Slot& slot = m_slots[i];
-            if (!slot.Used())
+            if (!Used(slot))
                 return false;
-            if (slot.Matches(hash) && slot.Get() == value) {
+            if (Matches(slot, hash) && Get(slot) == value) {
                 EraseAt(i);
                 return true;
             }
         }
     }
 
+    // The bytes of the slots.
+    std::size_t SlotBytes() const { return m_slots.size() * sizeof(Slot); }
+
 private:
+    static constexpr bool kCompact = std::is_same<Value, std::uint32_t>::value;
 #if defined(__x86_64__)
-    static constexpr bool kPacked = sizeof(Value) == 8 && std::is_trivially_copyable<Value>::value;
+    static constexpr bool kPacked = !kCompact && sizeof(Value) == 8 && std::is_trivially_copyable<Value>::value;
 #else
     static constexpr bool kPacked = false;
 #endif
@@ -125,47 +140,86 @@ private:
         std::uint32_t hash = 0;
         bool used = false;
         Value value{};
-
-        bool Used() const { return used; }
-        bool Matches(std::uint32_t h) const { return hash == h; }
-        Value Get() const { return value; }
-        void Set(std::uint32_t h, const Value& v)
-        {
-            hash = h;
-            used = true;
-            value = v;
-        }
     };
     // A value's 48 address bits under 16 bits of its hash (the low ones: the high ones are its home).
     struct PackedSlot {
-        static constexpr std::uint64_t kAddress = (std::uint64_t(1) << 48) - 1;
         std::uint64_t bits = 0;
+    };
+    // A record number plus one under the low bits of its hash.
+    struct CompactSlot {
+        std::uint32_t bits = 0;
+    };
+    using Slot = typename std::conditional<kCompact, CompactSlot,
+                                           typename std::conditional<kPacked, PackedSlot, WideSlot>::type>::type;
+    static constexpr std::uint64_t kAddress = (std::uint64_t(1) << 48) - 1;
 
-        bool Used() const { return bits != 0; }
-        bool Matches(std::uint32_t h) const { return (bits >> 48) == (h & 0xFFFFu); }
-        Value Get() const
-        {
-            const std::uint64_t address = bits & kAddress;
+    static int NumberWidth(std::uint64_t v)
+    {
+        int width = 0;
+        for (; v != 0; v >>= 1)
+            ++width;
+        return width;
+    }
+
+    bool Used(const Slot& slot) const
+    {
+        if constexpr (kCompact || kPacked)
+            return slot.bits != 0;
+        else
+            return slot.used;
+    }
+    bool Matches(const Slot& slot, std::uint32_t h) const
+    {
+        if constexpr (kCompact) {
+            if (m_numberBits >= 32)
+                return true;
+            return (slot.bits >> m_numberBits) == (h & ((std::uint32_t(1) << (32 - m_numberBits)) - 1));
+        } else if constexpr (kPacked) {
+            return (slot.bits >> 48) == (h & 0xFFFFu);
+        } else {
+            return slot.hash == h;
+        }
+    }
+    Value Get(const Slot& slot) const { return GetAt(slot, m_numberBits); }
+    // A compact slot's number as a width of numbers gives it.
+    static Value GetAt(const Slot& slot, int numberBits)
+    {
+        if constexpr (kCompact) {
+            const std::uint32_t mask = numberBits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << numberBits) - 1;
+            return (slot.bits & mask) - 1;
+        } else if constexpr (kPacked) {
+            const std::uint64_t address = slot.bits & kAddress;
             Value v;
             std::memcpy(static_cast<void*>(&v), &address, sizeof v);
             return v;
+        } else {
+            return slot.value;
         }
-        void Set(std::uint32_t h, const Value& v)
-        {
+    }
+    Slot Make(std::uint32_t h, const Value& v) const
+    {
+        Slot slot;
+        if constexpr (kCompact) {
+            slot.bits = m_numberBits >= 32 ? v + 1 : (v + 1) | (h << m_numberBits);
+        } else if constexpr (kPacked) {
             std::uint64_t address = 0;
             std::memcpy(&address, static_cast<const void*>(&v), sizeof v);
             if (address == 0 || (address & ~kAddress) != 0)
                 throw std::length_error("a value past the index's 48 address bits");
-            bits = address | (std::uint64_t(h & 0xFFFFu) << 48);
+            slot.bits = address | (std::uint64_t(h & 0xFFFFu) << 48);
+        } else {
+            slot.hash = h;
+            slot.used = true;
+            slot.value = v;
         }
-    };
-    using Slot = typename std::conditional<kPacked, PackedSlot, WideSlot>::type;
+        return slot;
+    }
 
     static std::uint32_t Hash(const QString& key) { return std::uint32_t(Text::Hash(key)) * 2654435769u; }
     std::uint32_t HashOf(const Slot& slot) const
     {
-        if constexpr (kPacked)
-            return Hash(m_keyOf(slot.Get()));
+        if constexpr (kCompact || kPacked)
+            return Hash(m_keyOf(Get(slot)));
         else
             return slot.hash;
     }
@@ -176,9 +230,9 @@ private:
     void Place(std::uint32_t hash, const Value& value)
     {
         std::size_t i = Home(hash);
-        while (m_slots[i].Used())
+        while (Used(m_slots[i]))
             i = Next(i);
-        m_slots[i].Set(hash, value);
+        m_slots[i] = Make(hash, value);
     }
 
     void Grow()
@@ -187,16 +241,41 @@ private:
         old.swap(m_slots);
         m_bits = m_bits == 0 ? 4 : m_bits + 1;
         m_slots.assign(std::size_t(1) << m_bits, Slot());
+        // Numbers as wide as the table's places: a list's numbers, below its count, then never
+        // need a widening of their own.
+        const int oldNumberBits = m_numberBits;
+        if constexpr (kCompact)
+            m_numberBits = std::max(m_numberBits, m_bits);
         if (old.empty())
             return;
         // From just after a free slot, so that a run wrapping the end keeps its order.
         std::size_t start = 0;
-        while (old[start].Used())
+        while (Used(old[start]))
             ++start;
         for (std::size_t n = 1; n <= old.size(); ++n) {
             const Slot& slot = old[(start + n) & (old.size() - 1)];
-            if (slot.Used())
-                Place(HashOf(slot), slot.Get());
+            if (Used(slot)) {
+                const Value value = GetAt(slot, oldNumberBits);
+                if constexpr (kCompact || kPacked)
+                    Place(Hash(m_keyOf(value)), value);
+                else
+                    Place(slot.hash, value);
+            }
+        }
+    }
+
+    // Numbers up to width bits: each slot keeps its place, its hash bits fewer.
+    void Widen(int width)
+    {
+        if constexpr (kCompact) {
+            std::vector<Value> values(m_slots.size(), 0);
+            for (std::size_t i = 0; i < m_slots.size(); ++i)
+                if (Used(m_slots[i]))
+                    values[i] = Get(m_slots[i]) + 1;
+            m_numberBits = width;
+            for (std::size_t i = 0; i < m_slots.size(); ++i)
+                if (values[i] != 0)
+                    m_slots[i] = Make(Hash(m_keyOf(values[i] - 1)), values[i] - 1);
         }
     }
 
@@ -207,7 +286,7 @@ private:
         std::size_t j = hole;
         for (;;) {
             j = Next(j);
-            if (!m_slots[j].Used())
+            if (!Used(m_slots[j]))
                 break;
             const std::size_t home = Home(HashOf(m_slots[j]));
             const bool movable = hole < j ? (home <= hole || home > j) : (home <= hole && home > j);
@@ -224,4 +303,6 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_size = 0;
     int m_bits = 0;
+    // Compact slots: the low bits that hold a number plus one.
+    int m_numberBits = 0;
 };

@@ -9,6 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 using namespace recordbytes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -91,6 +95,123 @@ TEST(FamiliesList, FailuresNameTheList)
         ExpectThrownFrom(c.call, c.hr, "familieslist");
     }
     EXPECT_EQ(list.GetCount(), 1);
+}
+
+// Families added, removed anywhere (the first of twin ids too), added again and re-keyed and
+// relabelled: the walk, every id's first record and the key, GID and label indexes answer what a
+// plain list of the same families answers, and a walk goes on over families added during it.
+TEST(FamiliesList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
+{
+    struct ModelFamily {
+        QString id, key, label;
+        QByteArray gid;
+        int keyTurn = 0, labelTurn = 0;
+    };
+    std::mt19937 random(23);
+    CFamiliesList list;
+    std::vector<ModelFamily> model;
+    const QStringList ids = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    const QStringList keys = {"", "Key", "KEY", "other", ""};
+    const QStringList labels = {"", "Smith", "smith", "Jones"};
+    const QList<QByteArray> gids = {"", "G", "H"};
+    int turn = 0;
+    const auto firstOf = [&](const std::function<bool(const ModelFamily&)>& matches, int ModelFamily::*order) {
+        const ModelFamily* best = nullptr;
+        for (const ModelFamily& f : model)
+            if (matches(f) && (!best || (order && f.*order < best->*order)))
+                best = &f;
+        return best ? best->id : QString();
+    };
+    const auto check = [&] {
+        ASSERT_EQ(list.GetCount(), int(model.size()));
+        QStringList expected;
+        for (const ModelFamily& f : model)
+            expected << f.id;
+        ASSERT_EQ(Walk(list), expected);
+        for (const QString& id : ids) {
+            ASSERT_EQ(list.Contains(CObjectID(id)), !firstOf([&](const ModelFamily& f) { return f.id == id; }, nullptr).isEmpty());
+            if (list.Contains(CObjectID(id))) {
+                const auto first = std::find_if(model.begin(), model.end(), [&](const ModelFamily& f) { return f.id == id; });
+                ASSERT_EQ(list.FindById(CObjectID(id)).FamilyKey, first->key);
+                ASSERT_EQ(list.FindById(CObjectID(id)).label, first->label);
+            }
+        }
+        for (const QString& key : keys)
+            if (!key.isEmpty()) {
+                ASSERT_EQ(list.FindByKey(key),
+                          firstOf([&](const ModelFamily& f) { return QString::compare(f.key, key, Qt::CaseInsensitive) == 0; },
+                                  &ModelFamily::keyTurn));
+            }
+        for (const QByteArray& gid : gids)
+            if (!gid.isEmpty()) {
+                ASSERT_EQ(list.FindByGID(gid), firstOf([&](const ModelFamily& f) { return f.gid == gid; }, nullptr));
+            }
+        for (const QString& label : labels) {
+            if (label.isEmpty())
+                continue;
+            std::vector<const ModelFamily*> found;
+            for (const ModelFamily& f : model)
+                if (QString::compare(f.label, label, Qt::CaseInsensitive) == 0)
+                    found.push_back(&f);
+            std::stable_sort(found.begin(), found.end(),
+                             [](const ModelFamily* a, const ModelFamily* b) { return a->labelTurn < b->labelTurn; });
+            QStringList expectedLabels;
+            for (const ModelFamily* f : found)
+                expectedLabels << f->id;
+            ASSERT_EQ(Texts(list.FindByLabel(label)), expectedLabels);
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = random() % 10;
+        if (what < 4 || model.empty()) {
+            ModelFamily f;
+            f.id = ids[int(random() % ids.size())];
+            f.key = keys[int(random() % keys.size())];
+            f.label = labels[int(random() % labels.size())];
+            f.gid = gids[int(random() % gids.size())];
+            f.keyTurn = f.labelTurn = ++turn;
+            list.Add(Family(f.id.toUtf8().constData(), f.key.toUtf8().constData(), f.label.toUtf8().constData(), f.gid.constData()));
+            model.push_back(f);
+        } else if (what < 8) {
+            // Remove takes the first record of the id.
+            const QString id = model[what == 4 ? 0 : what == 5 ? model.size() - 1 : random() % model.size()].id;
+            list.Remove(CObjectID(id));
+            model.erase(std::find_if(model.begin(), model.end(), [&](const ModelFamily& f) { return f.id == id; }));
+        } else {
+            const QString id = model[random() % model.size()].id;
+            ModelFamily& f = *std::find_if(model.begin(), model.end(), [&](const ModelFamily& m) { return m.id == id; });
+            if (what == 8) {
+                f.key = keys[int(random() % keys.size())];
+                f.keyTurn = ++turn;
+                list.SetKey(CObjectID(id), f.key);
+            } else {
+                f.label = labels[int(random() % labels.size())];
+                f.labelTurn = ++turn;
+                list.SetLabel(CObjectID(id), f.label);
+            }
+        }
+        if (step % 100 == 99 || model.size() < 2)
+            check();
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(model.size(), 20u);
+
+    const int before = list.GetCount();
+    int walked = 0;
+    for (auto pos = list.GetFirst(); pos.IsValid(); list.GetNext(pos)) {
+        if (walked < 30)
+            list.Add(Family("w"));
+        ++walked;
+    }
+    EXPECT_EQ(walked, before + 30);
+    while (list.GetCount() > 0)
+        list.Remove(CObjectID(list.GetId(list.GetFirst())));
+    EXPECT_FALSE(list.GetFirst().IsValid());
+    EXPECT_TRUE(list.GetRecords().begin() == list.GetRecords().end());
+    list.Add(Family("one", "K"));
+    EXPECT_EQ(list.FindByKey("k"), "one");
+    EXPECT_THAT(Walk(list), ElementsAre("one"));
 }
 
 TEST(FamilyRecord, LowestSchemaAndGoldenBytes)

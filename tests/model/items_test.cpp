@@ -17,6 +17,8 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -493,3 +495,164 @@ TEST(ItemsList, ReadingGivesEachRecordsLength)
 }
 
 } // namespace
+
+namespace {
+
+// A subject as the model below holds it: its texts and when each of its indexed texts was last
+// given, so that twins answer in the order their texts entered the indexes.
+struct ModelSubject {
+    QString key;
+    QString keyText;
+    QString labels;
+    QByteArray gid;
+    int keyTextTurn = 0;
+    int labelsTurn = 0;
+    int gidTurn = 0;
+};
+
+CObjectIDList ModelAnswer(const std::vector<ModelSubject>& model, int ModelSubject::*turn,
+                          const std::function<bool(const ModelSubject&)>& matches)
+{
+    std::vector<const ModelSubject*> found;
+    for (const ModelSubject& s : model)
+        if (matches(s))
+            found.push_back(&s);
+    std::sort(found.begin(), found.end(), [turn](const ModelSubject* a, const ModelSubject* b) { return a->*turn < b->*turn; });
+    CObjectIDList out;
+    for (const ModelSubject* s : found)
+        out.append(CObjectID(s->key));
+    return out;
+}
+
+} // namespace
+
+// Adds, removals anywhere (the first, the last, the middle), keys removed and added again, texts
+// changed, twins of key text, labels and GID: the list order, every lookup and every index answer
+// what a plain list of the same subjects answers, and a walk goes on over subjects added during it.
+TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
+{
+    std::mt19937 random(17);
+    CItemsList list;
+    std::vector<ModelSubject> model;
+    std::vector<QString> removed;
+    const QStringList keyTexts = {"", "", "A", "a", "B", "\xc3\xa4", "\xc3\x84"};
+    const QStringList labels = {"", "Smith", "SMITH", "Jones", ""};
+    const QList<QByteArray> gids = {"", "", "G1", "G2"};
+    int turn = 0;
+    int made = 0;
+    const auto check = [&] {
+        ASSERT_EQ(list.GetCount(), int(model.size()));
+        CObjectIDList walked, expected;
+        for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
+            walked.append(list.GetAt(p).key);
+        for (const ModelSubject& s : model) {
+            expected.append(CObjectID(s.key));
+            const CSubjectRecord& record = list.Lookup(CObjectID(s.key));
+            ASSERT_EQ(record.keyText, s.keyText);
+            ASSERT_EQ(record.labels, s.labels);
+            ASSERT_EQ(record.gid, s.gid);
+        }
+        ASSERT_EQ(walked, expected);
+        for (const QString& text : keyTexts) {
+            if (text.isEmpty())
+                continue;
+            ASSERT_EQ(list.FindByKeyText(text), ModelAnswer(model, &ModelSubject::keyTextTurn, [&](const ModelSubject& s) {
+                          return !s.keyText.isEmpty() && s.keyText.toCaseFolded() == text.toCaseFolded();
+                      }));
+        }
+        for (const QString& text : labels) {
+            if (text.isEmpty())
+                continue;
+            ASSERT_EQ(list.FindByLabels(text), ModelAnswer(model, &ModelSubject::labelsTurn, [&](const ModelSubject& s) {
+                          return QString::compare(s.labels, text, Qt::CaseInsensitive) == 0;
+                      }));
+        }
+        for (const QByteArray& gid : gids) {
+            if (gid.isEmpty())
+                continue;
+            const CObjectIDList owners =
+                ModelAnswer(model, &ModelSubject::gidTurn, [&](const ModelSubject& s) { return s.gid == gid; });
+            ASSERT_EQ(list.FindByGID(gid), owners.isEmpty() ? CObjectID() : owners.front());
+        }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned what = random() % 12;
+        if (what < 5 || model.empty()) {
+            ModelSubject s;
+            if (!removed.empty() && random() % 2) {
+                s.key = removed.back();
+                removed.pop_back();
+            } else {
+                s.key = QStringLiteral("s") + QString::number(made++);
+            }
+            s.keyText = keyTexts[int(random() % keyTexts.size())];
+            s.labels = labels[int(random() % labels.size())];
+            s.gid = gids[int(random() % gids.size())];
+            s.keyTextTurn = s.labelsTurn = s.gidTurn = ++turn;
+            CSubjectRecord record = SubjectItems("");
+            record.key = CObjectID(s.key);
+            record.keyText = s.keyText;
+            record.labels = s.labels;
+            record.gid = s.gid;
+            list.Add(record);
+            model.push_back(s);
+        } else if (what < 9) {
+            std::size_t at = random() % model.size();
+            if (what == 5)
+                at = 0;
+            else if (what == 6)
+                at = model.size() - 1;
+            list.Remove(CObjectID(model[at].key));
+            removed.push_back(model[at].key);
+            model.erase(model.begin() + std::ptrdiff_t(at));
+        } else {
+            ModelSubject& s = model[random() % model.size()];
+            const CObjectID key(s.key);
+            if (what == 9) {
+                s.keyText = keyTexts[int(random() % keyTexts.size())];
+                s.keyTextTurn = ++turn;
+                list.SetKeyText(key, s.keyText);
+            } else if (what == 10) {
+                s.labels = labels[int(random() % labels.size())];
+                s.labelsTurn = ++turn;
+                list.SetLabels(key, s.labels);
+            } else {
+                s.gid = gids[int(random() % gids.size())];
+                s.gidTurn = ++turn;
+                list.SetGID(key, s.gid);
+            }
+        }
+        if (step % 200 == 199 || model.size() < 2)
+            check();
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(model.size(), 100u);
+
+    // A walk that adds a subject at each of its first steps reaches those subjects too.
+    const int before = list.GetCount();
+    int walked = 0;
+    for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p)) {
+        if (walked < 50)
+            list.Add(SubjectItems(QByteArray("w" + QByteArray::number(walked)).constData()));
+        ++walked;
+    }
+    EXPECT_EQ(walked, before + 50);
+
+    // Down to one subject and to none, then one again.
+    while (list.GetCount() > 1) {
+        auto p = list.GetStartPosition(CItemsList::ListOrder);
+        list.Remove(list.GetAt(p).key);
+    }
+    auto p = list.GetStartPosition(CItemsList::ListOrder);
+    ASSERT_TRUE(p.IsValid());
+    const CObjectID last = list.GetAt(p).key;
+    EXPECT_FALSE(list.GetNext(p).IsValid());
+    list.Remove(last);
+    EXPECT_FALSE(list.GetStartPosition(CItemsList::ListOrder).IsValid());
+    EXPECT_FALSE(list.Contains(last));
+    EXPECT_TRUE(list.FindByLabels("smith").isEmpty());
+    list.Add(SubjectItems("again"));
+    EXPECT_EQ(list.Lookup(K("again")).key, K("again"));
+    EXPECT_TRUE(list.GetStartPosition(CItemsList::ListOrder).IsValid());
+}

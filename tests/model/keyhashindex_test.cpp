@@ -92,6 +92,93 @@ TEST(KeyHashIndex, AnswersTheFirstEnteredRecordOfEachKeyAsAMultimapDoes)
     AnswerAsAMultimap<WideNode, TextOfWide>();
 }
 
+// Record numbers (slots of 4 bytes: the number and as many of the hash's bits as the largest
+// number leaves) drawn below a bound, numbers of removed records taken again, keys of several
+// records: every key answers its records in the order a multimap gives, whether the numbers leave
+// the hash many bits, one or none.
+struct TextOfNumber {
+    const std::map<std::uint32_t, QString>* texts;
+    const QString& operator()(std::uint32_t n) const { return texts->at(n); }
+};
+
+TEST(KeyHashIndex, RecordNumbersAnswerAsAMultimapWhateverTheirWidth)
+{
+    for (const std::uint32_t bound : {40u, 70000u, 0x7FFFFFFFu, 0xFFFFFFFEu}) {
+        SCOPED_TRACE(bound);
+        std::mt19937 random(bound);
+        std::map<std::uint32_t, QString> texts;
+        CKeyHashIndex<std::uint32_t, TextOfNumber, CFoldedText> index{TextOfNumber{&texts}};
+        std::multimap<QString, std::uint32_t> reference;
+        std::vector<QString> keys;
+        for (int i = 0; i < 400; ++i)
+            keys.push_back(i % 2 ? QString::number(i) : QStringLiteral("K") + QString::number(random() % 5000, 16));
+        std::vector<std::uint32_t> freed;
+        std::uint32_t next = 0;
+        const auto check = [&] {
+            ASSERT_EQ(index.size(), reference.size());
+            for (const QString& key : keys) {
+                SCOPED_TRACE(key.toStdString());
+                std::vector<std::uint32_t> expected, found;
+                const QString folded = key.toCaseFolded();
+                for (const auto& [text, n] : reference)
+                    if (text == folded)
+                        expected.push_back(n);
+                index.forEach(key.toUpper(), [&found](std::uint32_t n) { found.push_back(n); });
+                ASSERT_EQ(found, expected);
+                const auto first = index.find(key);
+                ASSERT_EQ(first.has_value(), !expected.empty());
+                if (first) {
+                    ASSERT_EQ(*first, expected.front());
+                }
+            }
+        };
+        for (int step = 0; step < 6000; ++step) {
+            if (random() % 3 != 0 || reference.empty()) {
+                std::uint32_t n = 0;
+                if (!freed.empty() && random() % 2) {
+                    n = freed.back();
+                    freed.pop_back();
+                    if (texts.count(n))
+                        continue;
+                } else if (bound < 100000) {
+                    n = next++ % bound;
+                    if (texts.count(n))
+                        continue;
+                } else {
+                    // Narrow numbers first, then the bound itself, so that the entries held are
+                    // widened, then both kinds.
+                    n = step < 2000 || random() % 2 ? next++ : step < 2100 ? bound : bound - std::uint32_t(random() % 100000);
+                    if (texts.count(n))
+                        continue;
+                }
+                const QString& key = keys[random() % keys.size()];
+                texts[n] = random() % 2 ? key : key.toLower();
+                index.insert(n);
+                reference.emplace(key.toCaseFolded(), n);
+            } else {
+                auto victim = reference.begin();
+                std::advance(victim, random() % reference.size());
+                const auto range = reference.equal_range(victim->first);
+                if (random() % 2)
+                    victim = range.first;
+                const std::uint32_t n = victim->second;
+                EXPECT_TRUE(index.erase(texts.at(n), n));
+                EXPECT_FALSE(index.erase(texts.at(n), n)) << "erased twice";
+                reference.erase(victim);
+                texts.erase(n);
+                freed.push_back(n);
+            }
+            if (step % 500 == 499)
+                check();
+        }
+        check();
+        EXPECT_THROW(index.insert(0xFFFFFFFFu), std::length_error);
+        index.clear();
+        EXPECT_EQ(index.size(), 0u);
+        EXPECT_FALSE(index.find(keys.front()).has_value());
+    }
+}
+
 TEST(KeyHashIndex, FoldedTextsAreOneKeyInAnyCase)
 {
     Records records;
