@@ -125,6 +125,18 @@ CTheDocumentSQL* MergingInRounds(const DocumentPtr& document, bool rounds)
     return database;
 }
 
+// The rows "subject's ID, folder's name, family's name", mapped so, the subjects matched by their ID.
+QSharedPointer<ImportFileModel> IdFolderFamilyModel(DatabaseManager& manager, const QString& text)
+{
+    const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
+    auto model = importtest::ModelOf(text);
+    importtest::ToField(*model, 0, M::AsSubjectData, id);
+    importtest::ToName(*model, 1, M::AsFolderData);
+    importtest::ToName(*model, 2, M::AsFamilyData);
+    model->setUniqueColumn(EntitySubject, 0);
+    return model;
+}
+
 } // namespace
 
 TEST_F(DatabaseImport, SubjectsFamiliesAndFoldersOncePerDigest)
@@ -515,15 +527,9 @@ TEST_F(DatabaseImport, ForgottenImportedFamiliesAnswerEveryOtherPathAsHeldOnesDo
         if (!MergingInRounds(document, inRounds))
             return;
         DatabaseManager manager(document);
-        const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
         LazySettings settings;
         ImportFile import(&settings, &manager);
-        auto model = importtest::ModelOf(text);
-        importtest::ToField(*model, 0, M::AsSubjectData, id);
-        importtest::ToName(*model, 1, M::AsFolderData);
-        importtest::ToName(*model, 2, M::AsFamilyData);
-        model->setUniqueColumn(EntitySubject, 0);
-        import.import(QString(), model, ExistingReplaceAll);
+        import.import(QString(), IdFolderFamilyModel(manager, text), ExistingReplaceAll);
     };
     DocumentPtr held = MakeDocument(BackEndDatabase);
     ASSERT_TRUE(held->NewDocument(QStringLiteral("SQL:ImportForgottenHeld"), 0, {}, false));
@@ -648,14 +654,9 @@ TEST_F(DatabaseImport, ADrawnKeyThatAnotherRowHoldsIsDrawnAgainAndTheImportGoesO
             ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:ImportKeys%1").arg(++job), 0, {}, false));
             dynamic_cast<CTheDocumentSQL*>(document->Impl())->SetMergeInRounds(rounds);
             DatabaseManager manager(document);
-            const db_id_t id = manager.subjectFields()->addField(QStringLiteral("ID"), DFT_TEXT, DSR_UNIQUE);
             LazySettings settings;
             ImportFile import(&settings, &manager);
-            auto model = importtest::ModelOf(text);
-            importtest::ToField(*model, 0, M::AsSubjectData, id);
-            importtest::ToName(*model, 1, M::AsFolderData);
-            importtest::ToName(*model, 2, M::AsFamilyData);
-            model->setUniqueColumn(EntitySubject, 0);
+            auto model = IdFolderFamilyModel(manager, text);
             SetNextRandomKeysForTests({taken, taken});
             try {
                 import.import(QString(), model, 1);
