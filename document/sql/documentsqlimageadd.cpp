@@ -503,8 +503,17 @@ CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const 
     if (continuing && LoadIdStep() > 0) {
         last = numbered->second;
         sent.last = last;
-        const auto path = sql::BulkRows::Path(WriteImageRows(sent, last, false, true));
-        if (path == sql::BulkRows::LoadData)
+        // Rows that went at once (by statements, where the session takes no loads) and met a
+        // drawn key are mended here as the round written at once is: taken back, drawn again.
+        sql::BulkRows::Path path = sql::BulkRows::Nothing;
+        bool loadOut = false;
+        try {
+            path = sql::BulkRows::Path(WriteImageRows(sent, last, false, true));
+            loadOut = path == sql::BulkRows::LoadData;
+        } catch (const std::exception&) {
+            path = sql::BulkRows::Path(WriteContinuingImageRows(sent, std::current_exception()));
+        }
+        if (loadOut)
             sent.loadOut = true;
         else
             readIds(last, path);

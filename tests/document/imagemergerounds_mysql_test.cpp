@@ -1066,6 +1066,71 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
     job->CloseDocument();
 }
 
+// A session whose server refused a load (its rows then go by statements): a later round of the
+// merge's numbering whose drawn key another image holds is drawn again there too, and the
+// transaction goes on.
+TEST_F(ImageMergeRounds, ALaterRoundByStatementsDrawsAgainAKeyThatAnotherImageHolds)
+{
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Rounds by statements"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    sql::Server& server = database->Server();
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    int made = 0;
+    const auto sources = [&](int n) {
+        std::vector<CImageSource> round(static_cast<size_t>(n));
+        for (CImageSource& s : round) {
+            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 5, 6));
+            s.file = QStringLiteral("/photos/bystatements/%1.jpg").arg(made);
+            s.key = QStringLiteral("BYST%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
+        }
+        return round;
+    };
+    // The session's first load is refused as a server with local loads off refuses it (once: the
+    // table that says so is not transactional, so the refusal does not take its row back).
+    server.Query("CREATE TABLE RefuseLoadOnce" + jobId + " (Once INT) ENGINE=MEMORY");
+    server.Query("INSERT INTO RefuseLoadOnce" + jobId + " VALUES (1)");
+    server.Query("CREATE TRIGGER RefuseLoadOnce" + jobId + " BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.JobID=" + jobId
+                 + " AND (SELECT COUNT(*) FROM RefuseLoadOnce" + jobId + ")>0 THEN DELETE FROM RefuseLoadOnce" + jobId
+                 + "; SIGNAL SQLSTATE '42000' SET MYSQL_ERRNO=1148, MESSAGE_TEXT='The used command is not allowed with this MariaDB version'; END IF; END");
+    std::vector<CObjectID> order;
+    std::string error;
+    try {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        std::vector<CObjectID> ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true);
+        order.insert(order.end(), ids.begin(), ids.end());
+        EXPECT_FALSE(server.TakesLocalRows()) << "the refused load leaves the session to statements";
+        std::vector<CImageSource> drawn = sources(3);
+        for (CImageSource& s : drawn)
+            s.key.clear();
+        const QString taken = job->GetImageKey(order.front());
+        SetNextRandomKeysForTests({QStringLiteral("BYST-DRAWN-") + QString::fromLatin1(jobId), taken});
+        ids = database->WriteImagesAtEnd(ImageTypeIndividual, drawn, true);
+        SetNextRandomKeysForTests({});
+        order.insert(order.end(), ids.begin(), ids.end());
+        merge.Commit();
+    } catch (const std::exception& e) {
+        SetNextRandomKeysForTests({});
+        error = e.what();
+    }
+    server.Query("DROP TRIGGER RefuseLoadOnce" + jobId);
+    server.Query("DROP TABLE RefuseLoadOnce" + jobId);
+    EXPECT_EQ(error, std::string());
+    std::unique_ptr<sql::Result> r = server.Query("SELECT ImageKey FROM Images WHERE JobID=" + jobId + " ORDER BY Number");
+    QStringList keys;
+    sql::Value key;
+    while (r->Next()) {
+        r->GetValue(0, &key);
+        keys << key.ToQString();
+    }
+    EXPECT_EQ(keys.size(), 6) << keys.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(int(order.size()), 6);
+    job->CloseDocument();
+}
+
 // A merge whose later round's image rows are refused, with the source's keys kept and with keys
 // drawn anew: the merge fails, and nothing of any round stays.
 TEST_F(ImageMergeRounds, ALaterRoundsRefusedRowsTakeTheWholeMergeBack)
