@@ -322,6 +322,9 @@ bool PackedEqual(const PackedValue& a, const PackedValue& b)
     const std::uint32_t units = a.Units();
     if (units != b.Units())
         return false;
+    // An empty text has no bytes to compare (its pointer may be null).
+    if (units == 0)
+        return true;
     if (a.latin1 == b.latin1)
         return std::memcmp(a.bytes, b.bytes, a.latin1 ? units : 2 * std::size_t(units)) == 0;
     for (std::uint32_t i = 0; i < units; ++i)
