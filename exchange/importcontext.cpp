@@ -23,8 +23,13 @@ constexpr std::size_t kDigestLoadEighths = 6;
 
 } // namespace
 
-void ImportDigestRows::reserve(int count)
+void ImportDigestRows::reserve(int count, bool whole)
 {
+    if (m_size == 0 && whole != m_whole) {
+        m_whole = whole;
+        std::vector<Entry>().swap(m_entries);
+        std::vector<Rest>().swap(m_rests);
+    }
     const std::size_t room = std::size_t(std::max(count, 1)) * 8 / kDigestLoadEighths + 1;
     if (room > m_entries.size())
         rehash(room);
@@ -39,6 +44,14 @@ std::size_t ImportDigestRows::home(quint32 tag) const
 std::size_t ImportDigestRows::probe(const ImportDigest& digest, const RowDigest& digestOfRow) const
 {
     const quint32 tag = tagOf(digest);
+    if (m_whole) {
+        const Rest rest = restOf(digest);
+        for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
+            const Entry& entry = m_entries[i];
+            if (entry.row == -1 || (entry.tag == tag && m_rests[i] == rest))
+                return i;
+        }
+    }
     for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
         const Entry& entry = m_entries[i];
         if (entry.row == -1 || (entry.tag == tag && digestOfRow(entry.row) == digest))
@@ -57,15 +70,19 @@ void ImportDigestRows::insert(const ImportDigest& digest, int row, const RowDige
 {
     if ((std::size_t(m_size) + 1) * 8 > m_entries.size() * kDigestLoadEighths)
         rehash(std::max<std::size_t>(16, m_entries.size() * 2));
-    Entry& entry = m_entries[probe(digest, digestOfRow)];
+    const std::size_t i = probe(digest, digestOfRow);
+    Entry& entry = m_entries[i];
     if (entry.row == -1)
         ++m_size;
     entry = Entry{tagOf(digest), row};
+    if (m_whole)
+        m_rests[i] = restOf(digest);
 }
 
 void ImportDigestRows::clear()
 {
     std::vector<Entry>().swap(m_entries);
+    std::vector<Rest>().swap(m_rests);
     m_size = 0;
 }
 
@@ -74,13 +91,18 @@ void ImportDigestRows::rehash(std::size_t room)
     // The entries are distinct digests already: each goes to the first free entry from its home.
     std::vector<Entry> old(room, Entry{0, -1});
     old.swap(m_entries);
-    for (const Entry& entry : old) {
+    std::vector<Rest> oldRests(m_whole ? room : 0);
+    oldRests.swap(m_rests);
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        const Entry& entry = old[k];
         if (entry.row == -1)
             continue;
         std::size_t i = home(entry.tag);
         while (m_entries[i].row != -1)
             i = i + 1 == m_entries.size() ? 0 : i + 1;
         m_entries[i] = entry;
+        if (m_whole)
+            m_rests[i] = oldRests[k];
     }
 }
 

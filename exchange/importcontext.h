@@ -31,8 +31,11 @@ class ImportDigestRows {
 public:
     // The digest of a row entered before.
     using RowDigest = std::function<ImportDigest(int row)>;
-    // Room for count digests without growing.
-    void reserve(int count);
+    // Room for count digests without growing. whole (taken only while empty): each entry keeps the
+    // digest's other 96 bits too (12 bytes more an entry) and no row is read again, for rows whose
+    // cells are let go once passed; digestOfRow is then not called.
+    void reserve(int count, bool whole = false);
+    bool keepsWholeDigests() const { return m_whole; }
     // The row digest was entered with, or -1.
     int find(const ImportDigest& digest, const RowDigest& digestOfRow) const;
     // Enters digest with row (0 or more, a row whose digest is digest), replacing the row it had.
@@ -48,13 +51,28 @@ private:
         // -1: free.
         qint32 row;
     };
+    // The bits beside the tag.
+    struct Rest {
+        quint32 words[3];
+        friend bool operator==(const Rest& a, const Rest& b)
+        {
+            return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2];
+        }
+    };
     static quint32 tagOf(const ImportDigest& digest) { return quint32(digest.low >> 32); }
+    static Rest restOf(const ImportDigest& digest)
+    {
+        return Rest{{quint32(digest.low), quint32(digest.high), quint32(digest.high >> 32)}};
+    }
     std::size_t home(quint32 tag) const;
     // Where digest's entry is, or the free entry its probe ends at.
     std::size_t probe(const ImportDigest& digest, const RowDigest& digestOfRow) const;
     void rehash(std::size_t room);
 
     std::vector<Entry> m_entries;
+    // Beside each entry when whole digests are kept.
+    std::vector<Rest> m_rests;
+    bool m_whole = false;
     int m_size = 0;
 };
 

@@ -4,9 +4,11 @@
 #include "exchange/importfilemodel.h"
 
 #include "document/fieldtexts.h"
+#include "document/createdocument.h"
 #include "document/importsubjects.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
+#include "sql/csvmodel.h"
 
 #include <QHash>
 #include <QSet>
@@ -470,7 +472,15 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     // The families and folders phase's digests are not asked again: their room goes to the subjects.
     context.familyByDigest.clear();
     context.folderByDigest.clear();
-    context.subjectRowByDigest.reserve(model.rowCount());
+    // The file's table is let go as the phase passes it where nothing reads a row again: a job
+    // file's import (a database job's runs again whole after a lost session), with no pictures or
+    // backgrounds named (their phase reads the rows after this one). Its digests are then kept
+    // whole, as no earlier row's can be made again.
+    auto* table = qobject_cast<CsvModel*>(model.sourceModel());
+    if (document->GetBackEndType() == BackEndDatabase || !context.imageFileColumns.isEmpty()
+        || context.backgroundColumn != -1)
+        table = nullptr;
+    context.subjectRowByDigest.reserve(model.rowCount(), table != nullptr);
     // A row's subject digest made again, where 32 bits of an entered row's meet a new one's.
     const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
         return ImportRow(model, row, context).subject().digest();
@@ -521,6 +531,8 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
 
     for (int r = 0; r < model.rowCount(); ++r) {
+        if (table && r > 0)
+            table->releaseRowsThrough(r - 1);
         if (progress)
             progress->setValue(r + 1);
         if (context.skippedRows.contains(r))
@@ -595,4 +607,6 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     }
     if (rounds)
         flush();
+    if (table)
+        table->releaseRowsThrough(model.rowCount() - 1);
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextStream;
@@ -30,6 +32,11 @@ public:
     void clear();
     // The bytes the records take.
     qint64 bytes() const { return m_bytes; }
+    // Gives back every block that holds records of rows up to row only (a reader that has passed
+    // them and will not read them again): their rows keep their field counts, their fields read
+    // as empty. A row after row keeps its fields; records added later go to new blocks.
+    void releaseThrough(int row);
+    bool isReleased(int row) const { return !m_blocks[m_entries[std::size_t(row)].block]; }
 
 private:
     struct Entry {
@@ -48,12 +55,24 @@ private:
     };
     Entry put(const QStringList& record);
     Span span(int row, int column) const;
+    // The records' order changed: the order of release is worked out again.
+    void forgetReleaseOrder()
+    {
+        m_releaseOrder.clear();
+        m_released = 0;
+    }
 
     static constexpr int kBlockBytes = 1 << 21;
     std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    // Each block's bytes (a record longer than kBlockBytes has a block of its own size).
+    std::vector<int> m_blockBytes;
     int m_used = kBlockBytes; // bytes used in the last block
     std::vector<Entry> m_entries;
     qint64 m_bytes = 0;
+    // For releaseThrough: each block's last row, the blocks in that order, and how many of them
+    // are given back.
+    std::vector<std::pair<int, quint32>> m_releaseOrder;
+    std::size_t m_released = 0;
 };
 
 class CsvModel : public QAbstractTableModel {
@@ -100,6 +119,14 @@ public:
     // is false only for a file past a limit whatever its first record is.
     QString limitReached() const;
     qint64 heldBytes() const { return m_rows.bytes(); }
+    // Gives back the room of the rows up to row, where no later block's row needs it (see
+    // CsvRecordStore::releaseThrough): a reader that passes the rows once and reads none of them
+    // again. The rows' cells read as empty after; the row count and the header stay.
+    void releaseRowsThrough(int row)
+    {
+        if (row >= 0 && !m_rows.isEmpty())
+            m_rows.releaseThrough(std::min(row, m_rows.size() - 1));
+    }
 
 public slots:
     // Replaces the contents by the records of the stream, dialect and header sniffed; the stream's

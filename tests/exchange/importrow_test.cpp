@@ -78,20 +78,25 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
 // The digests' rows against a hash of the same entries: digests that share their home's bits (the
 // 32 an entry keeps) or their other word, replaced rows, an all-zero digest, growth past the
 // reserved room and from none. A row's digest is asked only where its kept bits meet the digest
-// sought.
+// sought; with whole digests kept, never.
 TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
 {
     std::mt19937_64 random(5);
+    for (const bool whole : {false, true})
     for (const int reserved : {0, 1, 1000, 50000}) {
         SCOPED_TRACE(reserved);
+        SCOPED_TRACE(whole ? "whole digests" : "32 bits and the row");
         ImportDigestRows rows;
-        rows.reserve(reserved);
+        rows.reserve(reserved, whole);
+        EXPECT_EQ(rows.keepsWholeDigests(), whole);
         QHash<ImportDigest, int> reference;
         // Each row's digest, as the rows of a file have one each.
         std::vector<ImportDigest> digests;
         long asked = 0;
+        long askedInAll = 0;
         const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
             ++asked;
+            ++askedInAll;
             return digests.at(std::size_t(row));
         };
         for (int i = 0; i < 30000; ++i) {
@@ -136,5 +141,13 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
         EXPECT_EQ(rows.find(digests.front(), digestOfRow), -1);
         rows.insert(digests.front(), 0, digestOfRow);
         EXPECT_EQ(rows.find(digests.front(), digestOfRow), 0);
+        // Rows let go are never read again: the whole digests tell every meeting of 32 bits.
+        if (whole) {
+            EXPECT_EQ(askedInAll, 0);
+        } else {
+            EXPECT_GT(askedInAll, 0);
+        }
+        // Cleared, the table keeps the way it was asked to keep digests.
+        EXPECT_EQ(rows.keepsWholeDigests(), whole);
     }
 }

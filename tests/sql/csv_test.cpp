@@ -495,3 +495,71 @@ TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
     EXPECT_EQ(model.record(0), (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")}));
     EXPECT_EQ(model.record(20001), expected[20000]);
 }
+
+// Rows let go as a reader passes them give their blocks back, and only blocks every row of which
+// was passed: a row after the one passed reads as read, a row let go keeps its field count and
+// reads empty; a header row given back to the rows (first, but in the newest block) keeps that
+// block until the last row is passed. Records added after a release go to a new block.
+TEST(CsvRecordStore, RowsLetGoAsAReaderPassesThemGiveBackOnlyWholeBlocks)
+{
+    const QString omega = QString(QChar(0x03A9));
+    QList<QStringList> records;
+    for (int r = 0; r < 40000; ++r) {
+        QStringList record = {QString::number(r), QStringLiteral("Name \"%1\", a\tb").arg(r), QString()};
+        if (r % 5 == 1)
+            record[2] = omega.repeated(r % 300) + QStringLiteral("\nline");
+        if (r == 25000) // a record longer than a block: a block of its own
+            record[2] = QStringLiteral("z").repeated(3 * 1024 * 1024);
+        records.append(record);
+    }
+    for (const bool headerBack : {false, true}) {
+        SCOPED_TRACE(headerBack ? "the header row given back first" : "records in their order");
+        CsvRecordStore store;
+        const QStringList header = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")};
+        if (!headerBack)
+            store.append(header);
+        for (const QStringList& record : records)
+            store.append(record);
+        if (headerBack)
+            store.prepend(header);
+        QList<QStringList> expected = records;
+        expected.prepend(header);
+        ASSERT_EQ(store.size(), expected.size());
+        const qint64 whole = store.bytes();
+        ASSERT_GT(whole, 8 * 1024 * 1024);
+        qint64 before = whole;
+        int released = -1;
+        for (const int through : {0, 1, 999, 7000, 7001, 24999, 25000, 25001, 39000, 40000}) {
+            SCOPED_TRACE(through);
+            store.releaseThrough(through);
+            EXPECT_LE(store.bytes(), before);
+            before = store.bytes();
+            for (int r = 0; r < store.size(); r += r <= through + 2 ? 1 : 97) {
+                ASSERT_EQ(store.fieldCount(r), expected[r].size()) << "row " << r;
+                if (r > through) {
+                    ASSERT_FALSE(store.isReleased(r)) << "row " << r;
+                    ASSERT_EQ(store.record(r), expected[r]) << "row " << r;
+                } else if (store.isReleased(r)) {
+                    released = std::max(released, r);
+                    ASSERT_EQ(store.record(r), QVector<QString>(expected[r].size()).toList()) << "row " << r;
+                    ASSERT_TRUE(store.fieldIsEmpty(r, 1));
+                } else {
+                    ASSERT_EQ(store.record(r), expected[r]) << "row " << r;
+                }
+            }
+            // A header row in the newest block holds it until the end; every other passed row
+            // is let go once its block's rows are all passed.
+            if (headerBack && through < store.size() - 1) {
+                EXPECT_FALSE(store.isReleased(0));
+            }
+        }
+        EXPECT_TRUE(store.isReleased(0));
+        EXPECT_GT(released, 39000);
+        // Nothing left but a few bytes a row.
+        EXPECT_LT(store.bytes(), qint64(store.size()) * 16);
+        store.append(records[3]);
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
+        EXPECT_FALSE(store.isReleased(store.size() - 1));
+        EXPECT_GT(store.bytes(), qint64(store.size()) * 12);
+    }
+}
