@@ -86,14 +86,24 @@ void CsvRecordStore::append(const QStringList& record)
 
 void CsvRecordStore::prepend(const QStringList& record)
 {
-    m_entries.insert(m_entries.begin(), put(record));
+    const Entry made = put(record);
+    // Rows let go stay rows (of no fields) after the new first one.
+    for (; m_dropped > 0; --m_dropped) {
+        m_entries.push_front(Entry{kNoBlock, 0, 0});
+        m_bytes += qint64(sizeof(Entry));
+    }
+    m_entries.push_front(made);
     forgetReleaseOrder();
 }
 
 void CsvRecordStore::removeFirst()
 {
-    m_entries.erase(m_entries.begin());
-    m_bytes -= qint64(sizeof(Entry));
+    if (m_dropped > 0) {
+        --m_dropped;
+    } else {
+        m_entries.pop_front();
+        m_bytes -= qint64(sizeof(Entry));
+    }
     forgetReleaseOrder();
 }
 
@@ -104,7 +114,8 @@ void CsvRecordStore::releaseThrough(int row)
         // back to the rows sits first in the newest block.
         std::vector<int> last(m_blocks.size(), -1);
         for (std::size_t r = 0; r < m_entries.size(); ++r)
-            last[m_entries[r].block] = int(r);
+            if (m_entries[r].block != kNoBlock)
+                last[m_entries[r].block] = m_dropped + int(r);
         for (std::size_t b = 0; b < last.size(); ++b)
             if (m_blocks[b])
                 m_releaseOrder.emplace_back(last[b], quint32(b));
@@ -118,13 +129,17 @@ void CsvRecordStore::releaseThrough(int row)
         m_blocks[block].reset();
         m_bytes -= qint64(m_blockBytes[block]);
     }
+    for (; m_dropped <= row && !m_entries.empty(); ++m_dropped) {
+        m_entries.pop_front();
+        m_bytes -= qint64(sizeof(Entry));
+    }
 }
 
 void CsvRecordStore::clear()
 {
     forgetReleaseOrder();
-    m_entries.clear();
-    m_entries.shrink_to_fit();
+    std::deque<Entry>().swap(m_entries);
+    m_dropped = 0;
     m_blockBytes.clear();
     m_blocks.clear();
     m_used = kBlockBytes;
@@ -133,8 +148,10 @@ void CsvRecordStore::clear()
 
 CsvRecordStore::Span CsvRecordStore::span(int row, int column) const
 {
-    const Entry& e = m_entries[std::size_t(row)];
-    if (!m_blocks[e.block])
+    if (row < m_dropped)
+        return {nullptr, 0, false};
+    const Entry& e = entry(row);
+    if (e.block == kNoBlock || !m_blocks[e.block])
         return {nullptr, 0, false};
     const unsigned char* ends = m_blocks[e.block].get() + e.offset;
     const int count = int(e.fields & kCountMask);

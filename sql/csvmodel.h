@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,10 +21,10 @@ class QTextStream;
 // about ten times the text).
 class CsvRecordStore {
 public:
-    int size() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return m_dropped + int(m_entries.size()); }
+    bool isEmpty() const { return size() == 0; }
     void append(const QStringList& record);
-    int fieldCount(int row) const { return int(m_entries[std::size_t(row)].fields & kCountMask); }
+    int fieldCount(int row) const { return row < m_dropped ? 0 : int(entry(row).fields & kCountMask); }
     QString field(int row, int column) const;
     bool fieldIsEmpty(int row, int column) const;
     QStringList record(int row) const;
@@ -32,11 +33,15 @@ public:
     void clear();
     // The bytes the records take.
     qint64 bytes() const { return m_bytes; }
-    // Gives back every block that holds records of rows up to row only (a reader that has passed
-    // them and will not read them again): their rows keep their field counts, their fields read
-    // as empty. A row after row keeps its fields; records added later go to new blocks.
+    // Lets the rows up to row go (a reader that has passed them and will not read them again):
+    // they read as records of no fields, their entries are given back, and so is every block
+    // that holds records of such rows only. A row after row keeps its fields; records added
+    // later go to new blocks.
     void releaseThrough(int row);
-    bool isReleased(int row) const { return !m_blocks[m_entries[std::size_t(row)].block]; }
+    bool isReleased(int row) const
+    {
+        return row < m_dropped || entry(row).block == kNoBlock || !m_blocks[entry(row).block];
+    }
 
 private:
     struct Entry {
@@ -53,6 +58,9 @@ private:
         int size;
         bool wide;
     };
+    // The entry of a row let go before others were put before it.
+    static constexpr quint32 kNoBlock = 0xFFFFFFFFu;
+    const Entry& entry(int row) const { return m_entries[std::size_t(row - m_dropped)]; }
     Entry put(const QStringList& record);
     Span span(int row, int column) const;
     // The records' order changed: the order of release is worked out again.
@@ -67,7 +75,10 @@ private:
     // Each block's bytes (a record longer than kBlockBytes has a block of its own size).
     std::vector<int> m_blockBytes;
     int m_used = kBlockBytes; // bytes used in the last block
-    std::vector<Entry> m_entries;
+    // The entries of the rows from m_dropped on (a deque: the rows let go give theirs back, and a
+    // million entries are not copied as they grow).
+    std::deque<Entry> m_entries;
+    int m_dropped = 0;
     qint64 m_bytes = 0;
     // For releaseThrough: each block's last row, the blocks in that order, and how many of them
     // are given back.

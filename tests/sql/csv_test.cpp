@@ -496,10 +496,11 @@ TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
     EXPECT_EQ(model.record(20001), expected[20000]);
 }
 
-// Rows let go as a reader passes them give their blocks back, and only blocks every row of which
-// was passed: a row after the one passed reads as read, a row let go keeps its field count and
-// reads empty; a header row given back to the rows (first, but in the newest block) keeps that
-// block until the last row is passed. Records added after a release go to a new block.
+// Rows let go as a reader passes them read as records of no fields and give their entries back,
+// and their blocks once every row of a block is passed: a row after the one passed reads as read
+// (also in a block shared with passed rows); a header row given back to the rows (first, but in the
+// newest block) does not take that block with it. Records put first or last after a release keep
+// their fields, the rows let go stay rows.
 TEST(CsvRecordStore, RowsLetGoAsAReaderPassesThemGiveBackOnlyWholeBlocks)
 {
     const QString omega = QString(QChar(0x03A9));
@@ -528,38 +529,38 @@ TEST(CsvRecordStore, RowsLetGoAsAReaderPassesThemGiveBackOnlyWholeBlocks)
         const qint64 whole = store.bytes();
         ASSERT_GT(whole, 8 * 1024 * 1024);
         qint64 before = whole;
-        int released = -1;
         for (const int through : {0, 1, 999, 7000, 7001, 24999, 25000, 25001, 39000, 40000}) {
             SCOPED_TRACE(through);
             store.releaseThrough(through);
-            EXPECT_LE(store.bytes(), before);
+            EXPECT_LT(store.bytes(), before);
             before = store.bytes();
+            ASSERT_EQ(store.size(), expected.size());
             for (int r = 0; r < store.size(); r += r <= through + 2 ? 1 : 97) {
-                ASSERT_EQ(store.fieldCount(r), expected[r].size()) << "row " << r;
                 if (r > through) {
                     ASSERT_FALSE(store.isReleased(r)) << "row " << r;
+                    ASSERT_EQ(store.fieldCount(r), expected[r].size()) << "row " << r;
                     ASSERT_EQ(store.record(r), expected[r]) << "row " << r;
-                } else if (store.isReleased(r)) {
-                    released = std::max(released, r);
-                    ASSERT_EQ(store.record(r), QVector<QString>(expected[r].size()).toList()) << "row " << r;
-                    ASSERT_TRUE(store.fieldIsEmpty(r, 1));
                 } else {
-                    ASSERT_EQ(store.record(r), expected[r]) << "row " << r;
+                    ASSERT_TRUE(store.isReleased(r)) << "row " << r;
+                    ASSERT_EQ(store.fieldCount(r), 0) << "row " << r;
+                    ASSERT_TRUE(store.record(r).isEmpty()) << "row " << r;
                 }
             }
-            // A header row in the newest block holds it until the end; every other passed row
-            // is let go once its block's rows are all passed.
-            if (headerBack && through < store.size() - 1) {
-                EXPECT_FALSE(store.isReleased(0));
-            }
         }
-        EXPECT_TRUE(store.isReleased(0));
-        EXPECT_GT(released, 39000);
-        // Nothing left but a few bytes a row.
-        EXPECT_LT(store.bytes(), qint64(store.size()) * 16);
+        // Nothing is left but the last block's room being given back.
+        EXPECT_EQ(store.bytes(), 0);
         store.append(records[3]);
         EXPECT_EQ(store.record(store.size() - 1), records[3]);
         EXPECT_FALSE(store.isReleased(store.size() - 1));
-        EXPECT_GT(store.bytes(), qint64(store.size()) * 12);
+        store.prepend(records[4]);
+        ASSERT_EQ(store.size(), expected.size() + 2);
+        EXPECT_EQ(store.record(0), records[4]);
+        EXPECT_TRUE(store.isReleased(1));
+        EXPECT_EQ(store.fieldCount(40000), 0);
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
+        store.removeFirst();
+        store.removeFirst();
+        EXPECT_EQ(store.size(), expected.size());
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
     }
 }
