@@ -28,7 +28,10 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,12 +57,34 @@ QString Counted(int count, const char* one, const char* many)
 // with how many of them the run made.
 QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders, int newFamilies)
 {
+    // Without a set of a million texts: the rows in the order of their keys' hashes, the texts
+    // compared only within a run of one hash.
     const auto distinct = [](const QVector<QString>& byRow) {
-        QSet<QString> ids;
-        for (const QString& id : byRow)
-            if (!id.isEmpty())
-                ids.insert(id);
-        return int(ids.size());
+        std::vector<std::pair<uint, int>> hashed;
+        for (int r = 0; r < byRow.size(); ++r)
+            if (!byRow[r].isEmpty())
+                hashed.emplace_back(qHash(byRow[r]), r);
+        std::sort(hashed.begin(), hashed.end());
+        int count = 0;
+        std::vector<int> run;
+        for (std::size_t i = 0; i < hashed.size();) {
+            std::size_t end = i + 1;
+            while (end < hashed.size() && hashed[end].first == hashed[i].first)
+                ++end;
+            if (end == i + 1) {
+                ++count;
+            } else {
+                run.clear();
+                for (std::size_t k = i; k < end; ++k)
+                    run.push_back(hashed[k].second);
+                std::sort(run.begin(), run.end(), [&byRow](int a, int b) { return byRow[a] < byRow[b]; });
+                for (std::size_t k = 0; k < run.size(); ++k)
+                    if (k == 0 || byRow[run[k]] != byRow[run[k - 1]])
+                        ++count;
+            }
+            i = end;
+        }
+        return count;
     };
     int used = 0;
     for (int r = 0; r < context.subjectByRow.size(); ++r)
@@ -271,6 +296,7 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                     line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
             line += csv->hasHeader() ? 1 : 0;
             m_lineOfRow.clear();
+            m_lineOfRow.reserve(csv->rowCount());
             problems.clear();
             // The file's width is its header's; without a header, the most common width of its rows (the
             // model's own width is the longest row, which would make every good row look short).
