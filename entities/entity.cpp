@@ -408,6 +408,13 @@ QList<db_id_t> Job::familiesNamed(const QString& name)
     return found;
 }
 
+void Job::forgetNames()
+{
+    m_familiesNamed.clear();
+    m_foldersNamed.clear();
+    m_familyNames.reset();
+}
+
 QList<db_id_t> Job::foldersNamed(const QString& name)
 {
     auto it = m_foldersNamed.find(name);

@@ -427,6 +427,9 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
     }
     if (rounds)
         flushFamilies();
+    // The job's kept answers and name index are not asked again by this run: their room goes to
+    // the subjects.
+    job->forgetNames();
 }
 
 void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& context, int policy,

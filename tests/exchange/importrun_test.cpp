@@ -881,6 +881,42 @@ TEST(ImportRun, AJobFilesTableLetGoAsItsSubjectsArePassedMakesTheSameRecords)
     }
 }
 
+// The job's answers to the names an import's families phase asks are forgotten after it (their
+// room goes to the subjects): a name asked before the run, when no family had it, finds the family
+// the run made; one asked again after it, the families made since.
+TEST(ImportRun, TheJobsKeptFamilyNamesAreForgottenAfterTheFamiliesPhase)
+{
+    ImportSession run;
+    const std::shared_ptr<Tessary::Job> job = run.job.manager->job();
+    ASSERT_TRUE(job->familiesNamed(QStringLiteral("Lee")).isEmpty());
+    ASSERT_TRUE(job->foldersNamed(QStringLiteral("5A")).isEmpty());
+    auto model = ModelOf(QStringLiteral("ID,First,Class,Family\n1,Ann,5A,Lee\n2,Bob,5A,Ray\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToName(*model, 2, M::AsFolderData);
+    ToName(*model, 3, M::AsFamilyData);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+    CTheDocument& doc = *run.job.document;
+    ASSERT_EQ(doc.GetFamilies().size(), 2);
+    const QList<db_id_t> lee = job->familiesNamed(QStringLiteral("lee"));
+    ASSERT_EQ(lee.size(), 1);
+    EXPECT_EQ(doc.GetFamilyName(lee.first()), QStringLiteral("Lee"));
+    EXPECT_EQ(job->familiesNamed(QStringLiteral("Lee")), lee) << "asked before the run, when it found none";
+    EXPECT_EQ(job->foldersNamed(QStringLiteral("5A")).size(), 1);
+    // A second run finds both families by name and makes none.
+    auto again = ModelOf(QStringLiteral("ID,First,Class,Family\n3,Cy,5A,LEE\n4,Di,5A,ray\n"));
+    ToField(*again, 0, M::AsSubjectData, run.job.id);
+    ToField(*again, 1, M::AsSubjectData, run.job.first);
+    ToName(*again, 2, M::AsFolderData);
+    ToName(*again, 3, M::AsFamilyData);
+    again->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), again, 1);
+    EXPECT_EQ(doc.GetFamilies().size(), 2);
+    EXPECT_EQ(doc.GetFolders().size(), 1);
+    EXPECT_EQ(Subjects(run.job).size(), 4);
+}
+
 namespace {
 
 // What a job holds of its subjects and families, as text: keys, details in id order, home
