@@ -159,6 +159,9 @@ void ImportFile::applyOrder(ObjectWithOrders& object, const RowOrder& order)
 
 void ImportFile::importJob(const ImportFileModel& model, ImportContext& context, int policy, QProgressDialog* progress)
 {
+    // Without a job column no row gives the job anything (the later phases read the rows' types).
+    if (context.jobFieldByColumn.isEmpty() && context.jobTagColumns.isEmpty())
+        return;
     std::shared_ptr<Tessary::Job> job = m_manager->job();
     QList<QPair<int, int>> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
