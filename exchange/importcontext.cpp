@@ -4,6 +4,7 @@
 #include "entities/entity.h"
 
 #include <algorithm>
+#include <utility>
 
 ImportContext::ImportContext(DatabaseManager& manager)
     : subjectFields(manager.subjectFields()),
@@ -104,6 +105,76 @@ void ImportDigestRows::rehash(std::size_t room)
         if (m_whole)
             m_rests[i] = oldRests[k];
     }
+}
+
+void ImportRowKeys::resize(int rows)
+{
+    if (rows <= m_size)
+        return;
+    const std::size_t chunks = (std::size_t(rows) + kChunk - 1) / kChunk;
+    while (m_chunks.size() < chunks)
+        m_chunks.emplace_back(new QString[kChunk]);
+    m_size = rows;
+}
+
+bool ImportRowKeys::isEmpty(int row) const
+{
+    if (row < 0 || row >= m_size)
+        return true;
+    const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    return !chunk || chunk[std::size_t(row) % kChunk].isEmpty();
+}
+
+void ImportRowKeys::set(int row, const QString& key)
+{
+    if (row < 0)
+        return;
+    resize(row + 1);
+    std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    if (!chunk)
+        chunk.reset(new QString[kChunk]);
+    chunk[std::size_t(row) % kChunk] = key;
+}
+
+void ImportRowKeys::releaseThrough(int row)
+{
+    if (row < 0)
+        return;
+    // A chunk goes once its last row is passed.
+    const std::size_t whole = (std::size_t(std::min(row, m_size - 1)) + 1) / kChunk;
+    for (std::size_t c = 0; c < whole && c < m_chunks.size(); ++c)
+        m_chunks[c].reset();
+    if (row >= m_size - 1)
+        for (std::unique_ptr<QString[]>& chunk : m_chunks)
+            chunk.reset();
+}
+
+int ImportRowKeys::distinct() const
+{
+    // The rows in the order of their texts' hashes, the texts compared only within a run of one.
+    std::vector<std::pair<uint, int>> hashed;
+    for (int r = 0; r < m_size; ++r)
+        if (!isEmpty(r))
+            hashed.emplace_back(qHash(value(r)), r);
+    std::sort(hashed.begin(), hashed.end());
+    int count = 0;
+    std::vector<QString> run;
+    for (std::size_t i = 0; i < hashed.size();) {
+        std::size_t end = i + 1;
+        while (end < hashed.size() && hashed[end].first == hashed[i].first)
+            ++end;
+        if (end == i + 1) {
+            ++count;
+        } else {
+            run.clear();
+            for (std::size_t k = i; k < end; ++k)
+                run.push_back(value(hashed[k].second));
+            std::sort(run.begin(), run.end());
+            count += int(std::unique(run.begin(), run.end()) - run.begin());
+        }
+        i = end;
+    }
+    return count;
 }
 
 bool isBlankValue(const QVariant& value)

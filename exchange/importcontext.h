@@ -76,6 +76,35 @@ private:
     int m_size = 0;
 };
 
+// Each row's key text (empty for none) in chunks of 4,096 rows: a phase that passes the rows for
+// the last time lets them go a chunk at a time (a million rows held 8 MB a kind to the end).
+class ImportRowKeys {
+public:
+    int size() const { return m_size; }
+    // At least rows rows, the new ones empty.
+    void resize(int rows);
+    // Empty outside the rows and for rows let go.
+    QString value(int row) const
+    {
+        if (row < 0 || row >= m_size)
+            return QString();
+        const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+        return chunk ? chunk[std::size_t(row) % kChunk] : QString();
+    }
+    bool isEmpty(int row) const;
+    // Grows to the row when need be.
+    void set(int row, const QString& key);
+    // Lets go every chunk whose rows are all at or before row.
+    void releaseThrough(int row);
+    // How many distinct non-empty texts the rows hold (no set of them made).
+    int distinct() const;
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::unique_ptr<QString[]>> m_chunks;
+    int m_size = 0;
+};
+
 enum ExistingDetails { ExistingKeep = 0, ExistingReplaceAll = 1, ExistingReplaceBlank = 2, ExistingUpdate = 3 };
 
 class ImportContext {
@@ -125,9 +154,18 @@ public:
     QMap<QString, QString> backgroundFileByCell;
     // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
     // The keys' texts alone (shared with the job's records): a million rows hold three of them.
-    QVector<QString> subjectByRow;
-    QVector<QString> familyByRow;
-    QVector<QString> folderByRow;
+    ImportRowKeys subjectByRow;
+    ImportRowKeys familyByRow;
+    ImportRowKeys folderByRow;
+    // Where the subjects phase let the rows' families and folders go as it passed them (a job file
+    // with no pictures or backgrounds named): what the summary counts of them, counted before.
+    struct PassedRows {
+        bool counted = false;
+        int used = 0;
+        int folders = 0;
+        int families = 0;
+    };
+    PassedRows passedRows;
     // Rows the user chose to leave out after they were found malformed.
     QSet<int> skippedRows;
 };

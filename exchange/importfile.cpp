@@ -57,48 +57,23 @@ QString Counted(int count, const char* one, const char* many)
 // with how many of them the run made.
 QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders, int newFamilies)
 {
-    // Without a set of a million texts: the rows in the order of their keys' hashes, the texts
-    // compared only within a run of one hash.
-    const auto distinct = [](const QVector<QString>& byRow) {
-        std::vector<std::pair<uint, int>> hashed;
-        for (int r = 0; r < byRow.size(); ++r)
-            if (!byRow[r].isEmpty())
-                hashed.emplace_back(qHash(byRow[r]), r);
-        std::sort(hashed.begin(), hashed.end());
-        int count = 0;
-        std::vector<int> run;
-        for (std::size_t i = 0; i < hashed.size();) {
-            std::size_t end = i + 1;
-            while (end < hashed.size() && hashed[end].first == hashed[i].first)
-                ++end;
-            if (end == i + 1) {
-                ++count;
-            } else {
-                run.clear();
-                for (std::size_t k = i; k < end; ++k)
-                    run.push_back(hashed[k].second);
-                std::sort(run.begin(), run.end(), [&byRow](int a, int b) { return byRow[a] < byRow[b]; });
-                for (std::size_t k = 0; k < run.size(); ++k)
-                    if (k == 0 || byRow[run[k]] != byRow[run[k - 1]])
-                        ++count;
-            }
-            i = end;
-        }
-        return count;
-    };
-    int used = 0;
-    for (int r = 0; r < context.subjectByRow.size(); ++r)
-        if (!context.skippedRows.contains(r) &&
-            (!context.subjectByRow.value(r).isEmpty() || !context.familyByRow.value(r).isEmpty() ||
-             !context.folderByRow.value(r).isEmpty()))
-            ++used;
+    // Where the subjects phase let the rows' families and folders go, it counted them before.
+    const ImportContext::PassedRows& passed = context.passedRows;
+    int used = passed.used;
+    if (!passed.counted)
+        for (int r = 0; r < context.subjectByRow.size(); ++r)
+            if (!context.skippedRows.contains(r) && (!context.subjectByRow.isEmpty(r) || !context.familyByRow.isEmpty(r) ||
+                                                     !context.folderByRow.isEmpty(r)))
+                ++used;
+    const int folders = passed.counted ? passed.folders : context.folderByRow.distinct();
+    const int families = passed.counted ? passed.families : context.familyByRow.distinct();
     const int skipped = context.skippedRows.size();
     return QStringLiteral("Imported %1: %2 (%L3 new), %4 (%L5 new), %6 (%L7 new).\n%8 skipped.")
-        .arg(Counted(used, "row", "rows"), Counted(distinct(context.subjectByRow), "subject", "subjects"))
+        .arg(Counted(used, "row", "rows"), Counted(context.subjectByRow.distinct(), "subject", "subjects"))
         .arg(qMax(0, newSubjects))
-        .arg(Counted(distinct(context.folderByRow), "folder", "folders"))
+        .arg(Counted(folders, "folder", "folders"))
         .arg(qMax(0, newFolders))
-        .arg(Counted(distinct(context.familyByRow), "family", "families"))
+        .arg(Counted(families, "family", "families"))
         .arg(qMax(0, newFamilies))
         .arg(Counted(skipped, "row", "rows"));
 }

@@ -44,11 +44,9 @@ void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int 
 }
 
 // A context made elsewhere than buildContext may not be sized to the rows yet.
-void SetRowKey(QVector<QString>& byRow, int row, const db_id_t& key)
+void SetRowKey(ImportRowKeys& byRow, int row, const db_id_t& key)
 {
-    if (row >= byRow.size())
-        byRow.resize(row + 1);
-    byRow[row] = key.Text();
+    byRow.set(row, key.Text());
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
@@ -487,6 +485,23 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         || context.backgroundColumn != -1)
         table = nullptr;
     context.subjectRowByDigest.reserve(model.rowCount(), table != nullptr);
+    // The rows' families and folders go with the table: the summary's counts of them first.
+    ImportContext::PassedRows& passed = context.passedRows;
+    passed = ImportContext::PassedRows();
+    if (table) {
+        passed.counted = true;
+        passed.folders = context.folderByRow.distinct();
+        passed.families = context.familyByRow.distinct();
+    }
+    // Row r passed for the last time: counted as the summary counts it, and let go.
+    auto pass = [&](int r) {
+        if (!context.skippedRows.contains(r)
+            && (!context.subjectByRow.isEmpty(r) || !context.familyByRow.isEmpty(r) || !context.folderByRow.isEmpty(r)))
+            ++passed.used;
+        table->releaseRowsThrough(r);
+        context.familyByRow.releaseThrough(r);
+        context.folderByRow.releaseThrough(r);
+    };
     // A row's subject digest made again, where 32 bits of an entered row's meet a new one's.
     const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
         return ImportRow(model, row, context).subject().digest();
@@ -538,7 +553,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
 
     for (int r = 0; r < model.rowCount(); ++r) {
         if (table && r > 0)
-            table->releaseRowsThrough(r - 1);
+            pass(r - 1);
         if (progress)
             progress->setValue(r + 1);
         if (context.skippedRows.contains(r))
@@ -613,6 +628,6 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     }
     if (rounds)
         flush();
-    if (table)
-        table->releaseRowsThrough(model.rowCount() - 1);
+    if (table && model.rowCount() > 0)
+        pass(model.rowCount() - 1);
 }

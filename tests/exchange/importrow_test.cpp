@@ -151,3 +151,51 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
         EXPECT_EQ(rows.keepsWholeDigests(), whole);
     }
 }
+
+// The rows' keys answer as a vector of texts would, across their chunks of 4,096 rows: set,
+// grown, let go a whole chunk at a time once its last row is passed (a row after it keeps its
+// key), and the distinct texts counted, repeated ones once.
+TEST(ImportRowKeys, AnswerAsAVectorOfTextsAndLetGoWholeChunks)
+{
+    ImportRowKeys keys;
+    std::vector<QString> reference(10000);
+    keys.resize(10000);
+    EXPECT_EQ(keys.size(), 10000);
+    for (int r = 0; r < 10000; r += 3) {
+        reference[std::size_t(r)] = QStringLiteral("key %1").arg(r % 977);
+        keys.set(r, reference[std::size_t(r)]);
+    }
+    keys.set(10500, QStringLiteral("past the end"));
+    reference.resize(10501);
+    reference[10500] = QStringLiteral("past the end");
+    ASSERT_EQ(keys.size(), 10501);
+    QSet<QString> distinct;
+    for (int r = 0; r < keys.size(); ++r) {
+        ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+        ASSERT_EQ(keys.isEmpty(r), reference[std::size_t(r)].isEmpty()) << r;
+        if (!reference[std::size_t(r)].isEmpty())
+            distinct.insert(reference[std::size_t(r)]);
+    }
+    EXPECT_EQ(keys.distinct(), distinct.size());
+    EXPECT_TRUE(keys.value(-1).isEmpty());
+    EXPECT_TRUE(keys.value(10501).isEmpty());
+    for (const int through : {0, 4094, 4095, 4096, 8190, 8191, 10499}) {
+        SCOPED_TRACE(through);
+        keys.releaseThrough(through);
+        const int kept = (through + 1) / 4096 * 4096;
+        for (int r = 0; r < keys.size(); ++r) {
+            if (r < kept) {
+                ASSERT_TRUE(keys.value(r).isEmpty()) << r;
+                ASSERT_TRUE(keys.isEmpty(r)) << r;
+            } else {
+                ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+            }
+        }
+    }
+    keys.releaseThrough(10500);
+    EXPECT_EQ(keys.distinct(), 0);
+    EXPECT_EQ(keys.size(), 10501);
+    keys.set(3, QStringLiteral("again"));
+    EXPECT_EQ(keys.value(3), QStringLiteral("again"));
+    EXPECT_EQ(keys.distinct(), 1);
+}
