@@ -31,6 +31,8 @@ void ImportDigestRows::reserve(int count, bool whole)
         std::vector<Entry>().swap(m_entries);
         std::vector<Rest>().swap(m_rests);
     }
+    if (m_whole && std::size_t(std::max(count, 0)) > m_rests.size())
+        m_rests.resize(std::size_t(count));
     const std::size_t room = std::size_t(std::max(count, 1)) * 8 / kDigestLoadEighths + 1;
     if (room > m_entries.size())
         rehash(room);
@@ -49,7 +51,7 @@ std::size_t ImportDigestRows::probe(const ImportDigest& digest, const RowDigest&
         const Rest rest = restOf(digest);
         for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
             const Entry& entry = m_entries[i];
-            if (entry.row == -1 || (entry.tag == tag && m_rests[i] == rest))
+            if (entry.row == -1 || (entry.tag == tag && m_rests[std::size_t(entry.row)] == rest))
                 return i;
         }
     }
@@ -76,8 +78,11 @@ void ImportDigestRows::insert(const ImportDigest& digest, int row, const RowDige
     if (entry.row == -1)
         ++m_size;
     entry = Entry{tagOf(digest), row};
-    if (m_whole)
-        m_rests[i] = restOf(digest);
+    if (m_whole) {
+        if (std::size_t(row) >= m_rests.size())
+            m_rests.resize(std::size_t(row) + 1);
+        m_rests[std::size_t(row)] = restOf(digest);
+    }
 }
 
 void ImportDigestRows::clear()
@@ -92,8 +97,6 @@ void ImportDigestRows::rehash(std::size_t room)
     // The entries are distinct digests already: each goes to the first free entry from its home.
     std::vector<Entry> old(room, Entry{0, -1});
     old.swap(m_entries);
-    std::vector<Rest> oldRests(m_whole ? room : 0);
-    oldRests.swap(m_rests);
     for (std::size_t k = 0; k < old.size(); ++k) {
         const Entry& entry = old[k];
         if (entry.row == -1)
@@ -102,8 +105,6 @@ void ImportDigestRows::rehash(std::size_t room)
         while (m_entries[i].row != -1)
             i = i + 1 == m_entries.size() ? 0 : i + 1;
         m_entries[i] = entry;
-        if (m_whole)
-            m_rests[i] = oldRests[k];
     }
 }
 

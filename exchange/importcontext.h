@@ -31,9 +31,10 @@ class ImportDigestRows {
 public:
     // The digest of a row entered before.
     using RowDigest = std::function<ImportDigest(int row)>;
-    // Room for count digests without growing. whole (taken only while empty): each entry keeps the
-    // digest's other 96 bits too (12 bytes more an entry) and no row is read again, for rows whose
-    // cells are let go once passed; digestOfRow is then not called.
+    // Room for count digests (of rows 0 to count - 1) without growing. whole (taken only while
+    // empty): each row entered keeps the digest's other 96 bits too (12 bytes a row, beside the
+    // entries) and no row is read again, for rows whose cells are let go once passed; digestOfRow
+    // is then not called.
     void reserve(int count, bool whole = false);
     bool keepsWholeDigests() const { return m_whole; }
     // The row digest was entered with, or -1.
@@ -70,7 +71,7 @@ private:
     void rehash(std::size_t room);
 
     std::vector<Entry> m_entries;
-    // Beside each entry when whole digests are kept.
+    // By row, when whole digests are kept.
     std::vector<Rest> m_rests;
     bool m_whole = false;
     int m_size = 0;
