@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -372,7 +373,8 @@ TEST_P(CustomerPasswords, AConversionDoesNotWriteOverAPasswordGivenMeanwhile)
 // The open converts every password that is not a hash, as a save of the customer would: also one
 // of spaces only, and one that begins like a hash in other letters or with other accents, or begins
 // so and is none (the server's own comparison, without case and with trailing spaces ignored, took
-// those for empty or hashed and left them in clear).
+// those for empty or hashed and left them in clear), or has a hash's whole outward shape and is
+// none (the server's pattern took any count, salt and digest).
 TEST_P(CustomerPasswords, AnOlderJobsClearPasswordsOfAnyFormAreConverted)
 {
     if (!Database())
@@ -383,24 +385,51 @@ TEST_P(CustomerPasswords, AnOlderJobsClearPasswordsOfAnyFormAreConverted)
         QStringLiteral("$pbkdf2-sha256$not-a-hash"),
         QStringLiteral("$pbkdf2-sh\u00e4256$Secret-2"),
         QStringLiteral("Plain secret "),
+        // The outward shape of a hash, and none: a salt and a digest too short, a count out of
+        // range or not as written, a salt or digest padded or with its unused bits set.
+        QStringLiteral("$pbkdf2-sha256$1$AAAA$BBBB"),
+        QStringLiteral("$pbkdf2-sha256$0$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$10000001$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$01000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZh$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4l"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4"),
+    };
+    // Real hashes, of other counts too, are kept as they are.
+    const QString hashes[] = {
+        HashPassword(QStringLiteral("Kept-1")),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
     };
     int n = 0;
-    for (const QString& password : clear) {
+    const auto insert = [&](const QString& password) {
         ++n;
         m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-" + QByteArray::number(n)
                     + "'," + m_job + ",'Order#" + QByteArray::number(n) + "','Lee','" + password.toUtf8() + "')");
+    };
+    for (const QString& password : clear)
+        insert(password);
+    for (const QString& hash : hashes) {
+        ASSERT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+        insert(hash);
     }
     const QString path = m_document->GetPathName();
     ASSERT_TRUE(m_document->CloseDocument());
+    const std::uint64_t opening = PasswordHashesMade();
     ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(PasswordHashesMade() - opening, std::size(clear)) << "each clear text hashed once, no hash again";
     n = 0;
-    for (const QString& password : clear) {
+    const auto stored = [&] {
         ++n;
+        return Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-" + QByteArray::number(n) + "'");
+    };
+    for (const QString& password : clear) {
         SCOPED_TRACE(password.toStdString());
-        const QString stored = Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-" + QByteArray::number(n) + "'");
-        EXPECT_TRUE(IsPasswordHash(stored)) << "left as it was: " << stored.toStdString();
-        EXPECT_TRUE(VerifyPassword(password, stored));
+        const QString now = stored();
+        EXPECT_TRUE(IsPasswordHash(now)) << "left as it was: " << now.toStdString();
+        EXPECT_TRUE(VerifyPassword(password, now));
     }
+    for (const QString& hash : hashes)
+        EXPECT_EQ(stored(), hash) << "a hash is not hashed again";
     // A hash is left as it is, and the next open hashes nothing.
     const std::uint64_t before = PasswordHashesMade();
     ASSERT_TRUE(m_document->CloseDocument());
