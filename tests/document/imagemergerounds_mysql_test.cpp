@@ -231,6 +231,14 @@ TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
                 data.bitmap = RoundsPicture(16 + i % 7, 12, qRgb(i % 256, (i * 7) % 256, 40));
             }
             data.file = QStringLiteral("/photos/ahead/IMG_%1.JPG").arg(i);
+            if (i == 500) {
+                // Where the third round, read ahead, begins: a linked picture with a cut-out, an
+                // image that goes alone by the single path, which the reading ahead leaves for
+                // after the round in flight.
+                data.file = Path("AheadAlone.png");
+                ASSERT_TRUE(BitmapToQImage(data.bitmap.Get()).save(data.file, "PNG"));
+                data.flags |= CImageSource::Linked;
+            }
             a.InsertImage(ImageTypeIndividual, data, -1);
         }
         const CObjectIDList images = a.GetImages(ImageTypeIndividual);
@@ -238,6 +246,11 @@ TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
             a.MatchImageToSubject(n, subjects[(n - 1) % subjects.size()]);
         a.SetImagePose(images[260], QStringLiteral("2"));
         a.SetImageRotate(images[510], 90);
+        QImage cutOut(16, 12, QImage::Format_ARGB32);
+        cutOut.fill(QColor(10, 200, 30, 128));
+        ASSERT_TRUE(cutOut.save(Path("AheadAlone-cut.png"), "PNG"));
+        a.SetImageAlpha(images[500], BitmapFromQImage(cutOut).Get(), Path("AheadAlone-cut.png"), 0);
+        ASSERT_TRUE(a.HasImageAlpha(images[500]));
         ASSERT_TRUE(a.SaveDocument());
         ASSERT_TRUE(a.CloseDocument());
     }
