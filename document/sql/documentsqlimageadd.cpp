@@ -709,8 +709,10 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
         std::exception_ptr refused;
         const qint64 firstId = Server().TakeDeferredLoad(&refused);
         if (refused) {
-            // A load the server refused by itself: mended as the load read at once is.
-            const auto path = sql::BulkRows::Path(WriteContinuingImageRows(sent, refused));
+            // A load the server refused by itself: mended as the load read at once is. Refused as
+            // the server stopped taking loads, it took no row: the round goes by statements.
+            const bool loadsStopped = !Server().TakesLocalRows();
+            const auto path = sql::BulkRows::Path(WriteContinuingImageRows(sent, loadsStopped ? nullptr : refused));
             const qint64 again = path == sql::BulkRows::LoadData
                                      ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64()
                                      : 0;
