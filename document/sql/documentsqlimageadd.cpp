@@ -176,6 +176,11 @@ bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQ
 
 } // namespace
 
+bool CTheDocumentSQL::FoldedKeyText(const QString& text, QString* folded)
+{
+    return FoldedAsciiText(text, folded);
+}
+
 CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
 {
     return AddImageAt(imageType, -1, source, true);

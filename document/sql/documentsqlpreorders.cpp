@@ -662,6 +662,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             ownerTexts.push_back(ObjectCustomerTexts(one.object));
         }
     std::vector<CObjectID> stored(held.size());
+    const qint64 step = LoadIdStep();
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
@@ -736,10 +737,16 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 insert->BindValue(at + 6, sql::Value(comment), !comment.isEmpty());
             }
             insert->Execute();
-            // The new rows in their order; each is checked against the pre-order it was written for.
-            // Their ids start at the first one and rise, not always one step apart (a server may
-            // give ids interleaved with other sessions'): rows of other objects are passed over.
             const qint64 firstId = Server().GetLastInsertId();
+            // Where the server numbers a statement's rows one after the other, told from the first.
+            if (step > 0 && firstId > 0) {
+                for (int i = 0; i < count; ++i)
+                    ids[first + size_t(i)] = CObjectID::FromNumber(firstId + qint64(i) * step);
+                continue;
+            }
+            // Else the new rows in their order; each is checked against the pre-order it was written
+            // for. Their ids start at the first one and rise, not always one step apart (a server
+            // may give ids interleaved with other sessions'): rows of other objects are passed over.
             auto added = Statements().Prepare("SELECT PreOrderID,SubjectID,FamilyID,FolderID FROM PreOrders WHERE PreOrderID>=? "
                                               "ORDER BY PreOrderID",
                                               1);

@@ -516,9 +516,12 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
                     insert->BindValue(i * 6 + 1, sql::Value(subjects[size_t(i)].record.keyText));
                 insert->Execute();
             });
-        std::vector<QString> keys;
-        ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, ids, keys,
-                        QStringLiteral("The job's new subjects could not be numbered"));
+        std::vector<QString> sentKeys, keys;
+        sentKeys.reserve(subjects.size());
+        for (const WrittenSubject& subject : subjects)
+            sentKeys.push_back(subject.record.keyText);
+        NumberNewRows(Server(), LoadIdStep(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, sentKeys, 64,
+                      ids, keys, QStringLiteral("The job's new subjects could not be numbered"));
 
         // The details rows go together where they name the same columns.
         std::vector<CDetailsSplit> splits;
