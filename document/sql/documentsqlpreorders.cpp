@@ -17,6 +17,7 @@
 #include <functional>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -663,6 +664,45 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         }
     std::vector<CObjectID> stored(held.size());
     const qint64 step = LoadIdStep();
+    // The items name their pre-orders by id and give no answer that is needed: inside the
+    // caller's transaction (which their failure fails) they go out after the pre-orders' own, with
+    // their answer read later, so that the caller's next work goes on while the server takes them;
+    // only where each value is one the columns take, so that a text too long still fails here.
+    const auto fits = [](const QString& text, int characters) {
+        return text.size() <= characters && text.isValidUtf16() && !text.contains(QChar(0));
+    };
+    bool deferItems = Server().TransactionDepth() > 0;
+    for (size_t i = 0; deferItems && i < held.size(); ++i)
+        for (const CPreOrderItem& item : held[i].items)
+            deferItems = deferItems && fits(item.PackageCode, 64) && fits(item.GetOptionsText(), 65535 / 4)
+                         && quint64(item.Copies) <= quint64(std::numeric_limits<std::int32_t>::max());
+    const auto writeItems = [&] {
+        std::vector<std::pair<size_t, int>> items;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
+                items.emplace_back(i, sequence);
+        for (size_t first = 0; first < items.size(); first += kRows) {
+            const int count = int(std::min(items.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
+            text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
+            auto insert = Statements().Prepare(text, count * 5);
+            for (int i = 0; i < count; ++i) {
+                const auto& item = items[first + size_t(i)];
+                const CPreOrderItem& entry = held[item.first].items[item.second];
+                const QString options = entry.GetOptionsText();
+                const int at = i * 5;
+                insert->BindValue(at, sql::Value(ids[item.first].Text()));
+                insert->BindValue(at + 1, sql::Value(std::int16_t(item.second)));
+                insert->BindValue(at + 2, sql::Value(entry.PackageCode));
+                insert->BindValue(at + 3, sql::Value(options), !options.isEmpty());
+                insert->BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
+            }
+            if (deferItems)
+                insert->ExecuteDeferred();
+            else
+                insert->Execute();
+        }
+    };
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
@@ -767,29 +807,11 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
         }
 
-        std::vector<std::pair<size_t, int>> items;
-        for (size_t i = 0; i < held.size(); ++i)
-            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
-                items.emplace_back(i, sequence);
-        for (size_t first = 0; first < items.size(); first += kRows) {
-            const int count = int(std::min(items.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
-            text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
-            auto insert = Statements().Prepare(text, count * 5);
-            for (int i = 0; i < count; ++i) {
-                const auto& item = items[first + size_t(i)];
-                const CPreOrderItem& entry = held[item.first].items[item.second];
-                const QString options = entry.GetOptionsText();
-                const int at = i * 5;
-                insert->BindValue(at, sql::Value(ids[item.first].Text()));
-                insert->BindValue(at + 1, sql::Value(std::int16_t(item.second)));
-                insert->BindValue(at + 2, sql::Value(entry.PackageCode));
-                insert->BindValue(at + 3, sql::Value(options), !options.isEmpty());
-                insert->BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
-            }
-            insert->Execute();
-        }
+        if (!deferItems)
+            writeItems();
     });
+    if (deferItems)
+        writeItems();
     for (size_t i = 0; i < held.size(); ++i)
         EnterPreOrder(held[i].object, held[i].items, stored[i], held[i].set, ids[i], false);
     return ids;

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -745,5 +746,82 @@ TEST_F(MergeRoundsSteppedIds, FamiliesAndPreOrdersHaveTheIdsOfTheirRows)
     EXPECT_EQ(preOrders, kSubjects);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.SubjectKey LIKE 'IDS-S%'"), kSubjects);
 }
+
+} // namespace
+
+namespace {
+
+// A pre-order item or a subject's label that its column refuses (too long) fails the merge in the
+// subjects' phase, as the write at once did, though such rows otherwise go out with their answer
+// read later: no family event is raised before the failure, and the job keeps nothing of it.
+struct RefusedTailCase {
+    const char* name;
+    bool longPackageCode;
+    bool longLabel;
+};
+
+void PrintTo(const RefusedTailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RefusedTailCase kRefusedTailCases[] = {
+    {"PackageCodeTooLong", true, false},
+    {"LabelTooLong", false, true},
+};
+
+class SubjectMergeRoundsRefusedTail : public testenv::DatabaseJobTest,
+                                      public ::testing::WithParamInterface<RefusedTailCase> {};
+
+TEST_P(SubjectMergeRoundsRefusedTail, TheMergeFailsInTheSubjectsPhaseAndLeavesNothing)
+{
+    const RefusedTailCase& c = GetParam();
+    constexpr int kSubjects = 12;
+    const QString path = m_dir.filePath(QStringLiteral("Refused.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const QString name = c.longLabel && i == 5 ? QString(256, QLatin1Char('n')) : QStringLiteral("Kid %1").arg(i);
+            const CObjectID subject = a.CreateSubject(CObjectID(), name, CDetailsValues(), QStringLiteral("REFUSED-%1").arg(i));
+            // Pre-orders only with the long code: their writes after the labels would meet the
+            // labels' failure inside the subjects' phase whether or not the labels went at once.
+            if (!c.longPackageCode)
+                continue;
+            CPreOrderItems items = SubjectRoundsItems("P", 1, 2);
+            if (i == 7)
+                items[1].PackageCode = QString(65, QLatin1Char('p'));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), items, CObjectID(), CObjectID());
+        }
+        const CObjectID family = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family"), CDetailsValues(), QString());
+        a.AddFamilyMember(family, a.GetSubjects().front(), QString());
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused tail"), 0, {}, false));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    SubjectRoundsEvents log;
+    job->Advise(&log);
+    std::string error;
+    try {
+        job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    job->Unadvise(&log);
+    EXPECT_NE(error.find("Data too long"), std::string::npos) << error;
+    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
+    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
+                    "s.SubjectID=p.SubjectID WHERE s.SubjectKey LIKE 'REFUSED-%'"),
+              0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'REFUSED-%'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRoundsRefusedTail, ::testing::ValuesIn(kRefusedTailCases),
+                         [](const ::testing::TestParamInfo<RefusedTailCase>& param) { return std::string(param.param.name); });
 
 } // namespace
