@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <opencv2/core/utility.hpp>
+
 
 #include <algorithm>
 #include <functional>
@@ -107,6 +109,33 @@ TEST(FaceDetectorNetTest, ThreadsDetectingAtOnceGetWhatOneThreadGets)
     for (size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(names[i % names.size()]);
         ExpectTheRuntimesFaces(found[i], runtime.at(names[i % names.size()]));
+    }
+}
+
+// The all-cores detection runs OpenCV's loops one thread each, one by one detection on all of them:
+// the boxes and scores are the same to the last bit either way.
+TEST(FaceDetectorNetTest, TheFacesAreTheSameWhateverTheCountOfOpenCvsThreads)
+{
+    const auto runtime = RuntimeDetections();
+    const auto net = DetectorNetwork();
+    ASSERT_FALSE(runtime.empty());
+    const int before = cv::getNumThreads();
+    for (const auto& entry : runtime) {
+        SCOPED_TRACE(entry.first);
+        const cv::Mat picture = ComparePicture(entry.first);
+        std::vector<std::vector<FaceDetectorBox>> found;
+        for (const int threads : {1, 3, std::max(4, before)}) {
+            cv::setNumThreads(threads);
+            found.push_back(net->Detect(picture, 0.2));
+        }
+        cv::setNumThreads(before);
+        for (size_t k = 1; k < found.size(); ++k) {
+            ASSERT_EQ(found[k].size(), found[0].size());
+            for (size_t i = 0; i < found[0].size(); ++i) {
+                EXPECT_EQ(found[k][i].score, found[0][i].score) << k << " " << i;
+                EXPECT_EQ(found[k][i].box, found[0][i].box) << k << " " << i;
+            }
+        }
     }
 }
 
