@@ -1,6 +1,6 @@
-// SerialBlasLock: the one lock of every call into Debian's single-threaded OpenBLAS from the faces
-// (dlib's matrix products and LAPACK calls in the landmark fit and the chip geometry, the descriptor
-// network's own pass).
+// SerialBlasLock: the one lock of every call into Debian's single-threaded OpenBLAS from the faces:
+// dlib's matrix products and LAPACK calls in the landmark fit, the chip's geometry, the jittered
+// copies and the reading of the second face detector, and the descriptor network's own pass.
 #pragma once
 
 #include <mutex>

@@ -126,9 +126,10 @@ TEST_F(FaceLandmarksTest, EveryPointOfAFrontalFaceIsPlacedInTheFacesOwnOrder)
     }
 }
 
-// The workers of the all-cores detection fit and cut chips side by side, and the descriptor's own pass
-// may run beside them: each gets what one thread alone gets (dlib's matrix products and the own pass
-// go to one single-threaded BLAS, whose work buffers two callers at once could share).
+// The workers of the all-cores detection fit, cut chips and make their second face detectors side by
+// side, and the descriptor's own pass may run beside them: each gets what one thread alone gets
+// (dlib's matrix products and decompositions and the own pass go to one single-threaded BLAS, whose
+// work buffers two callers at once could share).
 TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneThread)
 {
     const auto model = FaceLandmarks68::Shared(FaceLandmarksModelFile());
@@ -140,7 +141,10 @@ TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneT
         cv::Mat chip;
         std::vector<cv::Mat> copies;
         std::vector<float> described;
+        QRect confirmed;
+        double agreement = 0;
     };
+    FaceAgreement agreement;
     std::vector<Face> faces;
     for (const FrontalPhoto& photo : kFrontalPhotos) {
         const QImage image = LandmarkPhoto(photo.name);
@@ -153,10 +157,11 @@ TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneT
         face.chip = FaceLandmarks68::Chip(face.rgb, face.points);
         face.copies = FaceLandmarks68::Jittered(face.chip, 2);
         face.described = descriptor->Describe(face.chip, FaceDescriptorNet::Pass::Own);
+        face.confirmed = agreement.Confirm(face.grey, face.box, &face.agreement);
         faces.push_back(std::move(face));
     }
     constexpr int kThreads = 6, kRounds = 25;
-    std::atomic<int> fits{0}, wrongFits{0}, wrongChips{0}, wrongCopies{0}, wrongDescriptors{0};
+    std::atomic<int> fits{0}, wrongFits{0}, wrongChips{0}, wrongCopies{0}, wrongDescriptors{0}, wrongAgreements{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
@@ -167,6 +172,15 @@ TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneT
                     if (t == 0) {
                         wrongDescriptors += descriptor->Describe(face.chip, FaceDescriptorNet::Pass::Own) != face.described;
                         continue;
+                    }
+                    // Now and then a second face detector made afresh on this thread (its reading
+                    // decomposes its filters through the same BLAS).
+                    if (round % 8 == 0 && i == 0) {
+                        FaceAgreement fresh;
+                        for (const Face& other : faces) {
+                            double score = 0;
+                            wrongAgreements += fresh.Confirm(other.grey, other.box, &score) != other.confirmed || score != other.agreement;
+                        }
                     }
                     ++fits;
                     wrongFits += model->Fit(face.grey, face.box) != face.points;
@@ -183,6 +197,7 @@ TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneT
     EXPECT_EQ(wrongChips.load(), 0);
     EXPECT_EQ(wrongCopies.load(), 0);
     EXPECT_EQ(wrongDescriptors.load(), 0);
+    EXPECT_EQ(wrongAgreements.load(), 0);
 }
 
 TEST_F(FaceLandmarksTest, TheEyeCentresForTheAlignmentAreTheRecordsEyePoints)
