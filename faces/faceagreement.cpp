@@ -1,6 +1,8 @@
 // The second face detector: dlib's frontal face detector run on the surroundings of one box.
 #include "faces/faceagreement.h"
 
+#include "faces/serialblas.h"
+
 #include <dlib/image_processing/frontal_face_detector.h>
 #include <dlib/opencv/cv_image.h>
 
@@ -39,6 +41,8 @@ struct FaceAgreement::Private {
         for (auto& d : detectors)
             if (d.first == thread)
                 return *d.second;
+        // Reading the detector builds its filters by singular value decompositions through BLAS.
+        const std::lock_guard<std::mutex> blas(SerialBlasLock());
         detectors.emplace_back(thread, std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector()));
         return *detectors.back().second;
     }

@@ -9,6 +9,7 @@
 
 #include "core/programlayout.h"
 
+#include "faces/serialblas.h"
 #include "faces/sharedmodel.h"
 #include "faces/tfjsweights.h"
 
@@ -359,10 +360,9 @@ std::vector<float> FaceDescriptorNet::Describe(const cv::Mat& rgbChip, Pass pass
         m_layers->idle.push_back(std::move(net));
         return values;
     }
-    // Debian's single-threaded OpenBLAS keeps its work buffers without a lock: two callers at once
-    // spoil each other's products (FaceDescriptorNetTest saw it), so the own pass runs one at a time.
-    static std::mutex blasLock;
-    const std::lock_guard<std::mutex> guard(blasLock);
+    // The own pass runs one at a time in the process, and never beside another BLAS caller of the faces
+    // (FaceDescriptorNetTest and FaceLandmarksTest saw products spoilt so).
+    const std::lock_guard<std::mutex> guard(SerialBlasLock());
     Tensor x;
     x.h = x.w = kChipSide;
     x.c = 3;

@@ -113,7 +113,8 @@ cv::Rect BestIn(cv::CascadeClassifier& cascade, const cv::Mat& picture, const cv
         return cv::Rect();
     std::vector<cv::Rect> found;
     std::vector<int> counts;
-    cascade.detectMultiScale(picture(inside), found, counts, 1.1, minNeighbours, 0, cv::Size(minSide, minSide));
+    // Of equal counts the first in one fixed order, the same on every run.
+    CascadeInOneOrder(cascade, picture(inside), minNeighbours, minSide, found, counts);
     cv::Rect best;
     for (size_t i = 0; i < found.size(); ++i)
         if (counts[i] > neighbours) {

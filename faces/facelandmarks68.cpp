@@ -2,6 +2,7 @@
 #include "faces/facelandmarks68.h"
 
 #include "faces/faceengine.h"
+#include "faces/serialblas.h"
 #include "faces/sharedmodel.h"
 
 #include <QFileInfo>
@@ -93,6 +94,8 @@ FaceLandmarks68::Points FaceLandmarks68::Fit(const cv::Mat& grey, const QRect& b
         throw std::invalid_argument("the landmark model wants a grey 8-bit picture");
     const dlib::cv_image<unsigned char> picture(grey);
     const dlib::rectangle area(box.left(), box.top(), box.right(), box.bottom());
+    // The predictor's feature geometry takes a pseudo-inverse through BLAS at each of its steps.
+    const std::lock_guard<std::mutex> guard(SerialBlasLock());
     const dlib::full_object_detection shape = d->predictor(picture, area);
     Points points;
     for (int i = 0; i < PointCount; ++i)
@@ -146,6 +149,8 @@ cv::Mat FaceLandmarks68::Chip(const cv::Mat& rgb, const Points& points)
     }
     const dlib::full_object_detection shape(
         dlib::rectangle(std::lround(left), std::lround(top), std::lround(right), std::lround(bottom)), parts);
+    // The chip's geometry (a similarity fitted to the points, its mapping) goes through BLAS.
+    const std::lock_guard<std::mutex> guard(SerialBlasLock());
     dlib::chip_details details = dlib::get_face_chip_details(shape, kChipSide, 0.25);
     // Where the chip reaches past the picture, the picture's edge pixels are repeated there (as the
     // detection's margin does) rather than dlib's black: a face that fills its picture keeps a chip
@@ -185,6 +190,8 @@ std::vector<cv::Mat> FaceLandmarks68::Jittered(const cv::Mat& rgbChip, int copie
             chip(y, x) = dlib::rgb_pixel(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
     }
     dlib::rand draws;
+    // Each copy's chip mapping goes through BLAS.
+    const std::lock_guard<std::mutex> guard(SerialBlasLock());
     std::vector<cv::Mat> out;
     out.reserve(size_t(std::max(0, copies)));
     for (int i = 0; i < copies; ++i) {

@@ -12,8 +12,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <opencv2/core/utility.hpp>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -63,19 +61,6 @@ struct Work {
     int type = 0;
 };
 
-// OpenCV's own parallel loops (the cascades', the dnn's) one thread each while the pictures run side
-// by side: else every worker's loops share OpenCV's pool and the pictures wait for each other.
-class OpenCvThreads {
-public:
-    OpenCvThreads() : m_before(cv::getNumThreads()) { cv::setNumThreads(1); }
-    ~OpenCvThreads() { cv::setNumThreads(m_before); }
-    OpenCvThreads(const OpenCvThreads&) = delete;
-    OpenCvThreads& operator=(const OpenCvThreads&) = delete;
-
-private:
-    int m_before;
-};
-
 // The face service of a worker thread, made on its first picture (tried again on the next when it
 // could not be made); it lives as long as the thread.
 Faces* WorkerService()
@@ -121,7 +106,10 @@ bool DetectOnWorkers(CTheDocument& document, const QList<FacesToDetect>& pending
     if (pending.isEmpty())
         return true;
 
-    const OpenCvThreads oneEach;
+    // OpenCV's thread count is left as it is: its dnn layers cut their work by that count, and the sums
+    // of a cut differ in the last bits from another cut's, so detecting with another count would give
+    // other templates than one by one. Side by side, OpenCV runs one parallel loop at a time in the
+    // process and the loops of the other workers each on its own thread.
     QThreadPool& pool = Workers();
     const int workers = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
     if (pool.maxThreadCount() < workers)

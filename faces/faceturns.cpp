@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <tuple>
 
 
 namespace {
@@ -48,6 +50,26 @@ bool Inside(const cv::Point2d& p, const cv::Mat& picture)
 
 } // namespace
 
+void CascadeInOneOrder(cv::CascadeClassifier& cascade, const cv::Mat& picture, int minNeighbours, int minSide,
+                       std::vector<cv::Rect>& boxes, std::vector<int>& neighbours)
+{
+    std::vector<cv::Rect> found;
+    std::vector<int> counts;
+    cascade.detectMultiScale(picture, found, counts, 1.1, minNeighbours, 0, cv::Size(minSide, minSide));
+    std::vector<size_t> order(found.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const cv::Rect &l = found[a], &r = found[b];
+        return std::tie(l.y, l.x, l.width, l.height, counts[a]) < std::tie(r.y, r.x, r.width, r.height, counts[b]);
+    });
+    boxes.clear();
+    neighbours.clear();
+    for (const size_t i : order) {
+        boxes.push_back(found[i]);
+        neighbours.push_back(counts[i]);
+    }
+}
+
 std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const cv::Mat& picture, const std::vector<double>& angles,
                                           int smallest, double marginShare)
 {
@@ -57,7 +79,7 @@ std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const 
         const cv::Mat turned = TurnedCanvas(picture, angle, marginShare, back);
         std::vector<cv::Rect> boxes;
         std::vector<int> neighbours;
-        cascade.detectMultiScale(turned, boxes, neighbours, 1.1, 3, 0, cv::Size(smallest, smallest));
+        CascadeInOneOrder(cascade, turned, 3, smallest, boxes, neighbours);
         for (size_t i = 0; i < boxes.size(); ++i) {
             const cv::Rect& r = boxes[i];
             TurnedDetection d;

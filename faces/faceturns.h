@@ -26,9 +26,16 @@ struct TurnedDetection {
     double score = 0;
 };
 
+// The cascade's detections on picture (scale step 1.1, at least minSide pixels) with their counts of
+// neighbouring windows, top to bottom, then left to right, then smaller first: OpenCV gives them in
+// the order its parallel stripes finish, the same boxes in another order from run to run, and a tie
+// of counts must be broken the same way every time.
+void CascadeInOneOrder(cv::CascadeClassifier& cascade, const cv::Mat& picture, int minNeighbours, int minSide,
+                       std::vector<cv::Rect>& boxes, std::vector<int>& neighbours);
+
 // The cascade on picture turned by each of angles (0 the picture upright), on a canvas that holds
 // the whole turned picture and a margin of marginShare of its shorter side about it (its own edge
-// pixels repeated); strongest first, equal counts in the order found.
+// pixels repeated); strongest first, equal counts in the turns' order, then as CascadeInOneOrder.
 std::vector<TurnedDetection> DetectTurned(cv::CascadeClassifier& cascade, const cv::Mat& picture, const std::vector<double>& angles,
                                           int smallest, double marginShare);
 

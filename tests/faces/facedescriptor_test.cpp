@@ -142,13 +142,13 @@ TEST(FaceDescriptorNetTest, ThreadsDescribingAtOnceGetWhatOneThreadGets)
 {
     const auto net = Network();
     std::vector<cv::Mat> chips;
-    std::vector<std::vector<float>> alone;
-    for (const auto& [name, values] : RuntimeDescriptors()) {
+    for (const auto& [name, values] : RuntimeDescriptors())
         chips.push_back(RgbOf(QImage(ChipFolder() + QLatin1Char('/') + name + QStringLiteral(".png"))));
-        alone.push_back(net->Describe(chips.back()));
-    }
     ASSERT_EQ(chips.size(), 7u);
     for (const auto pass : {FaceDescriptorNet::Pass::OpenCvDnn, FaceDescriptorNet::Pass::Own}) {
+        std::vector<std::vector<float>> alone;
+        for (const cv::Mat& chip : chips)
+            alone.push_back(net->Describe(chip, pass));
         std::vector<std::vector<std::vector<float>>> got(4);
         std::vector<std::thread> threads;
         for (size_t t = 0; t < got.size(); ++t)
@@ -160,8 +160,9 @@ TEST(FaceDescriptorNetTest, ThreadsDescribingAtOnceGetWhatOneThreadGets)
             t.join();
         for (size_t t = 0; t < got.size(); ++t)
             for (size_t i = 0; i < chips.size(); ++i)
-                for (size_t k = 0; k < alone[0].size(); ++k)
-                    ASSERT_NEAR(got[t][i][k], alone[(i + t) % chips.size()][k], 1e-5) << int(pass) << " " << t << " " << i;
+                // To the last bit: OpenCV's layers cut their work by its thread count alone, whether a
+                // loop runs on its pool or (beside another) on the caller's thread.
+                ASSERT_EQ(got[t][i], alone[(i + t) % chips.size()]) << int(pass) << " " << t << " " << i;
     }
 }
 

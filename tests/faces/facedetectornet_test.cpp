@@ -15,6 +15,9 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
 
 #include <algorithm>
 #include <functional>
@@ -108,6 +111,78 @@ TEST(FaceDetectorNetTest, ThreadsDetectingAtOnceGetWhatOneThreadGets)
         SCOPED_TRACE(names[i % names.size()]);
         ExpectTheRuntimesFaces(found[i], runtime.at(names[i % names.size()]));
     }
+}
+
+// The all-cores detection runs OpenCV's loops one thread each, one by one detection on all of them:
+// the boxes and scores are the same to the last bit either way.
+TEST(FaceDetectorNetTest, TheFacesAreTheSameWhateverTheCountOfOpenCvsThreads)
+{
+    const auto runtime = RuntimeDetections();
+    const auto net = DetectorNetwork();
+    ASSERT_FALSE(runtime.empty());
+    const int before = cv::getNumThreads();
+    for (const auto& entry : runtime) {
+        SCOPED_TRACE(entry.first);
+        const cv::Mat picture = ComparePicture(entry.first);
+        std::vector<std::vector<FaceDetectorBox>> found;
+        for (const int threads : {1, 3, std::max(4, before)}) {
+            cv::setNumThreads(threads);
+            found.push_back(net->Detect(picture, 0.2));
+        }
+        cv::setNumThreads(before);
+        for (size_t k = 1; k < found.size(); ++k) {
+            ASSERT_EQ(found[k].size(), found[0].size());
+            for (size_t i = 0; i < found[0].size(); ++i) {
+                EXPECT_EQ(found[k][i].score, found[0][i].score) << k << " " << i;
+                EXPECT_EQ(found[k][i].box, found[0][i].box) << k << " " << i;
+            }
+        }
+    }
+}
+
+// OpenCV's cascade gives the same boxes in the order its parallel stripes finish (on the labelled
+// photographs at 15 threads about four calls in nine came out in another order); the engine takes them
+// in one order, so that a tie of neighbour counts is broken the same way on every run.
+TEST(FaceCascadeOrder, TheCascadesDetectionsComeInOneOrderOnEveryRun)
+{
+    cv::CascadeClassifier eye, face;
+    ASSERT_TRUE(eye.load((FaceEngineDataFolder() + QStringLiteral("/haarcascades/haarcascade_eye.xml")).toStdString()));
+    ASSERT_TRUE(face.load((FaceEngineDataFolder() + QStringLiteral("/haarcascades/haarcascade_frontalface_alt2.xml")).toStdString()));
+    const int before = cv::getNumThreads();
+    cv::setNumThreads(std::max(4, before));
+    int ties = 0;
+    for (const char* name : {"hal-1", "other-1", "roxanne-1", "basketball-1"}) {
+        SCOPED_TRACE(name);
+        const QImage image = QImage(testenv::DataPath(QStringLiteral("faces/set/") + QLatin1String(name) + QStringLiteral(".jpg")))
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull());
+        cv::Mat grey(image.height(), image.width(), CV_8UC1);
+        for (int y = 0; y < image.height(); ++y)
+            std::copy_n(image.constScanLine(y), image.width(), grey.ptr<unsigned char>(y));
+        cv::equalizeHist(grey, grey);
+        for (cv::CascadeClassifier* cascade : {&eye, &face}) {
+            std::vector<cv::Rect> first, boxes, plain;
+            std::vector<int> firstCounts, counts, plainCounts;
+            CascadeInOneOrder(*cascade, grey, 1, 12, first, firstCounts);
+            for (size_t i = 0; i < firstCounts.size(); ++i)
+                for (size_t j = i + 1; j < firstCounts.size(); ++j)
+                    ties += firstCounts[i] == firstCounts[j];
+            for (size_t i = 1; i < first.size(); ++i)
+                EXPECT_LE(first[i - 1].y, first[i].y);
+            for (int run = 0; run < 6; ++run) {
+                CascadeInOneOrder(*cascade, grey, 1, 12, boxes, counts);
+                EXPECT_EQ(boxes, first) << run;
+                EXPECT_EQ(counts, firstCounts) << run;
+            }
+            // The same boxes as the cascade's own, only in that order.
+            cascade->detectMultiScale(grey, plain, plainCounts, 1.1, 1, 0, cv::Size(12, 12));
+            EXPECT_EQ(plain.size(), first.size());
+            for (const cv::Rect& r : plain)
+                EXPECT_NE(std::find(first.begin(), first.end(), r), first.end());
+        }
+    }
+    cv::setNumThreads(before);
+    EXPECT_GT(ties, 0) << "the photographs give equal counts to break";
 }
 
 TEST(FaceDetectorNetTest, AnEmptyPictureHasNoFaceAndAnotherKindIsRefused)

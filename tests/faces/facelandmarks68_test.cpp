@@ -1,8 +1,10 @@
 // The 68-point landmark model and the false-face guard on real photographs (tests/data/faces/ORIGIN):
 // every record point of a frontal face placed, in the face's own order, with a finite head top and
 // head box; the eye centres the alignment takes; the faces found at the 30- and 50-pixel limits
-// with the guard; and a landmark model file that is missing or no model naming its package.
+// with the guard; fits, chips and jittered copies on several threads at once the same as on one; and
+// a landmark model file that is missing or no model naming its package.
 #include "faces/faceagreement.h"
+#include "faces/facedescriptornet.h"
 #include "faces/faceengine.h"
 #include "faces/facelandmarks68.h"
 #include "faces/facesaccess.h"
@@ -15,8 +17,10 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -120,6 +124,80 @@ TEST_F(FaceLandmarksTest, EveryPointOfAFrontalFaceIsPlacedInTheFacesOwnOrder)
         EXPECT_LT(box.x - box.width / 2, face.captureX + x(12));
         EXPECT_GT(box.x + box.width / 2, face.captureX + x(13));
     }
+}
+
+// The workers of the all-cores detection fit, cut chips and make their second face detectors side by
+// side, and the descriptor's own pass may run beside them: each gets what one thread alone gets
+// (dlib's matrix products and decompositions and the own pass go to one single-threaded BLAS, whose
+// work buffers two callers at once could share).
+TEST_F(FaceLandmarksTest, FitsChipsAndCopiesOnSeveralThreadsAtOnceAreThoseOfOneThread)
+{
+    const auto model = FaceLandmarks68::Shared(FaceLandmarksModelFile());
+    const auto descriptor = FaceDescriptorNet::Shared(FaceRecognitionModelFolder());
+    struct Face {
+        cv::Mat grey, rgb;
+        QRect box;
+        FaceLandmarks68::Points points;
+        cv::Mat chip;
+        std::vector<cv::Mat> copies;
+        std::vector<float> described;
+        QRect confirmed;
+        double agreement = 0;
+    };
+    FaceAgreement agreement;
+    std::vector<Face> faces;
+    for (const FrontalPhoto& photo : kFrontalPhotos) {
+        const QImage image = LandmarkPhoto(photo.name);
+        std::vector<unsigned char> packed = LandmarkPackedRgb(image);
+        Face face;
+        face.rgb = cv::Mat(image.height(), image.width(), CV_8UC3, packed.data()).clone();
+        face.grey = LandmarkGrey(image);
+        face.box = photo.head;
+        face.points = model->Fit(face.grey, face.box);
+        face.chip = FaceLandmarks68::Chip(face.rgb, face.points);
+        face.copies = FaceLandmarks68::Jittered(face.chip, 2);
+        face.described = descriptor->Describe(face.chip, FaceDescriptorNet::Pass::Own);
+        face.confirmed = agreement.Confirm(face.grey, face.box, &face.agreement);
+        faces.push_back(std::move(face));
+    }
+    constexpr int kThreads = 6, kRounds = 25;
+    std::atomic<int> fits{0}, wrongFits{0}, wrongChips{0}, wrongCopies{0}, wrongDescriptors{0}, wrongAgreements{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (size_t i = 0; i < faces.size(); ++i) {
+                    const Face& face = faces[(i + size_t(t)) % faces.size()];
+                    // One thread describes with the own pass while the others fit and cut.
+                    if (t == 0) {
+                        wrongDescriptors += descriptor->Describe(face.chip, FaceDescriptorNet::Pass::Own) != face.described;
+                        continue;
+                    }
+                    // Now and then a second face detector made afresh on this thread (its reading
+                    // decomposes its filters through the same BLAS).
+                    if (round % 8 == 0 && i == 0) {
+                        FaceAgreement fresh;
+                        for (const Face& other : faces) {
+                            double score = 0;
+                            wrongAgreements += fresh.Confirm(other.grey, other.box, &score) != other.confirmed || score != other.agreement;
+                        }
+                    }
+                    ++fits;
+                    wrongFits += model->Fit(face.grey, face.box) != face.points;
+                    wrongChips += cv::norm(FaceLandmarks68::Chip(face.rgb, face.points), face.chip, cv::NORM_INF) != 0.0;
+                    const std::vector<cv::Mat> copies = FaceLandmarks68::Jittered(face.chip, 2);
+                    for (size_t k = 0; k < copies.size(); ++k)
+                        wrongCopies += cv::norm(copies[k], face.copies[k], cv::NORM_INF) != 0.0;
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(fits.load(), (kThreads - 1) * kRounds * int(faces.size()));
+    EXPECT_EQ(wrongFits.load(), 0);
+    EXPECT_EQ(wrongChips.load(), 0);
+    EXPECT_EQ(wrongCopies.load(), 0);
+    EXPECT_EQ(wrongDescriptors.load(), 0);
+    EXPECT_EQ(wrongAgreements.load(), 0);
 }
 
 TEST_F(FaceLandmarksTest, TheEyeCentresForTheAlignmentAreTheRecordsEyePoints)

@@ -93,9 +93,19 @@ void ExpectSameFaces(const ImageFaces& got, const ImageFaces& expected)
         EXPECT_EQ(got[i].captureX, expected[i].captureX);
         EXPECT_EQ(got[i].captureY, expected[i].captureY);
         EXPECT_EQ(got[i].captureWidth, expected[i].captureWidth);
+        EXPECT_EQ(got[i].captureHeight, expected[i].captureHeight);
         EXPECT_EQ(got[i].landmarks, expected[i].landmarks);
-        EXPECT_LT(FaceRecognizer::Distance(FaceRecognizer::Load(got[i].templateValue), FaceRecognizer::Load(expected[i].templateValue)),
-                  1e-4);
+        EXPECT_EQ(got[i].pitch, expected[i].pitch);
+        EXPECT_EQ(got[i].yaw, expected[i].yaw);
+        EXPECT_EQ(got[i].roll, expected[i].roll);
+        EXPECT_EQ(got[i].leftEye.flag, expected[i].leftEye.flag);
+        EXPECT_EQ(got[i].leftEye.magnitude, expected[i].leftEye.magnitude);
+        EXPECT_EQ(got[i].rightEye.flag, expected[i].rightEye.flag);
+        EXPECT_EQ(got[i].rightEye.magnitude, expected[i].rightEye.magnitude);
+        // The template to the last bit, not merely near.
+        EXPECT_EQ(got[i].templateValue, expected[i].templateValue);
+        EXPECT_EQ(FaceRecognizer::Distance(FaceRecognizer::Load(got[i].templateValue), FaceRecognizer::Load(expected[i].templateValue)),
+                  0.0);
     }
 }
 
