@@ -11,7 +11,7 @@ namespace {
 
 // A block is split in two when it passes this many pairs: an insertion moves at most this many.
 constexpr std::size_t kBlockPairs = 256;
-constexpr std::size_t kBlockGrowth = 32;
+constexpr std::size_t kBlockGrowth = CLinkIndex::kBlockGrowth;
 constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameText(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
@@ -468,6 +468,9 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     upper.reserve(std::min(kBlockPairs + 1, block.size() - half + kBlockGrowth));
     std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));
     block.erase(block.begin() + std::ptrdiff_t(half), block.end());
+    // The lower half in room of its own size too: the array the insertion grew has room for a
+    // whole block, which the pairs of random keys (new records' keys) seldom fill again.
+    FitRoom(block);
     m_lastWords[b] = LastWord(b);
     m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
     m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
@@ -478,6 +481,24 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
 
 std::uint64_t CLinkIndex::LastWord(std::size_t block) const { return CLinkKeyNumbers::Word(m_blocks[block].back().first.Number()); }
 
+void CLinkIndex::FitRoom(std::vector<Entry>& block)
+{
+    if (block.capacity() <= block.size() + 2 * kBlockGrowth)
+        return;
+    std::vector<Entry> fitted;
+    fitted.reserve(block.size() + kBlockGrowth);
+    fitted.assign(block.begin(), block.end());
+    block.swap(fitted);
+}
+
+std::size_t CLinkIndex::CapacityPairs() const
+{
+    std::size_t room = 0;
+    for (const auto& block : m_blocks)
+        room += block.capacity();
+    return room;
+}
+
 CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
 {
     const std::size_t b = it.m_block;
@@ -485,6 +506,12 @@ CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
     const Entry gone = block[it.m_place];
     block.erase(block.begin() + std::ptrdiff_t(it.m_place));
     CLinkKeyNumbers::ReleasePairs(&gone, &gone + 1);
+    // A block that removals thinned gives back its room (blocks are not merged).
+    try {
+        FitRoom(block);
+    } catch (const std::bad_alloc&) {
+        // Kept as it is: the pairs are all there.
+    }
     --m_size;
     if (block.empty()) {
         m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));

@@ -147,8 +147,12 @@ public:
     ~CLinkIndex();
 
     std::size_t size() const { return m_size; }
-    // How many blocks hold the pairs (each holds at most 256).
+    // How many blocks hold the pairs (each holds at most 256), and how many pairs they have room
+    // for (a block a few more than it holds).
     std::size_t BlockCount() const { return m_blocks.size(); }
+    std::size_t CapacityPairs() const;
+    // A block's room grows by this many pairs at a time.
+    static constexpr std::size_t kBlockGrowth = 16;
     bool empty() const { return m_size == 0; }
     const_iterator begin() const { return const_iterator(&m_blocks, 0, 0); }
     const_iterator end() const { return const_iterator(&m_blocks, m_blocks.size(), 0); }
@@ -188,6 +192,8 @@ private:
     static bool KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CObjectID& key, const Entry& entry);
     template <class Left> const_iterator PartitionPoint(std::uint64_t word, const Left& left) const;
     std::uint64_t LastWord(std::size_t block) const;
+    // Makes a block's room its pairs and a growth's more, where it has much more.
+    static void FitRoom(std::vector<Entry>& block);
     void ReleaseAll();
 
     std::vector<std::vector<Entry>> m_blocks;

@@ -183,6 +183,87 @@ TEST(LinkIndex, RandomKeysKeepTheirBlocksAtLeastHalfFull)
     EXPECT_LE(index.BlockCount(), std::size_t(50000) / 128 + 1);
 }
 
+// A block's room is its pairs and a few more whatever made it: pairs of random keys (halves of
+// split blocks), runs growing at their ends, most pairs removed at random, a long run of one key
+// thinned while it is walked, a table emptied and filled again; the pairs stay a multimap's.
+TEST(LinkIndex, BlocksHoldRoomForAFewPairsMoreThanTheyHold)
+{
+    struct Case {
+        const char* name;
+        int keys; // 0: random keys
+        int pairs;
+        int removeInTen; // of each ten pairs, how many removed at random afterwards
+        bool thinWhileWalking;
+        bool emptyAndRefill;
+    };
+    const Case cases[] = {
+        {"random keys", 0, 50000, 0, false, false},
+        {"runs at their ends", 10, 40000, 0, false, false},
+        {"random keys, most removed", 0, 30000, 9, false, false},
+        {"one key's long run thinned while walked", 1, 8000, 0, true, false},
+        {"emptied and filled again", 0, 20000, 10, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkIndex index;
+        Reference reference;
+        std::mt19937 random(std::uint32_t(c.pairs + c.keys));
+        std::vector<CObjectID> parents;
+        for (int k = 0; k < c.keys; ++k)
+            parents.emplace_back(QStringLiteral("P%1").arg(k));
+        auto fill = [&] {
+            for (int i = 0; i < c.pairs; ++i) {
+                const CObjectID key = c.keys ? parents[std::size_t(i % c.keys)] : CObjectID(QString::number(random(), 36));
+                const CObjectID value(QString::number(i));
+                index.insert(key, value);
+                reference.emplace(key, value);
+            }
+        };
+        auto roomIsFitted = [&] {
+            EXPECT_LE(index.CapacityPairs(), index.size() + index.BlockCount() * 2 * CLinkIndex::kBlockGrowth);
+        };
+        fill();
+        roomIsFitted();
+        // Each removal the first pair of a key that has one (a key a pair put in).
+        std::vector<CObjectID> held;
+        for (const auto& entry : reference)
+            held.push_back(entry.first);
+        for (int n = int(reference.size()) * c.removeInTen / 10; n > 0; --n) {
+            const std::size_t at = random() % held.size();
+            const CObjectID key = held[at];
+            held[at] = held.back();
+            held.pop_back();
+            const auto it = index.find(key);
+            ASSERT_NE(it, index.end());
+            ASSERT_EQ(it->second.Text(), reference.lower_bound(key)->second.Text());
+            index.erase(it);
+            reference.erase(reference.lower_bound(key));
+        }
+        if (c.thinWhileWalking) {
+            auto it = index.begin();
+            auto ref = reference.begin();
+            for (bool drop = true; it != index.end(); drop = !drop) {
+                if (drop) {
+                    it = index.erase(it);
+                    ref = reference.erase(ref);
+                } else {
+                    ++it;
+                    ++ref;
+                }
+            }
+        }
+        ASSERT_EQ(Pairs(index), Pairs(reference));
+        roomIsFitted();
+        if (c.emptyAndRefill) {
+            EXPECT_TRUE(index.empty());
+            EXPECT_EQ(index.BlockCount(), 0u);
+            fill();
+            ASSERT_EQ(Pairs(index), Pairs(reference));
+            roomIsFitted();
+        }
+    }
+}
+
 // What erase returns is the pair that followed, also across the end of a block.
 TEST(LinkIndex, EraseGivesThePairThatFollowed)
 {
