@@ -308,10 +308,86 @@ bool CLinkIndex::KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CO
     return ObjectIDOrder()(key, CObjectID(text));
 }
 
+namespace {
+
+// A block of one key's pairs holds at most this many (4 KB of numbers); a split's half of one key
+// becomes such a block from this many pairs.
+constexpr std::size_t kOneKeyPairs = 1024;
+constexpr std::size_t kOneKeyAtLeast = 64;
+
+// A vector's room made its elements and a growth's more, where it has much more (nothing on a
+// failed allocation: the elements are all there).
+template <class Vector> void FitVector(Vector& v)
+{
+    if (v.capacity() <= v.size() + 2 * kBlockGrowth)
+        return;
+    try {
+        Vector fitted;
+        fitted.reserve(v.size() + kBlockGrowth);
+        fitted.assign(v.begin(), v.end());
+        v.swap(fitted);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Room for one more element, grown by a few at a time up to limit and one: a block split in
+// halves would otherwise keep room for twice the pairs it holds.
+template <class Vector> void GrowVector(Vector& v, std::size_t limit)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::min(limit + 1, v.size() + kBlockGrowth));
+}
+
+} // namespace
+
+void CLinkKeyNumbers::AddKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count)
+{
+    if (!count)
+        return;
+    Lock();
+    SlotOf(first).refs += std::uint32_t(count);
+    for (std::size_t i = 0; i < count; ++i)
+        LockedAddRef(seconds[i]);
+    Unlock();
+}
+
+void CLinkKeyNumbers::ReleaseKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count)
+{
+    if (!count)
+        return;
+    Lock();
+    // Each pair holds one count of the key: all but the last go at once (the key stays held).
+    SlotOf(first).refs -= std::uint32_t(count - 1);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&SlotOf(seconds[i + kAhead]));
+        LockedRelease(seconds[i]);
+    }
+    LockedRelease(first);
+    Unlock();
+}
+
+void CLinkIndex::AddRefs(const Block& block)
+{
+    if (block.oneKey)
+        CLinkKeyNumbers::AddKeyRun(block.head.first.Number(), block.seconds.data(), block.seconds.size());
+    else
+        CLinkKeyNumbers::AddPairs(block.pairs.begin(), block.pairs.end());
+}
+
+void CLinkIndex::ReleaseRefs(const Block& block)
+{
+    if (block.oneKey)
+        CLinkKeyNumbers::ReleaseKeyRun(block.head.first.Number(), block.seconds.data(), block.seconds.size());
+    else
+        CLinkKeyNumbers::ReleasePairs(block.pairs.begin(), block.pairs.end());
+}
+
 CLinkIndex::CLinkIndex(const CLinkIndex& other) : m_blocks(other.m_blocks), m_lastWords(other.m_lastWords), m_size(other.m_size)
 {
-    for (const auto& block : m_blocks)
-        CLinkKeyNumbers::AddPairs(block.begin(), block.end());
+    for (const Block& block : m_blocks)
+        AddRefs(block);
 }
 
 CLinkIndex::CLinkIndex(CLinkIndex&& other) noexcept
@@ -349,8 +425,8 @@ CLinkIndex::~CLinkIndex() { ReleaseAll(); }
 
 void CLinkIndex::ReleaseAll()
 {
-    for (const auto& block : m_blocks)
-        CLinkKeyNumbers::ReleasePairs(block.begin(), block.end());
+    for (const Block& block : m_blocks)
+        ReleaseRefs(block);
 }
 
 void CLinkIndex::clear()
@@ -371,16 +447,19 @@ CLinkIndex::const_iterator CLinkIndex::PartitionPoint(std::uint64_t word, const 
     std::size_t lo = 0, hi = m_blocks.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (m_lastWords[mid] != word ? m_lastWords[mid] < word : left(m_blocks[mid].back()))
+        if (m_lastWords[mid] != word ? m_lastWords[mid] < word : left(m_blocks[mid].Last()))
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo == m_blocks.size())
         return end();
-    const std::vector<Entry>& block = m_blocks[lo];
-    const auto at = std::partition_point(block.begin(), block.end(), left);
-    return const_iterator(&m_blocks, lo, std::size_t(at - block.begin()));
+    const Block& block = m_blocks[lo];
+    // The first block whose last pair is not left of the bound: in a block of one key, none is.
+    if (block.oneKey)
+        return const_iterator(&m_blocks, lo, 0);
+    const auto at = std::partition_point(block.pairs.begin(), block.pairs.end(), left);
+    return const_iterator(&m_blocks, lo, std::size_t(at - block.pairs.begin()));
 }
 
 CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
@@ -400,9 +479,11 @@ CLinkIndex::const_iterator CLinkIndex::upper_bound(const CObjectID& key) const
 bool CLinkIndex::IsKeyAt(const_iterator it, const CObjectID& key) const
 {
     // Another short word is another key, told without reading the key's slot.
-    if (it->order != ShortWord(OrderWord(key)))
+    const Block& block = m_blocks[it.m_block];
+    const Entry& entry = block.oneKey ? block.head : block.pairs[it.m_place];
+    if (entry.order != ShortWord(OrderWord(key)))
         return false;
-    return SameText(it->first.Text(), key.Text());
+    return SameText(entry.first.Text(), key.Text());
 }
 
 CLinkIndex::const_iterator CLinkIndex::find(const CObjectID& key) const
@@ -420,104 +501,168 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     entry.second = CLinkKey(second);
     const std::uint64_t word = CLinkKeyNumbers::Word(first);
     entry.order = ShortWord(word);
-    try {
-        if (m_blocks.empty()) {
-            m_blocks.emplace_back();
-            m_lastWords.push_back(0);
-        }
-    } catch (...) {
-        CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
-        throw;
-    }
     std::size_t b = it.m_block;
     std::size_t place = it.m_place;
-    // The start of a block is also the end of the one before: a key's next pair goes behind its
-    // run there, so a run that grows fills its own block (the children of a folder, most often).
-    if (b == m_blocks.size() || (place == 0 && b > 0)) {
-        b -= 1;
-        place = m_blocks[b].size();
-    }
-    std::vector<Entry>& block = m_blocks[b];
+    // A block takes the pair if it holds several keys' pairs or the pair's key's alone.
+    auto takes = [&](std::size_t at) { return !m_blocks[at].oneKey || m_blocks[at].head.first.Number() == first; };
+    bool madeBlock = false;
     try {
-        // Blocks grow by a few pairs at a time, not by doubling: a block split in halves would
-        // otherwise keep room for twice the pairs it holds.
-        if (block.size() == block.capacity())
-            block.reserve(std::min(kBlockPairs + 1, block.size() + kBlockGrowth));
-        block.insert(block.begin() + std::ptrdiff_t(place), entry);
+        // The start of a block is also the end of the one before: a key's next pair goes behind
+        // its run there, so a run that grows fills its own block (the children of a folder, most
+        // often). Between blocks of other keys' runs alone the pair starts a block of its own.
+        if (m_blocks.empty() || ((b == m_blocks.size() || place == 0) && !(b > 0 && takes(b - 1))
+                                 && (b == m_blocks.size() || !takes(b)))) {
+            m_lastWords.reserve(m_lastWords.size() + 1);
+            m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b), Block());
+            m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b), word);
+            madeBlock = true;
+            place = 0;
+        } else if (b == m_blocks.size() || (place == 0 && b > 0 && takes(b - 1))) {
+            b -= 1;
+            place = m_blocks[b].size();
+        }
+        Block& block = m_blocks[b];
+        if (block.oneKey) {
+            GrowVector(block.seconds, kOneKeyPairs);
+            block.seconds.insert(block.seconds.begin() + std::ptrdiff_t(place), second);
+        } else {
+            GrowVector(block.pairs, kBlockPairs);
+            block.pairs.insert(block.pairs.begin() + std::ptrdiff_t(place), entry);
+        }
     } catch (...) {
+        if (madeBlock) {
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
+            m_lastWords.erase(m_lastWords.begin() + std::ptrdiff_t(b));
+        }
         CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
         throw;
     }
     ++m_size;
-    if (place + 1 == block.size())
+    Block* block = &m_blocks[b];
+    const std::size_t size = block->size();
+    if (place + 1 == size)
         m_lastWords[b] = word;
-    if (block.size() <= kBlockPairs)
+    if (size <= (block->oneKey ? kOneKeyPairs : kBlockPairs))
         return const_iterator(&m_blocks, b, place);
     // Split in halves, the upper half the next block; but a pair that lengthens its key's run at
     // the run's end splits the block behind it, so that runs growing at their ends (a folder's
     // children, in the order they come) leave full blocks behind instead of half-full ones.
-    std::size_t half = block.size() / 2;
-    const bool runGoesOn = place > 0 && block[place - 1].first.Number() == first;
-    if (runGoesOn) {
-        if (place + 1 == block.size())
+    std::size_t half = size / 2;
+    if (block->oneKey) {
+        if (place + 1 == size)
             half = place;
-        else if (block[place + 1].first.Number() != first)
+    } else if (place > 0 && block->pairs[place - 1].first.Number() == first) {
+        if (place + 1 == size)
+            half = place;
+        else if (block->pairs[place + 1].first.Number() != first)
             half = place + 1;
     }
-    std::vector<Entry> upper;
-    upper.reserve(std::min(kBlockPairs + 1, block.size() - half + kBlockGrowth));
-    std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));
-    block.erase(block.begin() + std::ptrdiff_t(half), block.end());
-    // The lower half in room of its own size too: the array the insertion grew has room for a
-    // whole block, which the pairs of random keys (new records' keys) seldom fill again.
-    FitRoom(block);
-    m_lastWords[b] = LastWord(b);
-    m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
-    m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
+    try {
+        // Room first, so that nothing fails once the block is parted (a block left whole when it
+        // does holds its pairs all the same).
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_lastWords.reserve(m_lastWords.size() + 1);
+        block = &m_blocks[b];
+        Block upper;
+        const std::size_t limit = block->oneKey ? kOneKeyPairs : kBlockPairs;
+        if (block->oneKey) {
+            upper.oneKey = true;
+            upper.head = block->head;
+            upper.seconds.reserve(std::min(limit + 1, size - half + kBlockGrowth));
+            upper.seconds.assign(block->seconds.begin() + std::ptrdiff_t(half), block->seconds.end());
+            block->seconds.erase(block->seconds.begin() + std::ptrdiff_t(half), block->seconds.end());
+        } else {
+            upper.pairs.reserve(std::min(limit + 1, size - half + kBlockGrowth));
+            upper.pairs.assign(block->pairs.begin() + std::ptrdiff_t(half), block->pairs.end());
+            block->pairs.erase(block->pairs.begin() + std::ptrdiff_t(half), block->pairs.end());
+        }
+        // The lower half in room of its own size too: the array the insertion grew has room for
+        // a whole block, which the pairs of random keys (new records' keys) seldom fill again.
+        FitRoom(*block);
+        MakeOneKeyIfSo(*block);
+        MakeOneKeyIfSo(upper);
+        m_lastWords[b] = LastWord(b);
+        m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
+        m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
+    } catch (const std::bad_alloc&) {
+        return const_iterator(&m_blocks, b, place);
+    }
     if (place < half)
         return const_iterator(&m_blocks, b, place);
     return const_iterator(&m_blocks, b + 1, place - half);
 }
 
-std::uint64_t CLinkIndex::LastWord(std::size_t block) const { return CLinkKeyNumbers::Word(m_blocks[block].back().first.Number()); }
-
-void CLinkIndex::FitRoom(std::vector<Entry>& block)
+void CLinkIndex::MakeOneKeyIfSo(Block& block)
 {
-    if (block.capacity() <= block.size() + 2 * kBlockGrowth)
+    if (block.oneKey || block.pairs.size() < kOneKeyAtLeast)
         return;
-    std::vector<Entry> fitted;
-    fitted.reserve(block.size() + kBlockGrowth);
-    fitted.assign(block.begin(), block.end());
-    block.swap(fitted);
+    const std::uint32_t first = block.pairs.front().first.Number();
+    for (const Entry& entry : block.pairs)
+        if (entry.first.Number() != first)
+            return;
+    std::vector<std::uint32_t> seconds;
+    try {
+        seconds.reserve(block.pairs.size() + kBlockGrowth);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (const Entry& entry : block.pairs)
+        seconds.push_back(entry.second.Number());
+    block.head = block.pairs.front();
+    block.head.second = CLinkKey();
+    block.seconds.swap(seconds);
+    std::vector<Entry>().swap(block.pairs);
+    block.oneKey = true;
+}
+
+std::uint64_t CLinkIndex::LastWord(std::size_t block) const
+{
+    const Block& at = m_blocks[block];
+    return CLinkKeyNumbers::Word(at.oneKey ? at.head.first.Number() : at.pairs.back().first.Number());
+}
+
+void CLinkIndex::FitRoom(Block& block)
+{
+    if (block.oneKey)
+        FitVector(block.seconds);
+    else
+        FitVector(block.pairs);
 }
 
 std::size_t CLinkIndex::CapacityPairs() const
 {
     std::size_t room = 0;
-    for (const auto& block : m_blocks)
-        room += block.capacity();
+    for (const Block& block : m_blocks)
+        room += block.oneKey ? block.seconds.capacity() : block.pairs.capacity();
+    return room;
+}
+
+std::size_t CLinkIndex::RoomBytes() const
+{
+    std::size_t room = m_blocks.capacity() * sizeof(Block) + m_lastWords.capacity() * sizeof(std::uint64_t);
+    for (const Block& block : m_blocks)
+        room += block.seconds.capacity() * sizeof(std::uint32_t) + block.pairs.capacity() * sizeof(Entry);
     return room;
 }
 
 CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
 {
     const std::size_t b = it.m_block;
-    std::vector<Entry>& block = m_blocks[b];
-    const Entry gone = block[it.m_place];
-    block.erase(block.begin() + std::ptrdiff_t(it.m_place));
+    Block& block = m_blocks[b];
+    const Entry gone = block.At(it.m_place);
+    if (block.oneKey)
+        block.seconds.erase(block.seconds.begin() + std::ptrdiff_t(it.m_place));
+    else
+        block.pairs.erase(block.pairs.begin() + std::ptrdiff_t(it.m_place));
     CLinkKeyNumbers::ReleasePairs(&gone, &gone + 1);
-    // A block that removals thinned gives back its room (blocks are not merged).
-    try {
-        FitRoom(block);
-    } catch (const std::bad_alloc&) {
-        // Kept as it is: the pairs are all there.
-    }
     --m_size;
-    if (block.empty()) {
+    if (!block.size()) {
         m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
         m_lastWords.erase(m_lastWords.begin() + std::ptrdiff_t(b));
         return const_iterator(&m_blocks, b, 0);
     }
+    // A block that removals thinned gives back its room (blocks are not merged).
+    FitRoom(block);
     if (it.m_place == block.size()) {
         m_lastWords[b] = LastWord(b);
         return const_iterator(&m_blocks, b + 1, 0);
@@ -535,10 +680,16 @@ CLinkIndex::const_iterator CLinkIndex::erase(const_iterator first, const_iterato
 
 void CLinkIndex::SetSecond(const_iterator it, const CObjectID& value)
 {
-    Entry& entry = m_blocks[it.m_block][it.m_place];
+    Block& block = m_blocks[it.m_block];
     const std::uint32_t number = CLinkKeyNumbers::Acquire(value);
-    CLinkKeyNumbers::Release(entry.second.Number());
-    entry.second = CLinkKey(number);
+    if (block.oneKey) {
+        CLinkKeyNumbers::Release(block.seconds[it.m_place]);
+        block.seconds[it.m_place] = number;
+    } else {
+        Entry& entry = block.pairs[it.m_place];
+        CLinkKeyNumbers::Release(entry.second.Number());
+        entry.second = CLinkKey(number);
+    }
 }
 
 // A pair is two numbers and a short word: 12 bytes, where two texts and a full word took 24.

@@ -264,6 +264,185 @@ TEST(LinkIndex, BlocksHoldRoomForAFewPairsMoreThanTheyHold)
     }
 }
 
+// Long runs of one key (a folder's or a family's children, as they come, and strangers' pairs
+// between and around them) lie in blocks of that key that keep its pairs' second keys alone: the
+// pairs, bounds and key counts stay a plain ordered list's through insertions at a run's first,
+// middle and end, second keys changed, every third pair removed while walking, a key's whole range
+// removed, the index emptied and filled again; the runs take about 4 bytes a pair.
+TEST(LinkIndex, LongRunsOfOneKeyKeepTheirAnswersInFourBytesAPair)
+{
+    struct Case {
+        const char* name;
+        int runKeys;
+        int pairs;
+        int strangerEvery; // a stranger's pair after this many (0: none)
+    };
+    const Case cases[] = {
+        {"one key", 1, 20000, 0},
+        {"ten keys in turns", 10, 30000, 0},
+        {"three keys in turns among strangers", 3, 15000, 7},
+        {"one key after a stranger in a hundred", 1, 12000, 100},
+    };
+    using Pair = std::pair<CObjectID, CObjectID>;
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkIndex index;
+        std::vector<Pair> reference;
+        std::mt19937 random(std::uint32_t(c.pairs));
+        std::vector<CObjectID> runs;
+        for (int k = 0; k < c.runKeys; ++k)
+            runs.emplace_back(QStringLiteral("P%1").arg(k));
+        auto before = [](const Pair& a, const Pair& b) { return ObjectIDOrder()(a.first, b.first); };
+        int made = 0;
+        auto putAfter = [&](const CObjectID& key) {
+            const CObjectID value(QStringLiteral("v%1").arg(made++));
+            index.insert(key, value);
+            const Pair pair(key, value);
+            reference.insert(std::upper_bound(reference.begin(), reference.end(), pair, before), pair);
+        };
+        auto stranger = [&] {
+            // Before every run, after one run's key, or after every run.
+            const unsigned where = random() % 3;
+            if (where == 0)
+                return CObjectID(QStringLiteral("A%1").arg(random() % 1000));
+            if (where == 1)
+                return CObjectID(QStringLiteral("P%1x%2").arg(random() % c.runKeys).arg(random() % 1000));
+            return CObjectID(QStringLiteral("Q%1").arg(random() % 1000));
+        };
+        auto fill = [&] {
+            for (int i = 0; i < c.pairs; ++i) {
+                putAfter(runs[std::size_t(i % c.runKeys)]);
+                if (c.strangerEvery && i % c.strangerEvery == 0)
+                    putAfter(stranger());
+            }
+        };
+        auto check = [&] {
+            ASSERT_EQ(index.size(), reference.size());
+            std::vector<std::pair<QString, QString>> expected;
+            for (const Pair& pair : reference)
+                expected.emplace_back(pair.first.Text(), pair.second.Text());
+            ASSERT_EQ(Pairs(index), expected);
+            std::vector<CObjectID> keys = runs;
+            for (int i = 0; i < 20; ++i)
+                keys.push_back(stranger());
+            for (const CObjectID& k : keys) {
+                SCOPED_TRACE(k.Text().toStdString());
+                const Pair probe(k, CObjectID());
+                ASSERT_EQ(std::distance(index.begin(), index.lower_bound(k)),
+                          std::lower_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
+                ASSERT_EQ(std::distance(index.begin(), index.upper_bound(k)),
+                          std::upper_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
+            }
+            // Each number counted once a pair that holds it, as first or second key.
+            std::map<QString, std::pair<std::uint32_t, int>> counts;
+            for (const auto& entry : index) {
+                counts[entry.first.Text()].first = entry.first.Number();
+                counts[entry.second.Text()].first = entry.second.Number();
+            }
+            for (const Pair& pair : reference) {
+                ++counts[pair.first.Text()].second;
+                ++counts[pair.second.Text()].second;
+            }
+            for (const auto& count : counts)
+                ASSERT_EQ(int(CLinkKeyNumbers::References(count.second.first)), count.second.second) << count.first.toStdString();
+            EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+        };
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+        // One key's runs take 4 bytes a pair and a little room; a pair of several keys' blocks 12.
+        const std::size_t strangers = c.strangerEvery ? std::size_t(c.pairs / c.strangerEvery + 1) : 0;
+        EXPECT_LE(index.RoomBytes(), std::size_t(c.pairs) * 9 / 2 + strangers * 12 * 3 / 2 + 8192);
+
+        // Pairs put at a run's first, in its middle and at its end.
+        for (int i = 0; i < 600; ++i) {
+            const CObjectID& key = runs[random() % runs.size()];
+            const Pair probe(key, CObjectID());
+            const auto first = std::lower_bound(reference.begin(), reference.end(), probe, before);
+            const auto last = std::upper_bound(reference.begin(), reference.end(), probe, before);
+            const std::ptrdiff_t within = std::ptrdiff_t(random() % std::size_t(last - first + 1));
+            auto it = index.lower_bound(key);
+            for (std::ptrdiff_t j = 0; j < within; ++j)
+                ++it;
+            const CObjectID value(QStringLiteral("m%1").arg(i));
+            const auto put = index.insert(it, key, value);
+            ASSERT_EQ(put->first.Text(), key.Text());
+            ASSERT_EQ(put->second.Text(), value.Text());
+            reference.insert(first + within, Pair(key, value));
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Second keys changed, one pair in twenty.
+        {
+            std::size_t at = 0;
+            for (auto it = index.begin(); it != index.end(); ++it, ++at)
+                if (at % 20 == 3) {
+                    const CObjectID value(QStringLiteral("s%1").arg(at % 50));
+                    index.SetSecond(it, value);
+                    reference[at].second = value;
+                }
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Every third pair removed while walking.
+        {
+            auto it = index.begin();
+            std::vector<Pair> kept;
+            for (std::size_t at = 0; it != index.end(); ++at) {
+                if (at % 3 == 0) {
+                    it = index.erase(it);
+                } else {
+                    kept.push_back(reference[at]);
+                    ++it;
+                }
+            }
+            reference.swap(kept);
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // A key's whole range removed.
+        {
+            const CObjectID& key = runs.front();
+            const auto range = index.equal_range(key);
+            index.erase(range.first, range.second);
+            const Pair probe(key, CObjectID());
+            reference.erase(std::lower_bound(reference.begin(), reference.end(), probe, before),
+                            std::upper_bound(reference.begin(), reference.end(), probe, before));
+            EXPECT_EQ(index.find(key), index.end());
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Emptied by ranges, then filled again.
+        while (!index.empty()) {
+            const CObjectID key(index.begin()->first.Text());
+            const auto range = index.equal_range(key);
+            index.erase(range.first, range.second);
+        }
+        reference.clear();
+        EXPECT_EQ(index.BlockCount(), 0u);
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+        // A copy holds the same pairs and counts them again.
+        const std::uint32_t number = index.begin()->first.Number();
+        const std::uint32_t held = CLinkKeyNumbers::References(number);
+        CLinkIndex copy(index);
+        EXPECT_EQ(Pairs(copy), Pairs(index));
+        EXPECT_EQ(CLinkKeyNumbers::References(number), 2 * held);
+        copy.clear();
+        EXPECT_EQ(CLinkKeyNumbers::References(number), held);
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
+
 // What erase returns is the pair that followed, also across the end of a block.
 TEST(LinkIndex, EraseGivesThePairThatFollowed)
 {
