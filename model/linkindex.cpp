@@ -149,7 +149,6 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
     }
     Slot& slot = SlotOf(number);
     slot.text = text;
-    slot.word = CLinkIndex::OrderWord(key);
     slot.refs = 1;
     slot.hash = hash;
     ++r.held;
@@ -206,15 +205,15 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
     LockedRelease(number);
 }
 
-std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
+std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWordOfText(SlotOf(number).text); }
+
+namespace {
+
+// A text's word from its first eight units. A unit past Latin-1 at place k orders the text after
+// every text of the same first k units that goes on in Latin-1: the word's bytes from k on are the
+// highest.
+std::uint64_t WordOfUnits(const QString& text)
 {
-    if (key.IsNumeric())
-        return key.NumericValue();
-    if (key.HasTextPrefix())
-        return kTextWords | (key.TextPrefix() >> 1);
-    // A unit past Latin-1 at place k orders the text after every text of the same first k units
-    // that goes on in Latin-1: the word's bytes from k on are the highest.
-    const QString& text = key.Text();
     const int n = std::min(text.size(), 8);
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     std::uint64_t packed = 0;
@@ -227,6 +226,26 @@ std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
         for (; i < 8; ++i)
             packed |= std::uint64_t(0xFF) << (56 - 8 * i);
     return kTextWords | (packed >> 1);
+}
+
+} // namespace
+
+std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
+{
+    if (key.IsNumeric())
+        return key.NumericValue();
+    if (key.HasTextPrefix())
+        return kTextWords | (key.TextPrefix() >> 1);
+    return WordOfUnits(key.Text());
+}
+
+std::uint64_t CLinkIndex::OrderWordOfText(const QString& text)
+{
+    std::uint32_t value = 0;
+    if (ObjectIDNumericValue(text, &value))
+        return value;
+    // A text of Latin-1 units alone gives the prefix's word (the eighth unit's lowest bit out).
+    return WordOfUnits(text);
 }
 
 namespace {
@@ -260,10 +279,10 @@ constexpr UnitLevels kUnitLevels;
 
 std::uint32_t CLinkIndex::ShortWord(std::uint64_t word)
 {
-    // Numbers (below 2^32) halved into the lower half; texts in the upper half, their first five
-    // units six bits each.
+    // Numbers (below 2^32) in the lower half, those from 2^31 - 1 on as one; texts in the upper
+    // half, their first five units six bits each.
     if (word < kTextWords)
-        return std::uint32_t(word >> 1);
+        return std::uint32_t(std::min<std::uint64_t>(word, 0x7FFFFFFFu));
     const std::uint64_t packed = word << 1;
     std::uint32_t shortWord = 0;
     int i = 0;
@@ -286,12 +305,13 @@ bool CLinkIndex::EntryBefore(const Entry& entry, std::uint32_t shortWord, std::u
 {
     if (entry.order != shortWord)
         return entry.order < shortWord;
-    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
-    if (full != word)
-        return full < word;
+    // Most often the same key (a run of it): its characters are the key's own.
     const QString& text = entry.first.Text();
     if (SameText(text, key.Text()))
         return false;
+    const std::uint64_t full = OrderWordOfText(text);
+    if (full != word)
+        return full < word;
     return ObjectIDOrder()(CObjectID(text), key);
 }
 
@@ -299,12 +319,12 @@ bool CLinkIndex::KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CO
 {
     if (entry.order != shortWord)
         return shortWord < entry.order;
-    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
-    if (full != word)
-        return word < full;
     const QString& text = entry.first.Text();
     if (SameText(text, key.Text()))
         return false;
+    const std::uint64_t full = OrderWordOfText(text);
+    if (full != word)
+        return word < full;
     return ObjectIDOrder()(key, CObjectID(text));
 }
 
@@ -499,7 +519,7 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     CLinkKeyNumbers::AcquirePair(key, value, &first, &second);
     entry.first = CLinkKey(first);
     entry.second = CLinkKey(second);
-    const std::uint64_t word = CLinkKeyNumbers::Word(first);
+    const std::uint64_t word = OrderWord(key);
     entry.order = ShortWord(word);
     std::size_t b = it.m_block;
     std::size_t place = it.m_place;

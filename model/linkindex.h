@@ -32,15 +32,17 @@ public:
     static void ReleaseKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count);
 
     static const QString& Text(std::uint32_t number) { return SlotOf(number).text; }
-    static std::uint64_t Word(std::uint32_t number) { return SlotOf(number).word; }
+    // The key's order word, worked out from its text (a search reads it only where two keys'
+    // short words are equal).
+    static std::uint64_t Word(std::uint32_t number);
     // How many numbers are held now, and how many pairs hold a number (for tests; the second read
     // without the lock, so with no other thread changing the tables).
     static std::size_t HeldCount();
     static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
 
+    // 16 bytes a key: a million subjects' and half a million families' keys.
     struct Slot {
         QString text;
-        std::uint64_t word = 0;
         std::uint32_t refs = 0;
         // The text's hash while held; the next free number while free.
         std::uint32_t hash = 0;
@@ -215,7 +217,10 @@ public:
     // The word that orders keys: numbers by value before texts, texts by their first eight units.
     // a before b in ObjectIDOrder gives OrderWord(a) <= OrderWord(b).
     static std::uint64_t OrderWord(const CObjectID& key);
+    // The order word of a key's text, as OrderWord(CObjectID(text)) gives it.
+    static std::uint64_t OrderWordOfText(const QString& text);
     // The order word in 32 bits: a before b in ObjectIDOrder gives ShortWord(a) <= ShortWord(b).
+    // Numbers below 2^31 - 1 keep their value.
     static std::uint32_t ShortWord(std::uint64_t word);
 
 private:

@@ -608,6 +608,19 @@ TEST(LinkIndex, TheShortWordNeverContradictsTheKeyOrder)
     for (int unit = 1; unit < 0x100; unit += 3)
         for (const char* around : {"", "A", "zz", "Ab-9+"})
             keys.emplace_back(QString::fromLatin1(around) + QChar(unit) + QStringLiteral("q"));
+    // Numbers about the last one that keeps its value, as texts and as row ids.
+    for (const qint64 n : {qint64(2147483645), qint64(2147483646), qint64(2147483647), qint64(2147483648), qint64(4294967294)}) {
+        keys.push_back(CObjectID::FromNumber(n));
+        keys.emplace_back(QString::number(n));
+    }
+    for (const CObjectID& a : keys) {
+        // The word a slot works out from the text is the key's own.
+        EXPECT_EQ(CLinkIndex::OrderWordOfText(a.Text()), CLinkIndex::OrderWord(a)) << a.Text().toStdString();
+        // Numbers keep their value up to 2^31 - 2 (two numbers share a short word only past it).
+        if (a.IsNumeric() && a.NumericValue() < 0x7FFFFFFFu) {
+            EXPECT_EQ(CLinkIndex::ShortWord(CLinkIndex::OrderWord(a)), a.NumericValue());
+        }
+    }
     for (const CObjectID& a : keys)
         for (const CObjectID& b : keys)
             if (ObjectIDOrder()(a, b)) {
