@@ -350,6 +350,14 @@ template <class Vector> void FitVector(Vector& v)
     }
 }
 
+// Room for one more element in the list of blocks or of their words, doubled as a vector grows
+// (a reserve of one more would move the whole list at every split).
+template <class Vector> void RoomForOneMore(Vector& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(16, 2 * v.size()));
+}
+
 // Room for one more element, grown by a few at a time up to limit and one: a block split in
 // halves would otherwise keep room for twice the pairs it holds.
 template <class Vector> void GrowVector(Vector& v, std::size_t limit)
@@ -532,7 +540,7 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
         // often). Between blocks of other keys' runs alone the pair starts a block of its own.
         if (m_blocks.empty() || ((b == m_blocks.size() || place == 0) && !(b > 0 && takes(b - 1))
                                  && (b == m_blocks.size() || !takes(b)))) {
-            m_lastWords.reserve(m_lastWords.size() + 1);
+            RoomForOneMore(m_lastWords);
             m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b), Block());
             m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b), word);
             madeBlock = true;
@@ -580,8 +588,8 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     try {
         // Room first, so that nothing fails once the block is parted (a block left whole when it
         // does holds its pairs all the same).
-        m_blocks.reserve(m_blocks.size() + 1);
-        m_lastWords.reserve(m_lastWords.size() + 1);
+        RoomForOneMore(m_blocks);
+        RoomForOneMore(m_lastWords);
         block = &m_blocks[b];
         Block upper;
         const std::size_t limit = block->oneKey ? kOneKeyPairs : kBlockPairs;
