@@ -196,11 +196,20 @@ void MapColumns(ImportFileModel& model, int columns)
 // Called with each new job before its import, where set (the views' case opens its view there).
 std::function<void(const DocumentPtr&)> g_jobOpened;
 
+// ORVANTA_BENCH_SAVE_AFTER=1: a job file is saved once its import is done, before it is closed,
+// so that the import's peak covers the save too; each save's seconds (the file removed after).
+bool SaveAfter() { return qEnvironmentVariableIntValue("ORVANTA_BENCH_SAVE_AFTER") != 0; }
+std::vector<double> g_saveSeconds;
+int g_savedJobs = 0;
+
 bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
                       BackEndType backEnd = BackEndJobFile)
 {
     CTheDocument doc(backEnd);
-    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
+    const QString savedPath = backEnd == BackEndJobFile && SaveAfter()
+        ? g_dir->path() + QStringLiteral("/saved%1.qwf").arg(++g_savedJobs)
+        : QString();
+    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : savedPath, 0,
                     JobAttributes(), false);
     if (g_jobOpened)
         g_jobOpened(DocumentPtr(&doc));
@@ -219,8 +228,15 @@ bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& f
     }
     if (done)
         done();
-    const bool complete = doc.GetSubjects().size() == rows;
+    bool complete = doc.GetSubjects().size() == rows;
+    if (!savedPath.isEmpty()) {
+        const auto start = Clock::now();
+        complete = doc.SaveDocument() && complete;
+        g_saveSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
     doc.CloseDocument();
+    if (!savedPath.isEmpty())
+        QFile::remove(savedPath);
     return complete;
 }
 
@@ -809,6 +825,8 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
             importServer.push_back(serverEnd - server);
             closing.push_back(m.seconds - importing.back());
             importPeak.push_back(m.peakOver);
+            if (backEnd == BackEndJobFile && SaveAfter() && !g_saveSeconds.empty())
+                closing.back() -= g_saveSeconds.back();
             if (qEnvironmentVariableIntValue("ORVANTA_BENCH_FLOOR_TABLES"))
                 std::fprintf(stderr, "import: %.3f s, client %.2f s, server %.2f s of CPU\n", importing.back(), importCpu.back(),
                              importServer.back());
@@ -858,6 +876,8 @@ void BM_MillionRowsBesidePlainReading(benchmark::State& state)
     state.counters["plain_s"] = Median(plain);
     state.counters["import_s"] = Median(importing);
     state.counters["close_s"] = Median(closing);
+    if (backEnd == BackEndJobFile && SaveAfter())
+        state.counters["save_s"] = Median(g_saveSeconds);
     state.counters["import_cpu_s"] = Median(importCpu);
     if (backEnd == BackEndDatabase && !importOnly) {
         state.counters["floor_s"] = Median(floor);

@@ -11,7 +11,7 @@ namespace {
 
 // A block is split in two when it passes this many pairs: an insertion moves at most this many.
 constexpr std::size_t kBlockPairs = 256;
-constexpr std::size_t kBlockGrowth = 32;
+constexpr std::size_t kBlockGrowth = CLinkIndex::kBlockGrowth;
 constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameText(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
@@ -149,7 +149,6 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
     }
     Slot& slot = SlotOf(number);
     slot.text = text;
-    slot.word = CLinkIndex::OrderWord(key);
     slot.refs = 1;
     slot.hash = hash;
     ++r.held;
@@ -206,15 +205,15 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
     LockedRelease(number);
 }
 
-std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
+std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWordOfText(SlotOf(number).text); }
+
+namespace {
+
+// A text's word from its first eight units. A unit past Latin-1 at place k orders the text after
+// every text of the same first k units that goes on in Latin-1: the word's bytes from k on are the
+// highest.
+std::uint64_t WordOfUnits(const QString& text)
 {
-    if (key.IsNumeric())
-        return key.NumericValue();
-    if (key.HasTextPrefix())
-        return kTextWords | (key.TextPrefix() >> 1);
-    // A unit past Latin-1 at place k orders the text after every text of the same first k units
-    // that goes on in Latin-1: the word's bytes from k on are the highest.
-    const QString& text = key.Text();
     const int n = std::min(text.size(), 8);
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     std::uint64_t packed = 0;
@@ -227,6 +226,26 @@ std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
         for (; i < 8; ++i)
             packed |= std::uint64_t(0xFF) << (56 - 8 * i);
     return kTextWords | (packed >> 1);
+}
+
+} // namespace
+
+std::uint64_t CLinkIndex::OrderWord(const CObjectID& key)
+{
+    if (key.IsNumeric())
+        return key.NumericValue();
+    if (key.HasTextPrefix())
+        return kTextWords | (key.TextPrefix() >> 1);
+    return WordOfUnits(key.Text());
+}
+
+std::uint64_t CLinkIndex::OrderWordOfText(const QString& text)
+{
+    std::uint32_t value = 0;
+    if (ObjectIDNumericValue(text, &value))
+        return value;
+    // A text of Latin-1 units alone gives the prefix's word (the eighth unit's lowest bit out).
+    return WordOfUnits(text);
 }
 
 namespace {
@@ -260,10 +279,10 @@ constexpr UnitLevels kUnitLevels;
 
 std::uint32_t CLinkIndex::ShortWord(std::uint64_t word)
 {
-    // Numbers (below 2^32) halved into the lower half; texts in the upper half, their first five
-    // units six bits each.
+    // Numbers (below 2^32) in the lower half, those from 2^31 - 1 on as one; texts in the upper
+    // half, their first five units six bits each.
     if (word < kTextWords)
-        return std::uint32_t(word >> 1);
+        return std::uint32_t(std::min<std::uint64_t>(word, 0x7FFFFFFFu));
     const std::uint64_t packed = word << 1;
     std::uint32_t shortWord = 0;
     int i = 0;
@@ -286,12 +305,13 @@ bool CLinkIndex::EntryBefore(const Entry& entry, std::uint32_t shortWord, std::u
 {
     if (entry.order != shortWord)
         return entry.order < shortWord;
-    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
-    if (full != word)
-        return full < word;
+    // Most often the same key (a run of it): its characters are the key's own.
     const QString& text = entry.first.Text();
     if (SameText(text, key.Text()))
         return false;
+    const std::uint64_t full = OrderWordOfText(text);
+    if (full != word)
+        return full < word;
     return ObjectIDOrder()(CObjectID(text), key);
 }
 
@@ -299,19 +319,103 @@ bool CLinkIndex::KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CO
 {
     if (entry.order != shortWord)
         return shortWord < entry.order;
-    const std::uint64_t full = CLinkKeyNumbers::Word(entry.first.Number());
-    if (full != word)
-        return word < full;
     const QString& text = entry.first.Text();
     if (SameText(text, key.Text()))
         return false;
+    const std::uint64_t full = OrderWordOfText(text);
+    if (full != word)
+        return word < full;
     return ObjectIDOrder()(key, CObjectID(text));
+}
+
+namespace {
+
+// A block of one key's pairs holds at most this many (4 KB of numbers); a split's half of one key
+// becomes such a block from this many pairs.
+constexpr std::size_t kOneKeyPairs = 1024;
+constexpr std::size_t kOneKeyAtLeast = 64;
+
+// A vector's room made its elements and a growth's more, where it has much more (nothing on a
+// failed allocation: the elements are all there).
+template <class Vector> void FitVector(Vector& v)
+{
+    if (v.capacity() <= v.size() + 2 * kBlockGrowth)
+        return;
+    try {
+        Vector fitted;
+        fitted.reserve(v.size() + kBlockGrowth);
+        fitted.assign(v.begin(), v.end());
+        v.swap(fitted);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Room for one more element in the list of blocks or of their words, doubled as a vector grows
+// (a reserve of one more would move the whole list at every split).
+template <class Vector> void RoomForOneMore(Vector& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(16, 2 * v.size()));
+}
+
+// Room for one more element, grown by a few at a time up to limit and one: a block split in
+// halves would otherwise keep room for twice the pairs it holds.
+template <class Vector> void GrowVector(Vector& v, std::size_t limit)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::min(limit + 1, v.size() + kBlockGrowth));
+}
+
+} // namespace
+
+void CLinkKeyNumbers::AddKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count)
+{
+    if (!count)
+        return;
+    Lock();
+    SlotOf(first).refs += std::uint32_t(count);
+    for (std::size_t i = 0; i < count; ++i)
+        LockedAddRef(seconds[i]);
+    Unlock();
+}
+
+void CLinkKeyNumbers::ReleaseKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count)
+{
+    if (!count)
+        return;
+    Lock();
+    // Each pair holds one count of the key: all but the last go at once (the key stays held).
+    SlotOf(first).refs -= std::uint32_t(count - 1);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&SlotOf(seconds[i + kAhead]));
+        LockedRelease(seconds[i]);
+    }
+    LockedRelease(first);
+    Unlock();
+}
+
+void CLinkIndex::AddRefs(const Block& block)
+{
+    if (block.oneKey)
+        CLinkKeyNumbers::AddKeyRun(block.head.first.Number(), block.seconds.data(), block.seconds.size());
+    else
+        CLinkKeyNumbers::AddPairs(block.pairs.begin(), block.pairs.end());
+}
+
+void CLinkIndex::ReleaseRefs(const Block& block)
+{
+    if (block.oneKey)
+        CLinkKeyNumbers::ReleaseKeyRun(block.head.first.Number(), block.seconds.data(), block.seconds.size());
+    else
+        CLinkKeyNumbers::ReleasePairs(block.pairs.begin(), block.pairs.end());
 }
 
 CLinkIndex::CLinkIndex(const CLinkIndex& other) : m_blocks(other.m_blocks), m_lastWords(other.m_lastWords), m_size(other.m_size)
 {
-    for (const auto& block : m_blocks)
-        CLinkKeyNumbers::AddPairs(block.begin(), block.end());
+    for (const Block& block : m_blocks)
+        AddRefs(block);
 }
 
 CLinkIndex::CLinkIndex(CLinkIndex&& other) noexcept
@@ -349,8 +453,8 @@ CLinkIndex::~CLinkIndex() { ReleaseAll(); }
 
 void CLinkIndex::ReleaseAll()
 {
-    for (const auto& block : m_blocks)
-        CLinkKeyNumbers::ReleasePairs(block.begin(), block.end());
+    for (const Block& block : m_blocks)
+        ReleaseRefs(block);
 }
 
 void CLinkIndex::clear()
@@ -371,16 +475,19 @@ CLinkIndex::const_iterator CLinkIndex::PartitionPoint(std::uint64_t word, const 
     std::size_t lo = 0, hi = m_blocks.size();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (m_lastWords[mid] != word ? m_lastWords[mid] < word : left(m_blocks[mid].back()))
+        if (m_lastWords[mid] != word ? m_lastWords[mid] < word : left(m_blocks[mid].Last()))
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo == m_blocks.size())
         return end();
-    const std::vector<Entry>& block = m_blocks[lo];
-    const auto at = std::partition_point(block.begin(), block.end(), left);
-    return const_iterator(&m_blocks, lo, std::size_t(at - block.begin()));
+    const Block& block = m_blocks[lo];
+    // The first block whose last pair is not left of the bound: in a block of one key, none is.
+    if (block.oneKey)
+        return const_iterator(&m_blocks, lo, 0);
+    const auto at = std::partition_point(block.pairs.begin(), block.pairs.end(), left);
+    return const_iterator(&m_blocks, lo, std::size_t(at - block.pairs.begin()));
 }
 
 CLinkIndex::const_iterator CLinkIndex::lower_bound(const CObjectID& key) const
@@ -400,9 +507,11 @@ CLinkIndex::const_iterator CLinkIndex::upper_bound(const CObjectID& key) const
 bool CLinkIndex::IsKeyAt(const_iterator it, const CObjectID& key) const
 {
     // Another short word is another key, told without reading the key's slot.
-    if (it->order != ShortWord(OrderWord(key)))
+    const Block& block = m_blocks[it.m_block];
+    const Entry& entry = block.oneKey ? block.head : block.pairs[it.m_place];
+    if (entry.order != ShortWord(OrderWord(key)))
         return false;
-    return SameText(it->first.Text(), key.Text());
+    return SameText(entry.first.Text(), key.Text());
 }
 
 CLinkIndex::const_iterator CLinkIndex::find(const CObjectID& key) const
@@ -418,79 +527,170 @@ CLinkIndex::const_iterator CLinkIndex::insert(const_iterator it, const CObjectID
     CLinkKeyNumbers::AcquirePair(key, value, &first, &second);
     entry.first = CLinkKey(first);
     entry.second = CLinkKey(second);
-    const std::uint64_t word = CLinkKeyNumbers::Word(first);
+    const std::uint64_t word = OrderWord(key);
     entry.order = ShortWord(word);
-    try {
-        if (m_blocks.empty()) {
-            m_blocks.emplace_back();
-            m_lastWords.push_back(0);
-        }
-    } catch (...) {
-        CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
-        throw;
-    }
     std::size_t b = it.m_block;
     std::size_t place = it.m_place;
-    // The start of a block is also the end of the one before: a key's next pair goes behind its
-    // run there, so a run that grows fills its own block (the children of a folder, most often).
-    if (b == m_blocks.size() || (place == 0 && b > 0)) {
-        b -= 1;
-        place = m_blocks[b].size();
-    }
-    std::vector<Entry>& block = m_blocks[b];
+    // A block takes the pair if it holds several keys' pairs or the pair's key's alone.
+    auto takes = [&](std::size_t at) { return !m_blocks[at].oneKey || m_blocks[at].head.first.Number() == first; };
+    bool madeBlock = false;
     try {
-        // Blocks grow by a few pairs at a time, not by doubling: a block split in halves would
-        // otherwise keep room for twice the pairs it holds.
-        if (block.size() == block.capacity())
-            block.reserve(std::min(kBlockPairs + 1, block.size() + kBlockGrowth));
-        block.insert(block.begin() + std::ptrdiff_t(place), entry);
+        // The start of a block is also the end of the one before: a key's next pair goes behind
+        // its run there, so a run that grows fills its own block (the children of a folder, most
+        // often). Between blocks of other keys' runs alone the pair starts a block of its own.
+        if (m_blocks.empty() || ((b == m_blocks.size() || place == 0) && !(b > 0 && takes(b - 1))
+                                 && (b == m_blocks.size() || !takes(b)))) {
+            RoomForOneMore(m_lastWords);
+            m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b), Block());
+            m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b), word);
+            madeBlock = true;
+            place = 0;
+        } else if (b == m_blocks.size() || (place == 0 && b > 0 && takes(b - 1))) {
+            b -= 1;
+            place = m_blocks[b].size();
+        }
+        Block& block = m_blocks[b];
+        if (block.oneKey) {
+            GrowVector(block.seconds, kOneKeyPairs);
+            block.seconds.insert(block.seconds.begin() + std::ptrdiff_t(place), second);
+        } else {
+            GrowVector(block.pairs, kBlockPairs);
+            block.pairs.insert(block.pairs.begin() + std::ptrdiff_t(place), entry);
+        }
     } catch (...) {
+        if (madeBlock) {
+            m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
+            m_lastWords.erase(m_lastWords.begin() + std::ptrdiff_t(b));
+        }
         CLinkKeyNumbers::ReleasePairs(&entry, &entry + 1);
         throw;
     }
     ++m_size;
-    if (place + 1 == block.size())
+    Block* block = &m_blocks[b];
+    const std::size_t size = block->size();
+    if (place + 1 == size)
         m_lastWords[b] = word;
-    if (block.size() <= kBlockPairs)
+    if (size <= (block->oneKey ? kOneKeyPairs : kBlockPairs))
         return const_iterator(&m_blocks, b, place);
     // Split in halves, the upper half the next block; but a pair that lengthens its key's run at
     // the run's end splits the block behind it, so that runs growing at their ends (a folder's
     // children, in the order they come) leave full blocks behind instead of half-full ones.
-    std::size_t half = block.size() / 2;
-    const bool runGoesOn = place > 0 && block[place - 1].first.Number() == first;
-    if (runGoesOn) {
-        if (place + 1 == block.size())
+    std::size_t half = size / 2;
+    if (block->oneKey) {
+        if (place + 1 == size)
             half = place;
-        else if (block[place + 1].first.Number() != first)
+    } else if (place > 0 && block->pairs[place - 1].first.Number() == first) {
+        if (place + 1 == size)
+            half = place;
+        else if (block->pairs[place + 1].first.Number() != first)
             half = place + 1;
     }
-    std::vector<Entry> upper;
-    upper.reserve(std::min(kBlockPairs + 1, block.size() - half + kBlockGrowth));
-    std::move(block.begin() + std::ptrdiff_t(half), block.end(), std::back_inserter(upper));
-    block.erase(block.begin() + std::ptrdiff_t(half), block.end());
-    m_lastWords[b] = LastWord(b);
-    m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
-    m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
+    try {
+        // Room first, so that nothing fails once the block is parted (a block left whole when it
+        // does holds its pairs all the same).
+        RoomForOneMore(m_blocks);
+        RoomForOneMore(m_lastWords);
+        block = &m_blocks[b];
+        Block upper;
+        const std::size_t limit = block->oneKey ? kOneKeyPairs : kBlockPairs;
+        if (block->oneKey) {
+            upper.oneKey = true;
+            upper.head = block->head;
+            upper.seconds.reserve(std::min(limit + 1, size - half + kBlockGrowth));
+            upper.seconds.assign(block->seconds.begin() + std::ptrdiff_t(half), block->seconds.end());
+            block->seconds.erase(block->seconds.begin() + std::ptrdiff_t(half), block->seconds.end());
+        } else {
+            upper.pairs.reserve(std::min(limit + 1, size - half + kBlockGrowth));
+            upper.pairs.assign(block->pairs.begin() + std::ptrdiff_t(half), block->pairs.end());
+            block->pairs.erase(block->pairs.begin() + std::ptrdiff_t(half), block->pairs.end());
+        }
+        // The lower half in room of its own size too: the array the insertion grew has room for
+        // a whole block, which the pairs of random keys (new records' keys) seldom fill again.
+        FitRoom(*block);
+        MakeOneKeyIfSo(*block);
+        MakeOneKeyIfSo(upper);
+        m_lastWords[b] = LastWord(b);
+        m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(b + 1), std::move(upper));
+        m_lastWords.insert(m_lastWords.begin() + std::ptrdiff_t(b + 1), LastWord(b + 1));
+    } catch (const std::bad_alloc&) {
+        return const_iterator(&m_blocks, b, place);
+    }
     if (place < half)
         return const_iterator(&m_blocks, b, place);
     return const_iterator(&m_blocks, b + 1, place - half);
 }
 
-std::uint64_t CLinkIndex::LastWord(std::size_t block) const { return CLinkKeyNumbers::Word(m_blocks[block].back().first.Number()); }
+void CLinkIndex::MakeOneKeyIfSo(Block& block)
+{
+    if (block.oneKey || block.pairs.size() < kOneKeyAtLeast)
+        return;
+    const std::uint32_t first = block.pairs.front().first.Number();
+    for (const Entry& entry : block.pairs)
+        if (entry.first.Number() != first)
+            return;
+    std::vector<std::uint32_t> seconds;
+    try {
+        seconds.reserve(block.pairs.size() + kBlockGrowth);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (const Entry& entry : block.pairs)
+        seconds.push_back(entry.second.Number());
+    block.head = block.pairs.front();
+    block.head.second = CLinkKey();
+    block.seconds.swap(seconds);
+    std::vector<Entry>().swap(block.pairs);
+    block.oneKey = true;
+}
+
+std::uint64_t CLinkIndex::LastWord(std::size_t block) const
+{
+    const Block& at = m_blocks[block];
+    return CLinkKeyNumbers::Word(at.oneKey ? at.head.first.Number() : at.pairs.back().first.Number());
+}
+
+void CLinkIndex::FitRoom(Block& block)
+{
+    if (block.oneKey)
+        FitVector(block.seconds);
+    else
+        FitVector(block.pairs);
+}
+
+std::size_t CLinkIndex::CapacityPairs() const
+{
+    std::size_t room = 0;
+    for (const Block& block : m_blocks)
+        room += block.oneKey ? block.seconds.capacity() : block.pairs.capacity();
+    return room;
+}
+
+std::size_t CLinkIndex::RoomBytes() const
+{
+    std::size_t room = m_blocks.capacity() * sizeof(Block) + m_lastWords.capacity() * sizeof(std::uint64_t);
+    for (const Block& block : m_blocks)
+        room += block.seconds.capacity() * sizeof(std::uint32_t) + block.pairs.capacity() * sizeof(Entry);
+    return room;
+}
 
 CLinkIndex::const_iterator CLinkIndex::erase(const_iterator it)
 {
     const std::size_t b = it.m_block;
-    std::vector<Entry>& block = m_blocks[b];
-    const Entry gone = block[it.m_place];
-    block.erase(block.begin() + std::ptrdiff_t(it.m_place));
+    Block& block = m_blocks[b];
+    const Entry gone = block.At(it.m_place);
+    if (block.oneKey)
+        block.seconds.erase(block.seconds.begin() + std::ptrdiff_t(it.m_place));
+    else
+        block.pairs.erase(block.pairs.begin() + std::ptrdiff_t(it.m_place));
     CLinkKeyNumbers::ReleasePairs(&gone, &gone + 1);
     --m_size;
-    if (block.empty()) {
+    if (!block.size()) {
         m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(b));
         m_lastWords.erase(m_lastWords.begin() + std::ptrdiff_t(b));
         return const_iterator(&m_blocks, b, 0);
     }
+    // A block that removals thinned gives back its room (blocks are not merged).
+    FitRoom(block);
     if (it.m_place == block.size()) {
         m_lastWords[b] = LastWord(b);
         return const_iterator(&m_blocks, b + 1, 0);
@@ -508,10 +708,16 @@ CLinkIndex::const_iterator CLinkIndex::erase(const_iterator first, const_iterato
 
 void CLinkIndex::SetSecond(const_iterator it, const CObjectID& value)
 {
-    Entry& entry = m_blocks[it.m_block][it.m_place];
+    Block& block = m_blocks[it.m_block];
     const std::uint32_t number = CLinkKeyNumbers::Acquire(value);
-    CLinkKeyNumbers::Release(entry.second.Number());
-    entry.second = CLinkKey(number);
+    if (block.oneKey) {
+        CLinkKeyNumbers::Release(block.seconds[it.m_place]);
+        block.seconds[it.m_place] = number;
+    } else {
+        Entry& entry = block.pairs[it.m_place];
+        CLinkKeyNumbers::Release(entry.second.Number());
+        entry.second = CLinkKey(number);
+    }
 }
 
 // A pair is two numbers and a short word: 12 bytes, where two texts and a full word took 24.

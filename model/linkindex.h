@@ -27,17 +27,22 @@ public:
     // Raises (by one each) or lowers the counts of the numbers of pairs [first, last), under one lock.
     template <class It> static void AddPairs(It first, It last);
     template <class It> static void ReleasePairs(It first, It last);
+    // The same for count pairs of one first key, given as their second keys' numbers.
+    static void AddKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count);
+    static void ReleaseKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count);
 
     static const QString& Text(std::uint32_t number) { return SlotOf(number).text; }
-    static std::uint64_t Word(std::uint32_t number) { return SlotOf(number).word; }
+    // The key's order word, worked out from its text (a search reads it only where two keys'
+    // short words are equal).
+    static std::uint64_t Word(std::uint32_t number);
     // How many numbers are held now, and how many pairs hold a number (for tests; the second read
     // without the lock, so with no other thread changing the tables).
     static std::size_t HeldCount();
     static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
 
+    // 16 bytes a key: a million subjects' and half a million families' keys.
     struct Slot {
         QString text;
-        std::uint64_t word = 0;
         std::uint32_t refs = 0;
         // The text's hash while held; the next free number while free.
         std::uint32_t hash = 0;
@@ -95,17 +100,44 @@ public:
         CLinkKey second;
     };
 
+private:
+    // A block: pairs of several first keys, or (one key) the pairs of one first key as that key's
+    // head and their second keys' numbers alone, 4 bytes a pair (a folder's or a family's long
+    // runs of children).
+    struct Block {
+        std::vector<Entry> pairs;
+        std::vector<std::uint32_t> seconds;
+        Entry head;
+        bool oneKey = false;
+        std::size_t size() const { return oneKey ? seconds.size() : pairs.size(); }
+        Entry At(std::size_t place) const
+        {
+            if (!oneKey)
+                return pairs[place];
+            Entry entry = head;
+            entry.second = CLinkKey(seconds[place]);
+            return entry;
+        }
+        Entry Last() const { return At(size() - 1); }
+    };
+
+public:
+    // Pairs are answered by value: a block of one key holds no pair as such.
     class const_iterator {
     public:
+        struct Arrow {
+            Entry entry;
+            const Entry* operator->() const { return &entry; }
+        };
         using iterator_category = std::forward_iterator_tag;
         using value_type = Entry;
         using difference_type = std::ptrdiff_t;
-        using pointer = const Entry*;
-        using reference = const Entry&;
+        using pointer = Arrow;
+        using reference = Entry;
 
         const_iterator() = default;
-        reference operator*() const { return (*m_blocks)[m_block][m_place]; }
-        pointer operator->() const { return &**this; }
+        Entry operator*() const { return (*m_blocks)[m_block].At(m_place); }
+        Arrow operator->() const { return Arrow{**this}; }
         const_iterator& operator++()
         {
             if (++m_place == (*m_blocks)[m_block].size()) {
@@ -128,11 +160,11 @@ public:
 
     private:
         friend class CLinkIndex;
-        const_iterator(const std::vector<std::vector<Entry>>* blocks, std::size_t block, std::size_t place)
+        const_iterator(const std::vector<Block>* blocks, std::size_t block, std::size_t place)
             : m_blocks(blocks), m_block(block), m_place(place)
         {
         }
-        const std::vector<std::vector<Entry>>* m_blocks = nullptr;
+        const std::vector<Block>* m_blocks = nullptr;
         std::size_t m_block = 0;
         std::size_t m_place = 0;
     };
@@ -147,8 +179,14 @@ public:
     ~CLinkIndex();
 
     std::size_t size() const { return m_size; }
-    // How many blocks hold the pairs (each holds at most 256).
+    // How many blocks hold the pairs (each holds at most 256 pairs of several keys or 1024 of one),
+    // how many pairs they have room for (a block a few more than it holds), and the bytes of that
+    // room.
     std::size_t BlockCount() const { return m_blocks.size(); }
+    std::size_t CapacityPairs() const;
+    std::size_t RoomBytes() const;
+    // A block's room grows by this many pairs at a time.
+    static constexpr std::size_t kBlockGrowth = 16;
     bool empty() const { return m_size == 0; }
     const_iterator begin() const { return const_iterator(&m_blocks, 0, 0); }
     const_iterator end() const { return const_iterator(&m_blocks, m_blocks.size(), 0); }
@@ -179,7 +217,10 @@ public:
     // The word that orders keys: numbers by value before texts, texts by their first eight units.
     // a before b in ObjectIDOrder gives OrderWord(a) <= OrderWord(b).
     static std::uint64_t OrderWord(const CObjectID& key);
+    // The order word of a key's text, as OrderWord(CObjectID(text)) gives it.
+    static std::uint64_t OrderWordOfText(const QString& text);
     // The order word in 32 bits: a before b in ObjectIDOrder gives ShortWord(a) <= ShortWord(b).
+    // Numbers below 2^31 - 1 keep their value.
     static std::uint32_t ShortWord(std::uint64_t word);
 
 private:
@@ -188,9 +229,15 @@ private:
     static bool KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CObjectID& key, const Entry& entry);
     template <class Left> const_iterator PartitionPoint(std::uint64_t word, const Left& left) const;
     std::uint64_t LastWord(std::size_t block) const;
+    // Makes a block's room its pairs and a growth's more, where it has much more.
+    static void FitRoom(Block& block);
+    // A block of several keys' pairs that all have one first key becomes a block of one key.
+    static void MakeOneKeyIfSo(Block& block);
+    static void AddRefs(const Block& block);
+    static void ReleaseRefs(const Block& block);
     void ReleaseAll();
 
-    std::vector<std::vector<Entry>> m_blocks;
+    std::vector<Block> m_blocks;
     // Each block's last full order word, searched before any block is touched.
     std::vector<std::uint64_t> m_lastWords;
     std::size_t m_size = 0;

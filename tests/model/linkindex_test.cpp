@@ -183,6 +183,266 @@ TEST(LinkIndex, RandomKeysKeepTheirBlocksAtLeastHalfFull)
     EXPECT_LE(index.BlockCount(), std::size_t(50000) / 128 + 1);
 }
 
+// A block's room is its pairs and a few more whatever made it: pairs of random keys (halves of
+// split blocks), runs growing at their ends, most pairs removed at random, a long run of one key
+// thinned while it is walked, a table emptied and filled again; the pairs stay a multimap's.
+TEST(LinkIndex, BlocksHoldRoomForAFewPairsMoreThanTheyHold)
+{
+    struct Case {
+        const char* name;
+        int keys; // 0: random keys
+        int pairs;
+        int removeInTen; // of each ten pairs, how many removed at random afterwards
+        bool thinWhileWalking;
+        bool emptyAndRefill;
+    };
+    const Case cases[] = {
+        {"random keys", 0, 50000, 0, false, false},
+        {"runs at their ends", 10, 40000, 0, false, false},
+        {"random keys, most removed", 0, 30000, 9, false, false},
+        {"one key's long run thinned while walked", 1, 8000, 0, true, false},
+        {"emptied and filled again", 0, 20000, 10, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkIndex index;
+        Reference reference;
+        std::mt19937 random(std::uint32_t(c.pairs + c.keys));
+        std::vector<CObjectID> parents;
+        for (int k = 0; k < c.keys; ++k)
+            parents.emplace_back(QStringLiteral("P%1").arg(k));
+        auto fill = [&] {
+            for (int i = 0; i < c.pairs; ++i) {
+                const CObjectID key = c.keys ? parents[std::size_t(i % c.keys)] : CObjectID(QString::number(random(), 36));
+                const CObjectID value(QString::number(i));
+                index.insert(key, value);
+                reference.emplace(key, value);
+            }
+        };
+        auto roomIsFitted = [&] {
+            EXPECT_LE(index.CapacityPairs(), index.size() + index.BlockCount() * 2 * CLinkIndex::kBlockGrowth);
+        };
+        fill();
+        roomIsFitted();
+        // Each removal the first pair of a key that has one (a key a pair put in).
+        std::vector<CObjectID> held;
+        for (const auto& entry : reference)
+            held.push_back(entry.first);
+        for (int n = int(reference.size()) * c.removeInTen / 10; n > 0; --n) {
+            const std::size_t at = random() % held.size();
+            const CObjectID key = held[at];
+            held[at] = held.back();
+            held.pop_back();
+            const auto it = index.find(key);
+            ASSERT_NE(it, index.end());
+            ASSERT_EQ(it->second.Text(), reference.lower_bound(key)->second.Text());
+            index.erase(it);
+            reference.erase(reference.lower_bound(key));
+        }
+        if (c.thinWhileWalking) {
+            auto it = index.begin();
+            auto ref = reference.begin();
+            for (bool drop = true; it != index.end(); drop = !drop) {
+                if (drop) {
+                    it = index.erase(it);
+                    ref = reference.erase(ref);
+                } else {
+                    ++it;
+                    ++ref;
+                }
+            }
+        }
+        ASSERT_EQ(Pairs(index), Pairs(reference));
+        roomIsFitted();
+        if (c.emptyAndRefill) {
+            EXPECT_TRUE(index.empty());
+            EXPECT_EQ(index.BlockCount(), 0u);
+            fill();
+            ASSERT_EQ(Pairs(index), Pairs(reference));
+            roomIsFitted();
+        }
+    }
+}
+
+// Long runs of one key (a folder's or a family's children, as they come, and strangers' pairs
+// between and around them) lie in blocks of that key that keep its pairs' second keys alone: the
+// pairs, bounds and key counts stay a plain ordered list's through insertions at a run's first,
+// middle and end, second keys changed, every third pair removed while walking, a key's whole range
+// removed, the index emptied and filled again; the runs take about 4 bytes a pair.
+TEST(LinkIndex, LongRunsOfOneKeyKeepTheirAnswersInFourBytesAPair)
+{
+    struct Case {
+        const char* name;
+        int runKeys;
+        int pairs;
+        int strangerEvery; // a stranger's pair after this many (0: none)
+    };
+    const Case cases[] = {
+        {"one key", 1, 20000, 0},
+        {"ten keys in turns", 10, 30000, 0},
+        {"three keys in turns among strangers", 3, 15000, 7},
+        {"one key after a stranger in a hundred", 1, 12000, 100},
+    };
+    using Pair = std::pair<CObjectID, CObjectID>;
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLinkIndex index;
+        std::vector<Pair> reference;
+        std::mt19937 random(std::uint32_t(c.pairs));
+        std::vector<CObjectID> runs;
+        for (int k = 0; k < c.runKeys; ++k)
+            runs.emplace_back(QStringLiteral("P%1").arg(k));
+        auto before = [](const Pair& a, const Pair& b) { return ObjectIDOrder()(a.first, b.first); };
+        int made = 0;
+        auto putAfter = [&](const CObjectID& key) {
+            const CObjectID value(QStringLiteral("v%1").arg(made++));
+            index.insert(key, value);
+            const Pair pair(key, value);
+            reference.insert(std::upper_bound(reference.begin(), reference.end(), pair, before), pair);
+        };
+        auto stranger = [&] {
+            // Before every run, after one run's key, or after every run.
+            const unsigned where = random() % 3;
+            if (where == 0)
+                return CObjectID(QStringLiteral("A%1").arg(random() % 1000));
+            if (where == 1)
+                return CObjectID(QStringLiteral("P%1x%2").arg(random() % c.runKeys).arg(random() % 1000));
+            return CObjectID(QStringLiteral("Q%1").arg(random() % 1000));
+        };
+        auto fill = [&] {
+            for (int i = 0; i < c.pairs; ++i) {
+                putAfter(runs[std::size_t(i % c.runKeys)]);
+                if (c.strangerEvery && i % c.strangerEvery == 0)
+                    putAfter(stranger());
+            }
+        };
+        auto check = [&] {
+            ASSERT_EQ(index.size(), reference.size());
+            std::vector<std::pair<QString, QString>> expected;
+            for (const Pair& pair : reference)
+                expected.emplace_back(pair.first.Text(), pair.second.Text());
+            ASSERT_EQ(Pairs(index), expected);
+            std::vector<CObjectID> keys = runs;
+            for (int i = 0; i < 20; ++i)
+                keys.push_back(stranger());
+            for (const CObjectID& k : keys) {
+                SCOPED_TRACE(k.Text().toStdString());
+                const Pair probe(k, CObjectID());
+                ASSERT_EQ(std::distance(index.begin(), index.lower_bound(k)),
+                          std::lower_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
+                ASSERT_EQ(std::distance(index.begin(), index.upper_bound(k)),
+                          std::upper_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
+            }
+            // Each number counted once a pair that holds it, as first or second key.
+            std::map<QString, std::pair<std::uint32_t, int>> counts;
+            for (const auto& entry : index) {
+                counts[entry.first.Text()].first = entry.first.Number();
+                counts[entry.second.Text()].first = entry.second.Number();
+            }
+            for (const Pair& pair : reference) {
+                ++counts[pair.first.Text()].second;
+                ++counts[pair.second.Text()].second;
+            }
+            for (const auto& count : counts)
+                ASSERT_EQ(int(CLinkKeyNumbers::References(count.second.first)), count.second.second) << count.first.toStdString();
+            EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+        };
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+        // One key's runs take 4 bytes a pair and a little room; a pair of several keys' blocks 12.
+        const std::size_t strangers = c.strangerEvery ? std::size_t(c.pairs / c.strangerEvery + 1) : 0;
+        EXPECT_LE(index.RoomBytes(), std::size_t(c.pairs) * 9 / 2 + strangers * 12 * 3 / 2 + 8192);
+
+        // Pairs put at a run's first, in its middle and at its end.
+        for (int i = 0; i < 600; ++i) {
+            const CObjectID& key = runs[random() % runs.size()];
+            const Pair probe(key, CObjectID());
+            const auto first = std::lower_bound(reference.begin(), reference.end(), probe, before);
+            const auto last = std::upper_bound(reference.begin(), reference.end(), probe, before);
+            const std::ptrdiff_t within = std::ptrdiff_t(random() % std::size_t(last - first + 1));
+            auto it = index.lower_bound(key);
+            for (std::ptrdiff_t j = 0; j < within; ++j)
+                ++it;
+            const CObjectID value(QStringLiteral("m%1").arg(i));
+            const auto put = index.insert(it, key, value);
+            ASSERT_EQ(put->first.Text(), key.Text());
+            ASSERT_EQ(put->second.Text(), value.Text());
+            reference.insert(first + within, Pair(key, value));
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Second keys changed, one pair in twenty.
+        {
+            std::size_t at = 0;
+            for (auto it = index.begin(); it != index.end(); ++it, ++at)
+                if (at % 20 == 3) {
+                    const CObjectID value(QStringLiteral("s%1").arg(at % 50));
+                    index.SetSecond(it, value);
+                    reference[at].second = value;
+                }
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Every third pair removed while walking.
+        {
+            auto it = index.begin();
+            std::vector<Pair> kept;
+            for (std::size_t at = 0; it != index.end(); ++at) {
+                if (at % 3 == 0) {
+                    it = index.erase(it);
+                } else {
+                    kept.push_back(reference[at]);
+                    ++it;
+                }
+            }
+            reference.swap(kept);
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // A key's whole range removed.
+        {
+            const CObjectID& key = runs.front();
+            const auto range = index.equal_range(key);
+            index.erase(range.first, range.second);
+            const Pair probe(key, CObjectID());
+            reference.erase(std::lower_bound(reference.begin(), reference.end(), probe, before),
+                            std::upper_bound(reference.begin(), reference.end(), probe, before));
+            EXPECT_EQ(index.find(key), index.end());
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Emptied by ranges, then filled again.
+        while (!index.empty()) {
+            const CObjectID key(index.begin()->first.Text());
+            const auto range = index.equal_range(key);
+            index.erase(range.first, range.second);
+        }
+        reference.clear();
+        EXPECT_EQ(index.BlockCount(), 0u);
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+        // A copy holds the same pairs and counts them again.
+        const std::uint32_t number = index.begin()->first.Number();
+        const std::uint32_t held = CLinkKeyNumbers::References(number);
+        CLinkIndex copy(index);
+        EXPECT_EQ(Pairs(copy), Pairs(index));
+        EXPECT_EQ(CLinkKeyNumbers::References(number), 2 * held);
+        copy.clear();
+        EXPECT_EQ(CLinkKeyNumbers::References(number), held);
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
+
 // What erase returns is the pair that followed, also across the end of a block.
 TEST(LinkIndex, EraseGivesThePairThatFollowed)
 {
@@ -348,6 +608,19 @@ TEST(LinkIndex, TheShortWordNeverContradictsTheKeyOrder)
     for (int unit = 1; unit < 0x100; unit += 3)
         for (const char* around : {"", "A", "zz", "Ab-9+"})
             keys.emplace_back(QString::fromLatin1(around) + QChar(unit) + QStringLiteral("q"));
+    // Numbers about the last one that keeps its value, as texts and as row ids.
+    for (const qint64 n : {qint64(2147483645), qint64(2147483646), qint64(2147483647), qint64(2147483648), qint64(4294967294)}) {
+        keys.push_back(CObjectID::FromNumber(n));
+        keys.emplace_back(QString::number(n));
+    }
+    for (const CObjectID& a : keys) {
+        // The word a slot works out from the text is the key's own.
+        EXPECT_EQ(CLinkIndex::OrderWordOfText(a.Text()), CLinkIndex::OrderWord(a)) << a.Text().toStdString();
+        // Numbers keep their value up to 2^31 - 2 (two numbers share a short word only past it).
+        if (a.IsNumeric() && a.NumericValue() < 0x7FFFFFFFu) {
+            EXPECT_EQ(CLinkIndex::ShortWord(CLinkIndex::OrderWord(a)), a.NumericValue());
+        }
+    }
     for (const CObjectID& a : keys)
         for (const CObjectID& b : keys)
             if (ObjectIDOrder()(a, b)) {

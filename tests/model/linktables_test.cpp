@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -104,6 +109,211 @@ TEST(KeyLinksManyMany, NewFirstKeysLandInKeyOrderAmongOthers)
     EXPECT_EQ(t.GetLinked(K("f")), Keys({"m", "7", "{B", "a", "07", "{A", "", "10", "z", "{C"}));
     EXPECT_EQ(t.GetLinkedReverse(K("m")), Keys({"f", "g"}));
     EXPECT_EQ(t.GetCount(), 11);
+}
+
+// Many children from one end (a folder's or a family's thousands, in turns with other parents'),
+// children removed while their parent's list is walked, removed ones linked again (to the same
+// parent or another), children moved, a parent unlinked whole, the table emptied and filled
+// again: every answer is a plain list's (a child's parent, each parent's children in the order
+// they came, the parents in key order, the stored pairs in children's key order).
+TEST(ObjectLinksOneMany, LongRunsOfChildrenAnswerAsAPlainListDoes)
+{
+    struct Case {
+        const char* name;
+        int parents;
+        int children;
+    };
+    const Case cases[] = {{"one parent", 1, 6000}, {"three in turns", 3, 9000}, {"forty in turns", 40, 20000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObjectLinksOneMany table;
+        // The plain form: each child's parent, and the order children came to a parent.
+        std::map<QString, QString> parentOf;
+        std::vector<std::pair<QString, QString>> arrivals;
+        std::mt19937 random(std::uint32_t(c.children));
+        auto childKey = [](int i) { return CObjectID(QStringLiteral("k%1-%2").arg(i * 7919 % 100003).arg(i)); };
+        auto parentKey = [](int p) { return CObjectID(QStringLiteral("F%1").arg(p)); };
+        auto link = [&](const CObjectID& child, const CObjectID& parent) {
+            const auto was = parentOf.find(child.Text());
+            if (was != parentOf.end() && was->second == parent.Text()) {
+                table.Link(child, parent);
+                return;
+            }
+            if (was != parentOf.end())
+                arrivals.erase(std::find(arrivals.begin(), arrivals.end(), std::make_pair(child.Text(), was->second)));
+            parentOf[child.Text()] = parent.Text();
+            arrivals.emplace_back(child.Text(), parent.Text());
+            table.Link(child, parent);
+        };
+        auto unlink = [&](const CObjectID& child) {
+            const auto was = parentOf.find(child.Text());
+            if (was != parentOf.end()) {
+                arrivals.erase(std::find(arrivals.begin(), arrivals.end(), std::make_pair(child.Text(), was->second)));
+                parentOf.erase(was);
+            }
+            table.UnlinkChild(child);
+        };
+        auto check = [&] {
+            ASSERT_EQ(table.GetCount(), int(parentOf.size()));
+            QStringList stored, expected;
+            for (const auto& e : table.ChildToParent())
+                stored << e.first.Text() + QLatin1Char('>') + e.second.Text();
+            std::vector<CObjectID> children;
+            for (const auto& p : parentOf)
+                children.emplace_back(p.first);
+            std::stable_sort(children.begin(), children.end(), ObjectIDOrder());
+            for (const CObjectID& child : children)
+                expected << child.Text() + QLatin1Char('>') + parentOf[child.Text()];
+            ASSERT_EQ(stored, expected);
+            std::set<QString> parents;
+            for (int p = 0; p < c.parents; ++p) {
+                QStringList want;
+                for (const auto& a : arrivals)
+                    if (a.second == parentKey(p).Text())
+                        want << a.first;
+                QStringList got;
+                for (const CObjectID& child : table.GetChildren(parentKey(p)))
+                    got << child.Text();
+                ASSERT_EQ(got, want) << p;
+                if (!want.isEmpty())
+                    parents.insert(parentKey(p).Text());
+            }
+            std::vector<CObjectID> sortedParents(parents.begin(), parents.end());
+            std::stable_sort(sortedParents.begin(), sortedParents.end(), ObjectIDOrder());
+            ASSERT_EQ(table.GetParents(), CObjectIDList(sortedParents.begin(), sortedParents.end()));
+            for (int i = 0; i < c.children; i += 97) {
+                const auto was = parentOf.find(childKey(i).Text());
+                ASSERT_EQ(table.GetParent(childKey(i)).Text(), was == parentOf.end() ? QString() : was->second);
+                ASSERT_EQ(table.HasParent(childKey(i)), was != parentOf.end());
+            }
+        };
+        auto fill = [&] {
+            for (int i = 0; i < c.children; ++i)
+                link(childKey(i), parentKey(i % c.parents));
+        };
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+        // Every third child of the first parent removed while its list is walked.
+        {
+            const CObjectIDList children = table.GetChildren(parentKey(0));
+            for (int i = 0; i < children.size(); i += 3)
+                unlink(children[i]);
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // The removed linked again, half to their parent, half to another; some others moved.
+        for (int i = 0; i < c.children; ++i) {
+            if (parentOf.count(childKey(i).Text()) == 0)
+                link(childKey(i), parentKey(int(random() % 2 ? 0 : random() % c.parents)));
+            else if (random() % 50 == 0)
+                link(childKey(i), parentKey(int(random() % c.parents)));
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // A parent unlinked whole.
+        {
+            const CObjectID parent = parentKey(c.parents - 1);
+            table.UnlinkParent(parent);
+            for (auto it = parentOf.begin(); it != parentOf.end();)
+                it = it->second == parent.Text() ? parentOf.erase(it) : std::next(it);
+            arrivals.erase(std::remove_if(arrivals.begin(), arrivals.end(), [&](const auto& a) { return a.second == parent.Text(); }),
+                           arrivals.end());
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Emptied and filled again.
+        table.Clear();
+        parentOf.clear();
+        arrivals.clear();
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_TRUE(table.GetParents().isEmpty());
+        fill();
+        check();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The many-to-many form with long runs on the second side (a folder's members): the same through
+// members added, removed while walked, added again, a folder's and a subject's links removed whole.
+TEST(KeyLinksManyMany, LongRunsOfMembersAnswerAsAPlainListDoes)
+{
+    for (const int folders : {1, 4, 30}) {
+        SCOPED_TRACE(folders);
+        CObjectLinksManyMany table;
+        std::vector<std::pair<QString, QString>> links; // (subject, folder) in the order linked
+        std::mt19937 random{std::uint32_t(folders)};
+        auto subject = [](int i) { return CObjectID(QStringLiteral("s%1.%2").arg(i * 104729 % 65537).arg(i)); };
+        auto folder = [](int f) { return CObjectID(QStringLiteral("D%1").arg(f)); };
+        const int subjects = 8000;
+        auto add = [&](const CObjectID& s, const CObjectID& f) {
+            if (std::find(links.begin(), links.end(), std::make_pair(s.Text(), f.Text())) == links.end())
+                links.emplace_back(s.Text(), f.Text());
+            table.AddLink(s, f);
+        };
+        auto check = [&] {
+            ASSERT_EQ(table.GetCount(), int(links.size()));
+            for (int f = 0; f < folders; ++f) {
+                QStringList want, got;
+                for (const auto& l : links)
+                    if (l.second == folder(f).Text())
+                        want << l.first;
+                for (const CObjectID& s : table.GetLinked(folder(f)))
+                    got << s.Text();
+                ASSERT_EQ(got, want) << f;
+            }
+            for (int i = 0; i < subjects; i += 89) {
+                QStringList want, got;
+                for (const auto& l : links)
+                    if (l.first == subject(i).Text())
+                        want << l.second;
+                for (const CObjectID& f : table.GetLinkedReverse(subject(i)))
+                    got << f.Text();
+                ASSERT_EQ(got, want) << i;
+                for (int f = 0; f < folders; ++f)
+                    ASSERT_EQ(table.IsLinked(subject(i), folder(f)), want.contains(folder(f).Text()));
+            }
+        };
+        for (int i = 0; i < subjects; ++i) {
+            add(subject(i), folder(i % folders));
+            if (i % 5 == 0)
+                add(subject(i), folder(int(random() % folders)));
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        // Every other member of the first folder unlinked while its list is walked, then linked again.
+        const CObjectIDList members = table.GetLinked(folder(0));
+        for (int i = 0; i < members.size(); i += 2) {
+            table.Unlink(members[i], folder(0));
+            links.erase(std::find(links.begin(), links.end(), std::make_pair(members[i].Text(), folder(0).Text())));
+        }
+        check();
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < members.size(); i += 2)
+            add(members[i], folder(0));
+        check();
+        if (HasFatalFailure())
+            return;
+        // A folder's links and a subject's removed whole.
+        table.UnlinkSecond(folder(folders - 1));
+        links.erase(std::remove_if(links.begin(), links.end(), [&](const auto& l) { return l.second == folder(folders - 1).Text(); }),
+                    links.end());
+        table.UnlinkFirst(subject(0));
+        links.erase(std::remove_if(links.begin(), links.end(), [&](const auto& l) { return l.first == subject(0).Text(); }), links.end());
+        check();
+        if (HasFatalFailure())
+            return;
+        table.Clear();
+        links.clear();
+        check();
+    }
 }
 
 TEST(ObjectLinksOneMany, NewChildrenLandInKeyOrderAmongOthers)
