@@ -69,6 +69,7 @@ QTemporaryDir* g_dir = nullptr;
 BenchDatabase g_database;
 bool g_databaseReady = false;
 int g_databaseJobs = 0;
+int g_savedJobs = 0;
 
 const QString& FilePath()
 {
@@ -199,9 +200,14 @@ std::function<void(const DocumentPtr&)> g_jobOpened;
 bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
                       BackEndType backEnd = BackEndJobFile)
 {
+    // ORVANTA_BENCH_SAVE_AFTER=1: a job file is made with a path and saved after the import (after
+    // done, so the import's own time is as before), so that the peak includes a save's.
+    const bool saveAfter = backEnd == BackEndJobFile && qEnvironmentVariableIntValue("ORVANTA_BENCH_SAVE_AFTER") != 0;
     CTheDocument doc(backEnd);
-    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs) : QString(), 0,
-                    JobAttributes(), false);
+    doc.NewDocument(backEnd == BackEndDatabase ? QStringLiteral("SQL:Import %1").arg(++g_databaseJobs)
+                    : saveAfter                ? g_dir->path() + QStringLiteral("/saved%1.qwf").arg(++g_savedJobs)
+                                               : QString(),
+                    0, JobAttributes(), false);
     if (g_jobOpened)
         g_jobOpened(DocumentPtr(&doc));
     // ORVANTA_BENCH_ONE_BY_ONE=1: a database job takes the new subjects one by one, as before the
@@ -219,6 +225,12 @@ bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& f
     }
     if (done)
         done();
+    if (saveAfter) {
+        const auto start = Clock::now();
+        if (!doc.SaveDocument())
+            return false;
+        std::fprintf(stderr, "save: %.3f s\n", std::chrono::duration<double>(Clock::now() - start).count());
+    }
     const bool complete = doc.GetSubjects().size() == rows;
     doc.CloseDocument();
     return complete;
@@ -924,15 +936,21 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
             queue->SetModeActive(true);
         }
     };
+    qint64 peak = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto end = start;
-        const bool complete = ImportMillion(backEnd, [&] {
-            end = Clock::now();
-            shown = view->Table(OT_SUBJECT)->GetRowCount();
-            view.reset();
-            queue.reset();
+        bool complete = false;
+        // The peak includes the views' own rows while they show the job.
+        const Measured m = Measure([&] {
+            complete = ImportMillion(backEnd, [&] {
+                end = Clock::now();
+                shown = view->Table(OT_SUBJECT)->GetRowCount();
+                view.reset();
+                queue.reset();
+            });
         });
+        peak = std::max(peak, m.peakOver);
         if (!complete)
             state.SkipWithError("subjects missing");
         importing.push_back(std::chrono::duration<double>(end - start).count());
@@ -945,6 +963,7 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
     state.counters["plain_s"] = Median(plain);
     state.counters["ratio_to_plain"] = Median(importing) / Median(plain);
     state.counters["rows_shown"] = shown;
+    state.counters["import_peak_MB"] = double(peak) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
