@@ -1,0 +1,143 @@
+// Key texts held in a word.
+#include "model/keytext.h"
+
+#include "core/archive.h"
+
+#include <QHash>
+
+void CKeyText::Take(QString&& text) noexcept
+{
+    const int n = text.size();
+    if (n >= 1 && n <= kMostHeldUnits) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        std::uintptr_t word = 1u | (std::uintptr_t(n) << 1);
+        bool held = true;
+        for (int i = 0; i < n && held; ++i) {
+            held = units[i] < 0x80;
+            word |= std::uintptr_t(units[i] & 0x7F) << (8 + 7 * i);
+        }
+        if (held) {
+            m_word = word;
+            return;
+        }
+    }
+    // The QString's reference moves into the word.
+    m_word = reinterpret_cast<std::uintptr_t>(text.data_ptr());
+    text.data_ptr() = QString::Data::sharedNull();
+}
+
+void CKeyText::Release() noexcept
+{
+    if (!IsHeld())
+        QString dropped(QStringDataPtr{Data()});
+}
+
+QString CKeyText::Text() const
+{
+    if (!IsHeld()) {
+        Data()->ref.ref();
+        return QString(QStringDataPtr{Data()});
+    }
+    char16_t units[kMostHeldUnits];
+    return Units(units).toString();
+}
+
+QStringView CKeyText::Units(char16_t* buffer) const noexcept
+{
+    if (!IsHeld())
+        return QStringView(reinterpret_cast<const char16_t*>(Data()->data()), Data()->size);
+    const int n = HeldCount();
+    for (int i = 0; i < n; ++i)
+        buffer[i] = HeldUnit(i);
+    return QStringView(buffer, n);
+}
+
+bool operator==(const CKeyText& a, const CKeyText& b) noexcept
+{
+    if (a.m_word == b.m_word)
+        return true;
+    // A held text is never also a QString's: a held one equals only the same word.
+    if (a.IsHeld() || b.IsHeld())
+        return false;
+    return QStringView(reinterpret_cast<const char16_t*>(a.Data()->data()), a.Data()->size)
+        == QStringView(reinterpret_cast<const char16_t*>(b.Data()->data()), b.Data()->size);
+}
+
+bool operator==(const CKeyText& a, const QString& b) noexcept
+{
+    if (!a.IsHeld())
+        return QStringView(reinterpret_cast<const char16_t*>(a.Data()->data()), a.Data()->size) == QStringView(b);
+    const int n = a.HeldCount();
+    if (b.size() != n)
+        return false;
+    const char16_t* units = reinterpret_cast<const char16_t*>(b.constData());
+    for (int i = 0; i < n; ++i)
+        if (units[i] != a.HeldUnit(i))
+            return false;
+    return true;
+}
+
+uint CKeyText::Hash(uint seed) const noexcept
+{
+    char16_t units[kMostHeldUnits];
+    return qHash(Units(units), seed);
+}
+
+uint CKeyText::FoldedHash() const
+{
+    if (!IsHeld())
+        return qHash(Text().toCaseFolded());
+    // A 7-bit unit folds to itself but for the capitals.
+    char16_t units[kMostHeldUnits];
+    const int n = HeldCount();
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = HeldUnit(i);
+        units[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return qHash(QStringView(units, n));
+}
+
+uint CKeyText::NoCaseHash() const noexcept
+{
+    char16_t buffer[kMostHeldUnits];
+    uint hash = 2166136261u;
+    for (const QChar unit : Units(buffer)) {
+        const ushort folded = unit.isSurrogate() ? ushort(0xD800) : unit.toCaseFolded().unicode();
+        hash = (hash ^ folded) * 16777619u;
+    }
+    return hash;
+}
+
+int CKeyText::Compare(QStringView other, Qt::CaseSensitivity cs) const noexcept
+{
+    char16_t units[kMostHeldUnits];
+    return Units(units).compare(other, cs);
+}
+
+void CKeyText::squeeze()
+{
+    if (IsHeld() || Data()->ref.isStatic())
+        return;
+    QString text = Text();
+    clear();
+    text.squeeze();
+    Take(std::move(text));
+}
+
+void WriteArchiveKeyText(Archive& ar, const CKeyText& text)
+{
+    char16_t units[CKeyText::kMostHeldUnits];
+    const QStringView view = text.Units(units);
+    if (!text.IsHeldInWord()) {
+        ar.WriteString(text.Text());
+        return;
+    }
+    // Every unit is 7-bit: the archive's 8-bit form, as WriteString gives it.
+    char bytes[CKeyText::kMostHeldUnits];
+    for (int i = 0; i < view.size(); ++i)
+        bytes[i] = char(view[i].unicode());
+    ar.WriteCount(std::uint32_t(view.size()));
+    ar.Put(bytes, std::uint32_t(view.size()));
+}
+
+static_assert(sizeof(CKeyText) == sizeof(QString), "a key text takes a QString's room");
