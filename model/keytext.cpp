@@ -38,8 +38,21 @@ QString CKeyText::Text() const
         Data()->ref.ref();
         return QString(QStringDataPtr{Data()});
     }
-    char16_t units[kMostHeldUnits];
-    return Units(units).toString();
+    // The texts this thread made last, by word: a view or a back end asks for the same few keys
+    // again and again, and each would otherwise allocate its text anew. Bounded: 256 texts of at
+    // most eight units a thread.
+    struct Made {
+        std::uintptr_t word = 0;
+        QString text;
+    };
+    static thread_local Made made[256];
+    Made& slot = made[(std::uint64_t(m_word) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.word != m_word) {
+        char16_t units[kMostHeldUnits];
+        slot.text = Units(units).toString();
+        slot.word = m_word;
+    }
+    return slot.text;
 }
 
 QStringView CKeyText::Units(char16_t* buffer) const noexcept

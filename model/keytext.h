@@ -49,7 +49,8 @@ public:
     ~CKeyText() { Release(); }
     void swap(CKeyText& other) noexcept { std::swap(m_word, other.m_word); }
 
-    // The text, made afresh for a held one.
+    // The text, made for a held one (the thread keeps the last few it made, so that asking for
+    // one key again takes no allocation).
     QString Text() const;
     operator QString() const { return Text(); }
     // The units without a text made: the QString's own, or spelt into buffer (kMostHeldUnits).

@@ -177,6 +177,30 @@ TEST(KeyText, OneKeyReadOnManyThreadsAnswersTheSame)
     EXPECT_EQ(keys[2].Text(), QStringLiteral("ABCDEFGHJKL"));
 }
 
+// Texts asked for again (the thread keeps those it made last) answer their own key whatever keys
+// were asked for between, and a caller that changes its text changes no later answer.
+TEST(KeyText, TextsAskedForAgainAnswerTheirKeyAndStayTheCallers)
+{
+    std::vector<CKeyText> keys;
+    std::vector<QString> texts;
+    for (int i = 0; i < 3000; ++i) {
+        texts.push_back(QStringLiteral("K%1").arg(i * 7919, 7, 36, QLatin1Char('0')).toUpper());
+        keys.emplace_back(texts.back());
+        ASSERT_TRUE(keys.back().IsHeldInWord()) << texts.back().toStdString();
+    }
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < keys.size(); i += std::size_t(1 + round))
+            ASSERT_EQ(keys[i].Text(), texts[i]) << i;
+    QString changed = keys[5].Text();
+    changed[0] = QLatin1Char('x');
+    changed.append(QLatin1Char('!'));
+    EXPECT_EQ(keys[5].Text(), texts[5]);
+    const QString viaConversion = keys[6];
+    EXPECT_EQ(viaConversion, texts[6]);
+    const QString& bound = keys[7].Text();
+    EXPECT_EQ(bound, texts[7]);
+}
+
 // The subjects' key-text index (case-folded) and the families' and folders' key indexes (without
 // case) find keys held in their word by any spelling their texts' folding finds.
 TEST(KeyText, RecordIndexesFindHeldKeysAsTheirTextsFoldThem)
