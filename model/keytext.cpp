@@ -38,20 +38,29 @@ QString CKeyText::Text() const
         Data()->ref.ref();
         return QString(QStringDataPtr{Data()});
     }
-    // The texts this thread made last, by word: a view or a back end asks for the same few keys
-    // again and again, and each would otherwise allocate its text anew. Bounded: 256 texts of at
-    // most eight units a thread.
+    // The texts this thread made last, by word: a view or a back end asks for the same few
+    // hundred keys again and again, and each would otherwise allocate its text anew. Two ways a
+    // set, so that two keys of one set do not take turns; bounded at 1,024 texts of at most
+    // eight units a thread.
     struct Made {
         std::uintptr_t word = 0;
         QString text;
     };
-    static thread_local Made made[256];
-    Made& slot = made[(std::uint64_t(m_word) * 0x9E3779B97F4A7C15ull) >> 56];
-    if (slot.word != m_word) {
-        char16_t units[kMostHeldUnits];
-        slot.text = Units(units).toString();
-        slot.word = m_word;
-    }
+    struct Set {
+        Made way[2];
+        bool second = false;
+    };
+    static thread_local Set sets[512];
+    Set& set = sets[(std::uint64_t(m_word) * 0x9E3779B97F4A7C15ull) >> 55];
+    if (set.way[0].word == m_word)
+        return set.way[0].text;
+    if (set.way[1].word == m_word)
+        return set.way[1].text;
+    Made& slot = set.way[set.second ? 1 : 0];
+    set.second = !set.second;
+    char16_t units[kMostHeldUnits];
+    slot.text = Units(units).toString();
+    slot.word = m_word;
     return slot.text;
 }
 

@@ -49,7 +49,7 @@ public:
     ~CKeyText() { Release(); }
     void swap(CKeyText& other) noexcept { std::swap(m_word, other.m_word); }
 
-    // The text, made for a held one (the thread keeps the last few it made, so that asking for
+    // The text, made for a held one (the thread keeps the last ones it made, so that asking for
     // one key again takes no allocation).
     QString Text() const;
     operator QString() const { return Text(); }
