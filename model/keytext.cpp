@@ -148,18 +148,18 @@ void CKeyText::squeeze()
 
 void WriteArchiveKeyText(Archive& ar, const CKeyText& text)
 {
-    char16_t units[CKeyText::kMostHeldUnits];
-    const QStringView view = text.Units(units);
-    if (!text.IsHeldInWord()) {
+    if (!text.IsHeld()) {
         ar.WriteString(text.Text());
         return;
     }
-    // Every unit is 7-bit: the archive's 8-bit form, as WriteString gives it.
-    char bytes[CKeyText::kMostHeldUnits];
-    for (int i = 0; i < view.size(); ++i)
-        bytes[i] = char(view[i].unicode());
-    ar.WriteCount(std::uint32_t(view.size()));
-    ar.Put(bytes, std::uint32_t(view.size()));
+    // Every unit is 7-bit: the archive's 8-bit form, as WriteString gives it, the count (below
+    // 255) in its one byte, all in one put.
+    const int n = text.HeldCount();
+    char bytes[1 + CKeyText::kMostHeldUnits];
+    bytes[0] = char(n);
+    for (int i = 0; i < n; ++i)
+        bytes[1 + i] = char(text.HeldUnit(i));
+    ar.Put(bytes, std::uint32_t(1 + n));
 }
 
 static_assert(sizeof(CKeyText) == sizeof(QString), "a key text takes a QString's room");

@@ -83,6 +83,8 @@ public:
     void squeeze();
 
 private:
+    friend void WriteArchiveKeyText(Archive& ar, const CKeyText& text);
+
     // A held text: bit 0 set, the count in bits 1 to 4, unit i in the seven bits from 8 + 7 i. A
     // QString's data pointer is aligned, so its bit 0 is clear.
     bool IsHeld() const noexcept { return (m_word & 1u) != 0; }
