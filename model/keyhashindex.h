@@ -27,9 +27,9 @@ struct CFoldedText {
     static uint Hash(const QString& text) { return qHash(text.toCaseFolded()); }
     static bool Equal(const QString& a, const QString& b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
     // A key text held in its word is hashed without a text made; compared (on a hash's match
-    // only) through its text, since other letters fold to 7-bit ones.
+    // only) through a copy of its text, since other letters fold to 7-bit ones.
     static uint Hash(const CKeyText& text) { return text.FoldedHash(); }
-    static bool Equal(const CKeyText& a, const QString& b) { return a == b || a.Text().toCaseFolded() == b.toCaseFolded(); }
+    static bool Equal(const CKeyText& a, const QString& b) { return a == b || a.TextCopy().toCaseFolded() == b.toCaseFolded(); }
 };
 
 // Key texts equal as QString::compare without case finds them (TextLessNoCase's equivalence). The

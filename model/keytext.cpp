@@ -28,75 +28,63 @@ void CKeyText::Take(QString&& text) noexcept
 
 void CKeyText::Release() noexcept
 {
-    if (!IsHeld())
-        QString dropped(QStringDataPtr{Data()});
+    if (!IsHeldWord(m_word))
+        QString dropped(QStringDataPtr{DataOf(m_word)});
+}
+
+QStringView CKeyText::UnitsOf(std::uintptr_t w, char16_t* buffer) noexcept
+{
+    if (!IsHeldWord(w))
+        return QStringView(reinterpret_cast<const char16_t*>(DataOf(w)->data()), DataOf(w)->size);
+    const int n = HeldCountOf(w);
+    for (int i = 0; i < n; ++i)
+        buffer[i] = HeldUnitOf(w, i);
+    return QStringView(buffer, n);
 }
 
 QString CKeyText::Text() const
 {
-    if (!IsHeld()) {
-        Data()->ref.ref();
-        return QString(QStringDataPtr{Data()});
+    std::uintptr_t w = Word();
+    if (IsHeldWord(w)) {
+        char16_t units[kMostHeldUnits];
+        QString made = UnitsOf(w, units).toString();
+        // The key's own reference, taken before another thread can see the text.
+        made.data_ptr()->ref.ref();
+        const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(made.data_ptr());
+        if (__atomic_compare_exchange_n(&m_word, &w, text, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return made;
+        // Another thread put its text in place first: its text answers, this one is dropped.
+        made.data_ptr()->ref.deref();
     }
-    // The texts this thread made last, by word: a view or a back end asks for the same few
-    // hundred keys again and again, and each would otherwise allocate its text anew. Two ways a
-    // set, so that two keys of one set do not take turns; bounded at 1,024 texts of at most
-    // eight units a thread.
-    struct Made {
-        std::uintptr_t word = 0;
-        QString text;
-    };
-    struct Set {
-        Made way[2];
-        bool second = false;
-    };
-    static thread_local Set sets[512];
-    Set& set = sets[(std::uint64_t(m_word) * 0x9E3779B97F4A7C15ull) >> 55];
-    if (set.way[0].word == m_word)
-        return set.way[0].text;
-    if (set.way[1].word == m_word)
-        return set.way[1].text;
-    Made& slot = set.way[set.second ? 1 : 0];
-    set.second = !set.second;
-    char16_t units[kMostHeldUnits];
-    slot.text = Units(units).toString();
-    slot.word = m_word;
-    return slot.text;
+    DataOf(w)->ref.ref();
+    return QString(QStringDataPtr{DataOf(w)});
 }
 
-QStringView CKeyText::Units(char16_t* buffer) const noexcept
+QStringView CKeyText::Units(char16_t* buffer) const noexcept { return UnitsOf(Word(), buffer); }
+
+QString CKeyText::TextCopy() const
 {
-    if (!IsHeld())
-        return QStringView(reinterpret_cast<const char16_t*>(Data()->data()), Data()->size);
-    const int n = HeldCount();
-    for (int i = 0; i < n; ++i)
-        buffer[i] = HeldUnit(i);
-    return QStringView(buffer, n);
+    char16_t units[kMostHeldUnits];
+    const std::uintptr_t w = Word();
+    return IsHeldWord(w) ? UnitsOf(w, units).toString() : Text();
 }
 
 bool operator==(const CKeyText& a, const CKeyText& b) noexcept
 {
-    if (a.m_word == b.m_word)
+    const std::uintptr_t wa = a.Word(), wb = b.Word();
+    if (wa == wb)
         return true;
-    // A held text is never also a QString's: a held one equals only the same word.
-    if (a.IsHeld() || b.IsHeld())
+    // Two held texts are equal only in the same word; a held one and a made one compare units.
+    if (CKeyText::IsHeldWord(wa) && CKeyText::IsHeldWord(wb))
         return false;
-    return QStringView(reinterpret_cast<const char16_t*>(a.Data()->data()), a.Data()->size)
-        == QStringView(reinterpret_cast<const char16_t*>(b.Data()->data()), b.Data()->size);
+    char16_t ua[CKeyText::kMostHeldUnits], ub[CKeyText::kMostHeldUnits];
+    return CKeyText::UnitsOf(wa, ua) == CKeyText::UnitsOf(wb, ub);
 }
 
 bool operator==(const CKeyText& a, const QString& b) noexcept
 {
-    if (!a.IsHeld())
-        return QStringView(reinterpret_cast<const char16_t*>(a.Data()->data()), a.Data()->size) == QStringView(b);
-    const int n = a.HeldCount();
-    if (b.size() != n)
-        return false;
-    const char16_t* units = reinterpret_cast<const char16_t*>(b.constData());
-    for (int i = 0; i < n; ++i)
-        if (units[i] != a.HeldUnit(i))
-            return false;
-    return true;
+    char16_t units[CKeyText::kMostHeldUnits];
+    return a.Units(units) == QStringView(b);
 }
 
 uint CKeyText::Hash(uint seed) const noexcept
@@ -107,13 +95,14 @@ uint CKeyText::Hash(uint seed) const noexcept
 
 uint CKeyText::FoldedHash() const
 {
-    if (!IsHeld())
+    const std::uintptr_t w = Word();
+    if (!IsHeldWord(w))
         return qHash(Text().toCaseFolded());
     // A 7-bit unit folds to itself but for the capitals.
     char16_t units[kMostHeldUnits];
-    const int n = HeldCount();
+    const int n = HeldCountOf(w);
     for (int i = 0; i < n; ++i) {
-        const char16_t c = HeldUnit(i);
+        const char16_t c = HeldUnitOf(w, i);
         units[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
     return qHash(QStringView(units, n));
@@ -138,7 +127,7 @@ int CKeyText::Compare(QStringView other, Qt::CaseSensitivity cs) const noexcept
 
 void CKeyText::squeeze()
 {
-    if (IsHeld() || Data()->ref.isStatic())
+    if (IsHeldWord(m_word) || DataOf(m_word)->ref.isStatic())
         return;
     QString text = Text();
     clear();
@@ -148,17 +137,18 @@ void CKeyText::squeeze()
 
 void WriteArchiveKeyText(Archive& ar, const CKeyText& text)
 {
-    if (!text.IsHeld()) {
+    const std::uintptr_t w = text.Word();
+    if (!CKeyText::IsHeldWord(w)) {
         ar.WriteString(text.Text());
         return;
     }
     // Every unit is 7-bit: the archive's 8-bit form, as WriteString gives it, the count (below
     // 255) in its one byte, all in one put.
-    const int n = text.HeldCount();
+    const int n = CKeyText::HeldCountOf(w);
     char bytes[1 + CKeyText::kMostHeldUnits];
     bytes[0] = char(n);
     for (int i = 0; i < n; ++i)
-        bytes[1 + i] = char(text.HeldUnit(i));
+        bytes[1 + i] = char(CKeyText::HeldUnitOf(w, i));
     ar.Put(bytes, std::uint32_t(1 + n));
 }
 

@@ -177,8 +177,65 @@ TEST(KeyText, OneKeyReadOnManyThreadsAnswersTheSame)
     EXPECT_EQ(keys[2].Text(), QStringLiteral("ABCDEFGHJKL"));
 }
 
-// Texts asked for again (the thread keeps those it made last) answer their own key whatever keys
-// were asked for between, and a caller that changes its text changes no later answer.
+// A held key whose text is asked for keeps the text it made, and answers, compares, hashes and
+// stores as it did and as its held copies do.
+TEST_P(KeyTexts, AKeyWhoseTextWasAskedForAnswersAsBefore)
+{
+    const QString& text = GetParam().text;
+    const CKeyText key(text);
+    const CKeyText heldCopy(key);
+    const QByteArray stored = KeyTextWritten([&](Archive& ar) { WriteArchiveKeyText(ar, key); });
+    EXPECT_EQ(key.TextCopy(), text);
+    EXPECT_EQ(key.IsHeldInWord(), GetParam().heldInWord); // a copy keeps nothing
+    const QString made = key.Text();
+    EXPECT_EQ(made, text);
+    EXPECT_FALSE(key.IsHeldInWord());
+    EXPECT_EQ(heldCopy.IsHeldInWord(), GetParam().heldInWord);
+    // The made text is the key's: asked again, the same characters.
+    EXPECT_EQ(key.Text().constData(), made.constData());
+    EXPECT_TRUE(key == heldCopy);
+    EXPECT_TRUE(heldCopy == key);
+    EXPECT_TRUE(key == text);
+    EXPECT_FALSE(key != heldCopy);
+    EXPECT_FALSE(key == CKeyText(text + QLatin1Char('x')));
+    EXPECT_FALSE(CKeyText(text + QLatin1Char('x')) == key);
+    EXPECT_EQ(key.Hash(7), qHash(text, 7));
+    EXPECT_EQ(key.FoldedHash(), qHash(text.toCaseFolded()));
+    EXPECT_EQ(key.NoCaseHash(), CNoCaseText::Hash(text));
+    EXPECT_EQ(key.size(), text.size());
+    EXPECT_EQ(key.isNull(), text.isNull());
+    EXPECT_EQ(KeyTextWritten([&](Archive& ar) { WriteArchiveKeyText(ar, key); }), stored);
+    const CKeyText copied(key);
+    EXPECT_EQ(copied.Text().constData(), made.constData());
+}
+
+// Threads asking at once for the text of one held key all answer it, and the key keeps one text.
+TEST(KeyText, ThreadsMakingOneKeysTextAtOnceAnswerOneText)
+{
+    for (int round = 0; round < 200; ++round) {
+        const CKeyText key(QStringLiteral("7KQ2M9X%1").arg(round % 10));
+        ASSERT_TRUE(key.IsHeldInWord());
+        std::atomic<bool> go{false};
+        std::vector<QString> answers(4);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                answers[std::size_t(t)] = key.Text();
+            });
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QString& answer : answers) {
+            ASSERT_EQ(answer, QStringLiteral("7KQ2M9X%1").arg(round % 10));
+            ASSERT_EQ(answer.constData(), key.Text().constData());
+        }
+    }
+}
+
+// Texts asked for again answer their own key whatever keys were asked for between, and a caller
+// that changes its text changes no later answer.
 TEST(KeyText, TextsAskedForAgainAnswerTheirKeyAndStayTheCallers)
 {
     std::vector<CKeyText> keys;
@@ -309,7 +366,8 @@ TEST(KeyText, RecordsStoreTheBytesOfTheirTexts)
         ReadArchiveFamilyRecord(in, readFamily);
         ReadArchiveFolderRecord(in, readFolder);
         for (const CKeyText* read : {&readSubject.keyText, &readFamily.FamilyKey, &readFolder.FolderKey}) {
-            EXPECT_EQ(read->Text(), c.text.isNull() ? QString(QLatin1String("")) : c.text);
+            EXPECT_EQ(read->IsHeldInWord(), c.heldInWord);
+            EXPECT_EQ(read->TextCopy(), c.text.isNull() ? QString(QLatin1String("")) : c.text);
             EXPECT_EQ(read->IsHeldInWord(), c.heldInWord);
         }
         EXPECT_EQ(KeyTextWritten([&](Archive& ar) { WriteArchiveSubjectRecord(ar, readSubject); }), subjectBytes);
