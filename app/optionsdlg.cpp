@@ -438,7 +438,17 @@ private:
 // which command.
 bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
 {
-    sql::ConnectionSettings used = sql::ConnectionSettings::Load();
+    // The dialog opens on the options' connection values: what is stored, or what the user typed
+    // into the connect dialog since (the start's connect keeps it there until the options are saved).
+    sql::ConnectionSettings used;
+    used.host = COptions::s_SQLHost;
+    used.userName = COptions::s_SQLUsername;
+    used.password = COptions::s_SQLPassword;
+    used.databaseName = COptions::s_SQLDbName;
+    used.rememberPassword = COptions::s_SQLRememberPassword;
+    used.cloudAgentHost = COptions::s_CloudAgentHost;
+    used.cloudAgentUserName = COptions::s_CloudAgentUserName;
+    used.cloudAgentPassword = COptions::s_CloudAgentPassword;
     SetUpJobDatabaseUi setUpUi(parent);
     if (sql::SetUpDatabase(setUpUi, used, sql::ProgramSchemaFolder()) < 0)
         return false;
@@ -448,6 +458,9 @@ bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
     COptions::s_SQLPassword = used.password;
     COptions::s_SQLDbName = used.databaseName;
     COptions::s_SQLRememberPassword = used.rememberPassword;
+    COptions::s_CloudAgentHost = used.cloudAgentHost;
+    COptions::s_CloudAgentUserName = used.cloudAgentUserName;
+    COptions::s_CloudAgentPassword = used.cloudAgentPassword;
     const std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
     QString done = setUpUi.done;
     if (!(server && server->IsConnected())) {

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
 #include <sys/stat.h>
 
 namespace {
@@ -147,7 +148,20 @@ QString GetUserNameText()
     return name.size() > 256 ? QString() : name;
 }
 
-QString GetUserAtComputer() { return GetUserNameText() + QLatin1Char('@') + GetComputerNameText(); }
+QString GetUserAtComputer()
+{
+    // Every new record is stamped with it: the names read again for each (a host name and a user
+    // id from the kernel, the texts made) took a tenth of a large import. Each thread keeps the
+    // text for a second.
+    thread_local QString t_text;
+    thread_local std::chrono::steady_clock::time_point t_made;
+    const auto now = std::chrono::steady_clock::now();
+    if (t_text.isEmpty() || now - t_made >= std::chrono::seconds(1) || now < t_made) {
+        t_text = GetUserNameText() + QLatin1Char('@') + GetComputerNameText();
+        t_made = now;
+    }
+    return t_text;
+}
 
 bool IsValidEmailList(const QString& text)
 {

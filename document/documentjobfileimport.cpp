@@ -111,9 +111,10 @@ bool CTheDocument::ImportJobFile(const QString& path, QWidget* mainWindow)
         hasOffer = HasOffer(*source);
         job = FindAssociatedJob(lookup, *source);
     }
-    auto merge = [&] {
+    auto merge = [&](int reallocateKeys) {
         const FileMergeSettings& settings = GetFileMergeSettings();
-        return MergeJob(path, MergeMode::Merge, 0, settings.matchImageKeys ? 1 : 0, ImportsOfSettings(settings));
+        return MergeJob(path, MergeMode::Merge, reallocateKeys, settings.matchImageKeys ? 1 : 0,
+                        ImportsOfSettings(settings));
     };
     auto newJob = [&](int reallocateKeys) {
         source->CloseDocument();
@@ -129,7 +130,7 @@ bool CTheDocument::ImportJobFile(const QString& path, QWidget* mainWindow)
     if (job == 0) {
         question.mergeEnabled = IsOpen();
         switch (GetUserInterface().ChooseJobFileImport(question, mainWindow)) {
-        case 901: return merge();
+        case 901: return merge(0);
         case 903: return newJob(0);
         case 904: return newJob(1);
         default: return false;
@@ -148,8 +149,10 @@ bool CTheDocument::ImportJobFile(const QString& path, QWidget* mainWindow)
         // The database back end closes the job it had open itself.
         if (!isCurrent && !OpenDocument(jobPath, OpenToWork))
             return false;
-        return merge();
-    case 901: return merge();
+        return merge(0);
+    // Another open job: the file's keys are its associated job's, and a key is the database's
+    // once, so its objects take new keys, as the question says.
+    case 901: return merge(1);
     case 902: return newJob(1);
     default: return false;
     }

@@ -11,6 +11,8 @@
 #include "model/objectid.h"
 #include "model/textlessnocase.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -134,6 +136,54 @@ CObjectID FinishMergedSubject(CTheDocument& doc, const DocumentPtr& source, cons
     return target;
 }
 
+// The GIDs and keys of the job's subjects, folded, while the rounds know them all.
+struct KnownSubjectRows {
+    enum State { Unknown, Known } state = Unknown;
+    QSet<QString> written;
+
+    // Whether no candidate's GID or key finds a row of the job or an earlier candidate's new row;
+    // false where that is not known here (the server's lookups answer then).
+    bool AllNew(const std::vector<CTheDocumentSQL::RowCandidate>& candidates) const
+    {
+        if (state != Known)
+            return false;
+        QSet<QString> made;
+        made.reserve(int(candidates.size()) * 2);
+        QString folded;
+        const auto meets = [&](const QString& text) {
+            return !text.isEmpty() && (!CTheDocumentSQL::FoldedKeyText(text, &folded) || made.contains(folded) || written.contains(folded));
+        };
+        for (const CTheDocumentSQL::RowCandidate& c : candidates) {
+            if (meets(QString::fromUtf8(c.gid)) || meets(c.key))
+                return false;
+            for (const QString& value : {QString::fromUtf8(c.newGid), c.newKey}) {
+                if (value.isEmpty())
+                    continue;
+                if (!CTheDocumentSQL::FoldedKeyText(value, &folded))
+                    return false;
+                made.insert(folded);
+            }
+        }
+        return true;
+    }
+    // A subject the rounds wrote, with the GID and key it was given.
+    void Enter(const CSubjectRecord& record)
+    {
+        if (state != Known)
+            return;
+        QString folded;
+        for (const QString& text : {QString::fromUtf8(record.gid), record.keyText}) {
+            if (text.isEmpty())
+                continue;
+            if (!CTheDocumentSQL::FoldedKeyText(text, &folded)) {
+                state = Unknown;
+                return;
+            }
+            written.insert(folded);
+        }
+    }
+};
+
 } // namespace
 
 void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& context)
@@ -153,6 +203,11 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
     CTheDocumentImpl* from = source->Impl();
     const CDetailsFields sourceFields = source->GetItemDetailFields();
     const CDetailsFields ownFields = GetItemDetailFields();
+    // While the job is known to hold no subjects but those the rounds wrote (none when the merge's
+    // transaction first asked, and none written since by another path), a round whose GIDs and
+    // keys meet none of those nor each other is answered here, without the server's lookups.
+    KnownSubjectRows known;
+    known.state = context.isMerge && database->JobHoldsNoSubjects() ? KnownSubjectRows::Known : KnownSubjectRows::Unknown;
     int next = 0;
     while (next < subjects.size()) {
         const int first = next;
@@ -174,7 +229,8 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
                 }
                 candidates.push_back(candidate);
             }
-            found = database->FindSubjectCandidates(candidates, meetsEarlier);
+            if (!known.AllNew(candidates))
+                found = database->FindSubjectCandidates(candidates, meetsEarlier);
         }
 
         enum Kind { Made, Matched, Alone };
@@ -225,11 +281,15 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
         }
         next = i;
         const std::vector<CObjectID> ids = database->WriteSubjects(made);
+        for (const CTheDocumentSQL::WrittenSubject& one : made)
+            known.Enter(one.record);
         size_t madeAt = 0;
         for (size_t k = 0; k < kinds.size(); ++k) {
             const CObjectID& subject = subjects[first + int(k)];
             switch (kinds[k]) {
             case Alone:
+                // Its row, if it makes one, is not among those the rounds know.
+                known.state = KnownSubjectRows::Unknown;
                 MergeSubject(source, subject, context);
                 break;
             case Made:

@@ -380,36 +380,63 @@ public:
                 m_byName.append(m_document.GetFamilyName(added->GetID()).toCaseFolded(), added->GetID());
         } else if (dynamic_cast<RemoveFamilyEvent*>(event) || dynamic_cast<RenameFamilyEvent*>(event)) {
             m_stale = true;
+        } else if (dynamic_cast<FileRefreshEvent*>(event)) {
+            // The job read again (a transaction rolled back): families made since may be gone.
+            m_stale = true;
+            ++m_refreshes;
         }
     }
     void OnUnadvise(EventSource*) override { m_stale = true; }
+    // How often the job has been read again since the index was made.
+    int Refreshes() const { return m_refreshes; }
 
 private:
     CTheDocument& m_document;
     // By the folded names' digests: the names are not held.
     TextDigestLists m_byName;
     bool m_stale = true;
+    int m_refreshes = 0;
 };
 
 Job::Job(DatabaseManager* manager) : ObjectWithDetails(manager) {}
 
 Job::~Job() = default;
 
+void Job::ForgetAnswersOfAnEarlierReading()
+{
+    if (!m_familyNames)
+        m_familyNames = std::make_unique<FamilyNameIndex>(*document());
+    // Answers kept from before the job was read again may name families and folders a rollback
+    // took away (an import's rows going in again after a lost session): they are asked anew.
+    if (m_familyNames->Refreshes() == m_refreshesSeen)
+        return;
+    m_refreshesSeen = m_familyNames->Refreshes();
+    m_familiesNamed.clear();
+    m_foldersNamed.clear();
+}
+
 QList<db_id_t> Job::familiesNamed(const QString& name)
 {
+    ForgetAnswersOfAnEarlierReading();
     QList<db_id_t> found;
     if (m_familiesNamed.find(name, found))
         return found;
     // A new text finds every family the job has now, those made since the last text too.
-    if (!m_familyNames)
-        m_familyNames = std::make_unique<FamilyNameIndex>(*document());
     found = m_familyNames->Named(name);
     m_familiesNamed.enter(name, found);
     return found;
 }
 
+void Job::forgetNames()
+{
+    m_familiesNamed.clear();
+    m_foldersNamed.clear();
+    m_familyNames.reset();
+}
+
 QList<db_id_t> Job::foldersNamed(const QString& name)
 {
+    ForgetAnswersOfAnEarlierReading();
     auto it = m_foldersNamed.find(name);
     if (it != m_foldersNamed.end())
         return it.value();

@@ -107,9 +107,14 @@ public:
     // Every subject's value of the field (by id), in subject order; null values left out.
     QList<QPair<db_id_t, QVariant>> subjectValues(const db_id_t& field) const;
     // The families and folders whose name equals the text without regard to case; the answer
-    // of each exact text is kept for the manager's life.
+    // of each exact text is kept for the manager's life, or until the job is read again or
+    // forgetNames().
     QList<db_id_t> familiesNamed(const QString& name);
     QList<db_id_t> foldersNamed(const QString& name);
+    // Forgets the answers kept and the family-name index, giving their room back (an import's
+    // families and folders phase asks half a million names of a million rows, and nothing after
+    // it asks them): the next text asks the job afresh.
+    void forgetNames();
     db_id_t createFamily(const QString& name, const db_id_t& folder);
     db_id_t createFolder(const QString& name);
     // A folder inside parent (empty: at the top).
@@ -133,6 +138,9 @@ private:
     // The families by name, made at the first new text and kept by the document's events.
     class FamilyNameIndex;
     std::unique_ptr<FamilyNameIndex> m_familyNames;
+    // The index's count of readings the kept answers belong to.
+    int m_refreshesSeen = 0;
+    void ForgetAnswersOfAnEarlierReading();
 };
 
 class Folder : public ObjectWithOrders {

@@ -4,6 +4,7 @@
 #include "entities/entity.h"
 
 #include <algorithm>
+#include <utility>
 
 ImportContext::ImportContext(DatabaseManager& manager)
     : subjectFields(manager.subjectFields()),
@@ -23,8 +24,15 @@ constexpr std::size_t kDigestLoadEighths = 6;
 
 } // namespace
 
-void ImportDigestRows::reserve(int count)
+void ImportDigestRows::reserve(int count, bool whole)
 {
+    if (m_size == 0 && whole != m_whole) {
+        m_whole = whole;
+        std::vector<Entry>().swap(m_entries);
+        std::vector<Rest>().swap(m_rests);
+    }
+    if (m_whole && std::size_t(std::max(count, 0)) > m_rests.size())
+        m_rests.resize(std::size_t(count));
     const std::size_t room = std::size_t(std::max(count, 1)) * 8 / kDigestLoadEighths + 1;
     if (room > m_entries.size())
         rehash(room);
@@ -39,6 +47,14 @@ std::size_t ImportDigestRows::home(quint32 tag) const
 std::size_t ImportDigestRows::probe(const ImportDigest& digest, const RowDigest& digestOfRow) const
 {
     const quint32 tag = tagOf(digest);
+    if (m_whole) {
+        const Rest rest = restOf(digest);
+        for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
+            const Entry& entry = m_entries[i];
+            if (entry.row == -1 || (entry.tag == tag && m_rests[std::size_t(entry.row)] == rest))
+                return i;
+        }
+    }
     for (std::size_t i = home(tag);; i = i + 1 == m_entries.size() ? 0 : i + 1) {
         const Entry& entry = m_entries[i];
         if (entry.row == -1 || (entry.tag == tag && digestOfRow(entry.row) == digest))
@@ -57,15 +73,22 @@ void ImportDigestRows::insert(const ImportDigest& digest, int row, const RowDige
 {
     if ((std::size_t(m_size) + 1) * 8 > m_entries.size() * kDigestLoadEighths)
         rehash(std::max<std::size_t>(16, m_entries.size() * 2));
-    Entry& entry = m_entries[probe(digest, digestOfRow)];
+    const std::size_t i = probe(digest, digestOfRow);
+    Entry& entry = m_entries[i];
     if (entry.row == -1)
         ++m_size;
     entry = Entry{tagOf(digest), row};
+    if (m_whole) {
+        if (std::size_t(row) >= m_rests.size())
+            m_rests.resize(std::size_t(row) + 1);
+        m_rests[std::size_t(row)] = restOf(digest);
+    }
 }
 
 void ImportDigestRows::clear()
 {
     std::vector<Entry>().swap(m_entries);
+    std::vector<Rest>().swap(m_rests);
     m_size = 0;
 }
 
@@ -74,7 +97,8 @@ void ImportDigestRows::rehash(std::size_t room)
     // The entries are distinct digests already: each goes to the first free entry from its home.
     std::vector<Entry> old(room, Entry{0, -1});
     old.swap(m_entries);
-    for (const Entry& entry : old) {
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        const Entry& entry = old[k];
         if (entry.row == -1)
             continue;
         std::size_t i = home(entry.tag);
@@ -82,6 +106,76 @@ void ImportDigestRows::rehash(std::size_t room)
             i = i + 1 == m_entries.size() ? 0 : i + 1;
         m_entries[i] = entry;
     }
+}
+
+void ImportRowKeys::resize(int rows)
+{
+    if (rows <= m_size)
+        return;
+    const std::size_t chunks = (std::size_t(rows) + kChunk - 1) / kChunk;
+    while (m_chunks.size() < chunks)
+        m_chunks.emplace_back(new QString[kChunk]);
+    m_size = rows;
+}
+
+bool ImportRowKeys::isEmpty(int row) const
+{
+    if (row < 0 || row >= m_size)
+        return true;
+    const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    return !chunk || chunk[std::size_t(row) % kChunk].isEmpty();
+}
+
+void ImportRowKeys::set(int row, const QString& key)
+{
+    if (row < 0)
+        return;
+    resize(row + 1);
+    std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    if (!chunk)
+        chunk.reset(new QString[kChunk]);
+    chunk[std::size_t(row) % kChunk] = key;
+}
+
+void ImportRowKeys::releaseThrough(int row)
+{
+    if (row < 0)
+        return;
+    // A chunk goes once its last row is passed.
+    const std::size_t whole = (std::size_t(std::min(row, m_size - 1)) + 1) / kChunk;
+    for (std::size_t c = 0; c < whole && c < m_chunks.size(); ++c)
+        m_chunks[c].reset();
+    if (row >= m_size - 1)
+        for (std::unique_ptr<QString[]>& chunk : m_chunks)
+            chunk.reset();
+}
+
+int ImportRowKeys::distinct() const
+{
+    // The rows in the order of their texts' hashes, the texts compared only within a run of one.
+    std::vector<std::pair<uint, int>> hashed;
+    for (int r = 0; r < m_size; ++r)
+        if (!isEmpty(r))
+            hashed.emplace_back(qHash(value(r)), r);
+    std::sort(hashed.begin(), hashed.end());
+    int count = 0;
+    std::vector<QString> run;
+    for (std::size_t i = 0; i < hashed.size();) {
+        std::size_t end = i + 1;
+        while (end < hashed.size() && hashed[end].first == hashed[i].first)
+            ++end;
+        if (end == i + 1) {
+            ++count;
+        } else {
+            run.clear();
+            for (std::size_t k = i; k < end; ++k)
+                run.push_back(value(hashed[k].second));
+            std::sort(run.begin(), run.end());
+            count += int(std::unique(run.begin(), run.end()) - run.begin());
+        }
+        i = end;
+    }
+    return count;
 }
 
 bool isBlankValue(const QVariant& value)

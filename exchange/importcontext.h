@@ -31,8 +31,12 @@ class ImportDigestRows {
 public:
     // The digest of a row entered before.
     using RowDigest = std::function<ImportDigest(int row)>;
-    // Room for count digests without growing.
-    void reserve(int count);
+    // Room for count digests (of rows 0 to count - 1) without growing. whole (taken only while
+    // empty): each row entered keeps the digest's other 96 bits too (12 bytes a row, beside the
+    // entries) and no row is read again, for rows whose cells are let go once passed; digestOfRow
+    // is then not called.
+    void reserve(int count, bool whole = false);
+    bool keepsWholeDigests() const { return m_whole; }
     // The row digest was entered with, or -1.
     int find(const ImportDigest& digest, const RowDigest& digestOfRow) const;
     // Enters digest with row (0 or more, a row whose digest is digest), replacing the row it had.
@@ -48,13 +52,57 @@ private:
         // -1: free.
         qint32 row;
     };
+    // The bits beside the tag.
+    struct Rest {
+        quint32 words[3];
+        friend bool operator==(const Rest& a, const Rest& b)
+        {
+            return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2];
+        }
+    };
     static quint32 tagOf(const ImportDigest& digest) { return quint32(digest.low >> 32); }
+    static Rest restOf(const ImportDigest& digest)
+    {
+        return Rest{{quint32(digest.low), quint32(digest.high), quint32(digest.high >> 32)}};
+    }
     std::size_t home(quint32 tag) const;
     // Where digest's entry is, or the free entry its probe ends at.
     std::size_t probe(const ImportDigest& digest, const RowDigest& digestOfRow) const;
     void rehash(std::size_t room);
 
     std::vector<Entry> m_entries;
+    // By row, when whole digests are kept.
+    std::vector<Rest> m_rests;
+    bool m_whole = false;
+    int m_size = 0;
+};
+
+// Each row's key text (empty for none) in chunks of 4,096 rows: a phase that passes the rows for
+// the last time lets them go a chunk at a time (a million rows held 8 MB a kind to the end).
+class ImportRowKeys {
+public:
+    int size() const { return m_size; }
+    // At least rows rows, the new ones empty.
+    void resize(int rows);
+    // Empty outside the rows and for rows let go.
+    QString value(int row) const
+    {
+        if (row < 0 || row >= m_size)
+            return QString();
+        const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+        return chunk ? chunk[std::size_t(row) % kChunk] : QString();
+    }
+    bool isEmpty(int row) const;
+    // Grows to the row when need be.
+    void set(int row, const QString& key);
+    // Lets go every chunk whose rows are all at or before row.
+    void releaseThrough(int row);
+    // How many distinct non-empty texts the rows hold (no set of them made).
+    int distinct() const;
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::unique_ptr<QString[]>> m_chunks;
     int m_size = 0;
 };
 
@@ -107,9 +155,18 @@ public:
     QMap<QString, QString> backgroundFileByCell;
     // What each row was imported as, by row (an empty key for none); sized to the rows at the start.
     // The keys' texts alone (shared with the job's records): a million rows hold three of them.
-    QVector<QString> subjectByRow;
-    QVector<QString> familyByRow;
-    QVector<QString> folderByRow;
+    ImportRowKeys subjectByRow;
+    ImportRowKeys familyByRow;
+    ImportRowKeys folderByRow;
+    // Where the subjects phase let the rows' families and folders go as it passed them (a job file
+    // with no pictures or backgrounds named): what the summary counts of them, counted before.
+    struct PassedRows {
+        bool counted = false;
+        int used = 0;
+        int folders = 0;
+        int families = 0;
+    };
+    PassedRows passedRows;
     // Rows the user chose to leave out after they were found malformed.
     QSet<int> skippedRows;
 };

@@ -28,7 +28,10 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,26 +57,23 @@ QString Counted(int count, const char* one, const char* many)
 // with how many of them the run made.
 QString RowsSummary(const ImportContext& context, int newSubjects, int newFolders, int newFamilies)
 {
-    const auto distinct = [](const QVector<QString>& byRow) {
-        QSet<QString> ids;
-        for (const QString& id : byRow)
-            if (!id.isEmpty())
-                ids.insert(id);
-        return int(ids.size());
-    };
-    int used = 0;
-    for (int r = 0; r < context.subjectByRow.size(); ++r)
-        if (!context.skippedRows.contains(r) &&
-            (!context.subjectByRow.value(r).isEmpty() || !context.familyByRow.value(r).isEmpty() ||
-             !context.folderByRow.value(r).isEmpty()))
-            ++used;
+    // Where the subjects phase let the rows' families and folders go, it counted them before.
+    const ImportContext::PassedRows& passed = context.passedRows;
+    int used = passed.used;
+    if (!passed.counted)
+        for (int r = 0; r < context.subjectByRow.size(); ++r)
+            if (!context.skippedRows.contains(r) && (!context.subjectByRow.isEmpty(r) || !context.familyByRow.isEmpty(r) ||
+                                                     !context.folderByRow.isEmpty(r)))
+                ++used;
+    const int folders = passed.counted ? passed.folders : context.folderByRow.distinct();
+    const int families = passed.counted ? passed.families : context.familyByRow.distinct();
     const int skipped = context.skippedRows.size();
     return QStringLiteral("Imported %1: %2 (%L3 new), %4 (%L5 new), %6 (%L7 new).\n%8 skipped.")
-        .arg(Counted(used, "row", "rows"), Counted(distinct(context.subjectByRow), "subject", "subjects"))
+        .arg(Counted(used, "row", "rows"), Counted(context.subjectByRow.distinct(), "subject", "subjects"))
         .arg(qMax(0, newSubjects))
-        .arg(Counted(distinct(context.folderByRow), "folder", "folders"))
+        .arg(Counted(folders, "folder", "folders"))
         .arg(qMax(0, newFolders))
-        .arg(Counted(distinct(context.familyByRow), "family", "families"))
+        .arg(Counted(families, "family", "families"))
         .arg(qMax(0, newFamilies))
         .arg(Counted(skipped, "row", "rows"));
 }
@@ -271,6 +271,7 @@ bool ImportFile::importFile(const QString& path, QWidget* parent)
                     line += csv->headerData(c, Qt::Horizontal).toString().count(QLatin1Char('\n'));
             line += csv->hasHeader() ? 1 : 0;
             m_lineOfRow.clear();
+            m_lineOfRow.reserve(csv->rowCount());
             problems.clear();
             // The file's width is its header's; without a header, the most common width of its rows (the
             // model's own width is the longest row, which would make every good row look short).

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class DatabaseManager;
@@ -116,7 +117,7 @@ private:
     QSharedPointer<QProgressDialog> m_progress;
     QSharedPointer<ImportFileThread> m_thread;
     // Line of each row in the file, counted from 1.
-    QList<int> m_lineOfRow;
+    QVector<int> m_lineOfRow;
     // The summary of a run of importFile: shown when its pictures are loaded (or at once when
     // none are); a direct call of import() reports nothing.
     bool m_summaryWanted = false;

@@ -4,9 +4,11 @@
 #include "exchange/importfilemodel.h"
 
 #include "document/fieldtexts.h"
+#include "document/createdocument.h"
 #include "document/importsubjects.h"
 #include "document/thedocument.h"
 #include "entities/entity.h"
+#include "sql/csvmodel.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,11 +44,9 @@ void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int 
 }
 
 // A context made elsewhere than buildContext may not be sized to the rows yet.
-void SetRowKey(QVector<QString>& byRow, int row, const db_id_t& key)
+void SetRowKey(ImportRowKeys& byRow, int row, const db_id_t& key)
 {
-    if (row >= byRow.size())
-        byRow.resize(row + 1);
-    byRow[row] = key.Text();
+    byRow.set(row, key.Text());
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
@@ -157,6 +157,9 @@ void ImportFile::applyOrder(ObjectWithOrders& object, const RowOrder& order)
 
 void ImportFile::importJob(const ImportFileModel& model, ImportContext& context, int policy, QProgressDialog* progress)
 {
+    // Without a job column no row gives the job anything (the later phases read the rows' types).
+    if (context.jobFieldByColumn.isEmpty() && context.jobTagColumns.isEmpty())
+        return;
     std::shared_ptr<Tessary::Job> job = m_manager->job();
     QList<QPair<int, int>> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -425,6 +428,9 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
     }
     if (rounds)
         flushFamilies();
+    // The job's kept answers and name index are not asked again by this run: their room goes to
+    // the subjects.
+    job->forgetNames();
 }
 
 void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& context, int policy,
@@ -470,7 +476,32 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     // The families and folders phase's digests are not asked again: their room goes to the subjects.
     context.familyByDigest.clear();
     context.folderByDigest.clear();
-    context.subjectRowByDigest.reserve(model.rowCount());
+    // The file's table is let go as the phase passes it where nothing reads a row again: a job
+    // file's import (a database job's runs again whole after a lost session), with no pictures or
+    // backgrounds named (their phase reads the rows after this one). Its digests are then kept
+    // whole, as no earlier row's can be made again.
+    auto* table = qobject_cast<CsvModel*>(model.sourceModel());
+    if (document->GetBackEndType() == BackEndDatabase || !context.imageFileColumns.isEmpty()
+        || context.backgroundColumn != -1)
+        table = nullptr;
+    context.subjectRowByDigest.reserve(model.rowCount(), table != nullptr);
+    // The rows' families and folders go with the table: the summary's counts of them first.
+    ImportContext::PassedRows& passed = context.passedRows;
+    passed = ImportContext::PassedRows();
+    if (table) {
+        passed.counted = true;
+        passed.folders = context.folderByRow.distinct();
+        passed.families = context.familyByRow.distinct();
+    }
+    // Row r passed for the last time: counted as the summary counts it, and let go.
+    auto pass = [&](int r) {
+        if (!context.skippedRows.contains(r)
+            && (!context.subjectByRow.isEmpty(r) || !context.familyByRow.isEmpty(r) || !context.folderByRow.isEmpty(r)))
+            ++passed.used;
+        table->releaseRowsThrough(r);
+        context.familyByRow.releaseThrough(r);
+        context.folderByRow.releaseThrough(r);
+    };
     // A row's subject digest made again, where 32 bits of an entered row's meet a new one's.
     const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
         return ImportRow(model, row, context).subject().digest();
@@ -521,6 +552,8 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     };
 
     for (int r = 0; r < model.rowCount(); ++r) {
+        if (table && r > 0)
+            pass(r - 1);
         if (progress)
             progress->setValue(r + 1);
         if (context.skippedRows.contains(r))
@@ -595,4 +628,6 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
     }
     if (rounds)
         flush();
+    if (table && model.rowCount() > 0)
+        pass(model.rowCount() - 1);
 }

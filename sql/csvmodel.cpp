@@ -38,9 +38,10 @@ CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
     if (need > std::numeric_limits<int>::max())
         throw std::length_error("a record too long to hold");
     m_used = (m_used + align - 1) & ~(align - 1);
-    if (m_used + need > kBlockBytes || m_blocks.empty()) {
+    if (m_used + need > kBlockBytes || m_blocks.empty() || !m_blocks.back()) {
         const int size = int(std::max<qint64>(kBlockBytes, need));
         m_blocks.emplace_back(new unsigned char[std::size_t(size)]);
+        m_blockBytes.push_back(size);
         m_bytes += qint64(size);
         m_used = 0;
     }
@@ -77,20 +78,69 @@ CsvRecordStore::Entry CsvRecordStore::put(const QStringList& record)
     return entry;
 }
 
-void CsvRecordStore::append(const QStringList& record) { m_entries.push_back(put(record)); }
+void CsvRecordStore::append(const QStringList& record)
+{
+    m_entries.push_back(put(record));
+    forgetReleaseOrder();
+}
 
-void CsvRecordStore::prepend(const QStringList& record) { m_entries.insert(m_entries.begin(), put(record)); }
+void CsvRecordStore::prepend(const QStringList& record)
+{
+    const Entry made = put(record);
+    // Rows let go stay rows (of no fields) after the new first one.
+    for (; m_dropped > 0; --m_dropped) {
+        m_entries.push_front(Entry{kNoBlock, 0, 0});
+        m_bytes += qint64(sizeof(Entry));
+    }
+    m_entries.push_front(made);
+    forgetReleaseOrder();
+}
 
 void CsvRecordStore::removeFirst()
 {
-    m_entries.erase(m_entries.begin());
-    m_bytes -= qint64(sizeof(Entry));
+    if (m_dropped > 0) {
+        --m_dropped;
+    } else {
+        m_entries.pop_front();
+        m_bytes -= qint64(sizeof(Entry));
+    }
+    forgetReleaseOrder();
+}
+
+void CsvRecordStore::releaseThrough(int row)
+{
+    if (m_releaseOrder.empty() && !m_blocks.empty()) {
+        // A block's last row: rows are mostly in their blocks' order, but a header row given
+        // back to the rows sits first in the newest block.
+        std::vector<int> last(m_blocks.size(), -1);
+        for (std::size_t r = 0; r < m_entries.size(); ++r)
+            if (m_entries[r].block != kNoBlock)
+                last[m_entries[r].block] = m_dropped + int(r);
+        for (std::size_t b = 0; b < last.size(); ++b)
+            if (m_blocks[b])
+                m_releaseOrder.emplace_back(last[b], quint32(b));
+        std::sort(m_releaseOrder.begin(), m_releaseOrder.end());
+        m_released = 0;
+    }
+    while (m_released < m_releaseOrder.size() && m_releaseOrder[m_released].first <= row) {
+        const quint32 block = m_releaseOrder[m_released++].second;
+        if (!m_blocks[block])
+            continue;
+        m_blocks[block].reset();
+        m_bytes -= qint64(m_blockBytes[block]);
+    }
+    for (; m_dropped <= row && !m_entries.empty(); ++m_dropped) {
+        m_entries.pop_front();
+        m_bytes -= qint64(sizeof(Entry));
+    }
 }
 
 void CsvRecordStore::clear()
 {
-    m_entries.clear();
-    m_entries.shrink_to_fit();
+    forgetReleaseOrder();
+    std::deque<Entry>().swap(m_entries);
+    m_dropped = 0;
+    m_blockBytes.clear();
     m_blocks.clear();
     m_used = kBlockBytes;
     m_bytes = 0;
@@ -98,7 +148,11 @@ void CsvRecordStore::clear()
 
 CsvRecordStore::Span CsvRecordStore::span(int row, int column) const
 {
-    const Entry& e = m_entries[std::size_t(row)];
+    if (row < m_dropped)
+        return {nullptr, 0, false};
+    const Entry& e = entry(row);
+    if (e.block == kNoBlock || !m_blocks[e.block])
+        return {nullptr, 0, false};
     const unsigned char* ends = m_blocks[e.block].get() + e.offset;
     const int count = int(e.fields & kCountMask);
     const int endWidth = (e.fields & kWideEnds) != 0 ? 4 : (e.fields & kNarrowEnds) != 0 ? 1 : 2;

@@ -7,7 +7,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextStream;
@@ -18,10 +21,10 @@ class QTextStream;
 // about ten times the text).
 class CsvRecordStore {
 public:
-    int size() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return m_dropped + int(m_entries.size()); }
+    bool isEmpty() const { return size() == 0; }
     void append(const QStringList& record);
-    int fieldCount(int row) const { return int(m_entries[std::size_t(row)].fields & kCountMask); }
+    int fieldCount(int row) const { return row < m_dropped ? 0 : int(entry(row).fields & kCountMask); }
     QString field(int row, int column) const;
     bool fieldIsEmpty(int row, int column) const;
     QStringList record(int row) const;
@@ -30,6 +33,15 @@ public:
     void clear();
     // The bytes the records take.
     qint64 bytes() const { return m_bytes; }
+    // Lets the rows up to row go (a reader that has passed them and will not read them again):
+    // they read as records of no fields, their entries are given back, and so is every block
+    // that holds records of such rows only. A row after row keeps its fields; records added
+    // later go to new blocks.
+    void releaseThrough(int row);
+    bool isReleased(int row) const
+    {
+        return row < m_dropped || entry(row).block == kNoBlock || !m_blocks[entry(row).block];
+    }
 
 private:
     struct Entry {
@@ -46,14 +58,32 @@ private:
         int size;
         bool wide;
     };
+    // The entry of a row let go before others were put before it.
+    static constexpr quint32 kNoBlock = 0xFFFFFFFFu;
+    const Entry& entry(int row) const { return m_entries[std::size_t(row - m_dropped)]; }
     Entry put(const QStringList& record);
     Span span(int row, int column) const;
+    // The records' order changed: the order of release is worked out again.
+    void forgetReleaseOrder()
+    {
+        m_releaseOrder.clear();
+        m_released = 0;
+    }
 
     static constexpr int kBlockBytes = 1 << 21;
     std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    // Each block's bytes (a record longer than kBlockBytes has a block of its own size).
+    std::vector<int> m_blockBytes;
     int m_used = kBlockBytes; // bytes used in the last block
-    std::vector<Entry> m_entries;
+    // The entries of the rows from m_dropped on (a deque: the rows let go give theirs back, and a
+    // million entries are not copied as they grow).
+    std::deque<Entry> m_entries;
+    int m_dropped = 0;
     qint64 m_bytes = 0;
+    // For releaseThrough: each block's last row, the blocks in that order, and how many of them
+    // are given back.
+    std::vector<std::pair<int, quint32>> m_releaseOrder;
+    std::size_t m_released = 0;
 };
 
 class CsvModel : public QAbstractTableModel {
@@ -100,6 +130,14 @@ public:
     // is false only for a file past a limit whatever its first record is.
     QString limitReached() const;
     qint64 heldBytes() const { return m_rows.bytes(); }
+    // Gives back the room of the rows up to row, where no later block's row needs it (see
+    // CsvRecordStore::releaseThrough): a reader that passes the rows once and reads none of them
+    // again. The rows' cells read as empty after; the row count and the header stay.
+    void releaseRowsThrough(int row)
+    {
+        if (row >= 0 && !m_rows.isEmpty())
+            m_rows.releaseThrough(std::min(row, m_rows.size() - 1));
+    }
 
 public slots:
     // Replaces the contents by the records of the stream, dialect and header sniffed; the stream's

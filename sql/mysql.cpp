@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,8 +101,8 @@ struct MySql::Connection {
     const QByteArray* localRows = nullptr;
     int localRowsAt = 0;
     // The session whose server refused LOAD DATA LOCAL (local_infile off), so later loads on it
-    // go straight to statements.
-    unsigned long localRefusedThread = 0;
+    // go straight to statements (set by a deferred load's thread too, read while it runs).
+    std::atomic<unsigned long> localRefusedThread{0};
     // The session whose server said it takes them.
     unsigned long localTakenThread = 0;
     // Of the session utf8Columns were asked on: per table and columns, whether each is of utf8mb4
@@ -186,21 +187,28 @@ struct MySql::Connection {
     {
         job->previous = std::move(deferred);
         Deferred* running = job.get();
-        job->thread = std::thread([running, body] {
-            if (Deferred* before = running->previous.get()) {
-                before->thread.join();
-                if (before->failure) {
-                    running->failure = before->failure;
-                    return;
+        // A thread that cannot start (no room for its stack) fails the caller; the pieces before
+        // stay queued, else their unjoined threads would end the process as the job goes.
+        try {
+            job->thread = std::thread([running, body] {
+                if (Deferred* before = running->previous.get()) {
+                    before->thread.join();
+                    if (before->failure) {
+                        running->failure = before->failure;
+                        return;
+                    }
                 }
-            }
-            try {
-                body(*running);
-            } catch (...) {
-                running->failure = std::current_exception();
-                running->ownFailure = true;
-            }
-        });
+                try {
+                    body(*running);
+                } catch (...) {
+                    running->failure = std::current_exception();
+                    running->ownFailure = true;
+                }
+            });
+        } catch (...) {
+            deferred = std::move(job->previous);
+            throw;
+        }
         deferred = std::move(job);
     }
     // Waits, then throws a deferred statement's failure.
@@ -1068,7 +1076,7 @@ bool MySql::MarkCommitted(const QByteArray& mark)
 bool MySql::TakesLocalRows()
 {
     // Known for the session already: deferred work, which owns the session, is not waited for.
-    if (d->deferred && !d->deferredFailure && d->localTakenThread == d->threadId)
+    if (d->deferred && !d->deferredFailure && d->localTakenThread == d->threadId && d->localRefusedThread != d->threadId)
         return true;
     d->use("TakesLocalRows");
     if (d->localRefusedThread == d->threadId)
@@ -1076,7 +1084,10 @@ bool MySql::TakesLocalRows()
     if (d->localTakenThread == d->threadId)
         return true;
     const bool on = Query("SELECT @@GLOBAL.local_infile")->GetSingleValue().ToInt() != 0;
-    (on ? d->localTakenThread : d->localRefusedThread) = d->threadId;
+    if (on)
+        d->localTakenThread = d->threadId;
+    else
+        d->localRefusedThread = d->threadId;
     return on;
 }
 
@@ -1117,8 +1128,10 @@ bool MySql::LoadLocalRows(const QByteArray& statement, const QByteArray& rows, q
 
 bool MySql::LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, qint64 rowCount)
 {
-    // Behind queued work (begun inside the transaction) it joins the queue; else as a deferred
-    // statement would, inside a transaction only.
+    // Behind queued work (begun inside the transaction) it joins the queue, unless the session
+    // refused a load already; else as a deferred statement would, inside a transaction only.
+    if (d->deferred && !d->deferredFailure && d->localRefusedThread == d->threadId)
+        return false;
     if (!d->deferred || d->deferredFailure) {
         MYSQL* m = d->use(StatementCause(statement));
         if (d->localRefusedThread == d->threadId)

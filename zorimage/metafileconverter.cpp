@@ -82,7 +82,7 @@ int StartConverter(const QByteArray& data, MetafileKind kind, const MetafileLimi
     const int input = MetafileInput(data);
     if (input < 0)
         return errno;
-    const QByteArray program = ConverterPath();
+    const QByteArray program = limits.converter.isEmpty() ? ConverterPath() : limits.converter;
     const QByteArray seconds = QByteArray::number(limits.seconds);
     const QByteArray extra = QByteArray::number(limits.extraMemory);
     char* const arguments[] = {const_cast<char*>(program.constData()), const_cast<char*>(kind == MetafileKind::Wmf ? "wmf" : "emf"),
@@ -117,6 +117,20 @@ qint64 MillisecondsNow()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether child ended by deadline, its status in status (nothing left to wait for counts as ended).
+bool EndedBy(pid_t child, qint64 deadline, int* status)
+{
+    for (;;) {
+        const pid_t ended = ::waitpid(child, status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            return true;
+        if (MillisecondsNow() >= deadline)
+            return false;
+        timespec pause{0, 2 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace
@@ -185,10 +199,14 @@ bool MetafileToSvg(const QByteArray& data, MetafileKind kind, QByteArray* svg, Q
         }
     }
     ::close(fd);
-    if (timedOut || tooLarge)
-        ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // A converter that closed its answer but does not end is stopped at the deadline too.
+    const bool ended = !timedOut && !tooLarge && EndedBy(child, deadline, &status);
+    if (!ended) {
+        timedOut = !tooLarge;
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (timedOut) {
         *error = QStringLiteral("its conversion took longer than %1 seconds").arg(limits.seconds);
@@ -204,12 +222,21 @@ bool MetafileToSvg(const QByteArray& data, MetafileKind kind, QByteArray* svg, Q
                                    : QStringLiteral("its records are damaged (the converter stopped on signal %1)").arg(signal);
         return false;
     }
+    // The converter ends with 0 whenever it answered.
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        *error = QStringLiteral("its records are damaged (the converter ended with status %1)").arg(WEXITSTATUS(status));
+        return false;
+    }
     if (answer.isEmpty()) {
         *error = QStringLiteral("its records are damaged (the converter gave no answer)");
         return false;
     }
-    if (answer.at(0) != 'S') {
+    if (answer.at(0) == 'E') {
         *error = QString::fromUtf8(answer.mid(1));
+        return false;
+    }
+    if (answer.at(0) != 'S') {
+        *error = QStringLiteral("its records are damaged (the converter's answer cannot be read)");
         return false;
     }
     *svg = answer.mid(1);

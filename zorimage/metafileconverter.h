@@ -19,6 +19,7 @@ struct MetafileLimits {
     int seconds = 20;                    // the conversion is stopped after this long
     qint64 maxSvgBytes = qint64(64) << 20; // a larger drawing is refused
     qint64 extraMemory = qint64(1) << 30;  // address space the child may add to what it was forked with
+    QByteArray converter;                  // the program; empty: metafilesvg beside the shared runtime
 };
 
 // The metafile as SVG bytes; false with the reason in error (a damaged file, a stopped conversion).

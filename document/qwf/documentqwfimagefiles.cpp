@@ -25,6 +25,7 @@ namespace {
 
 constexpr DWORD ImageEmpty = 0x1;
 constexpr DWORD ImageFileLinked = 0x8000;
+constexpr DWORD ImageAlphaFileLinked = 0x10000;
 
 // A stored path exists here once mapped to its local form.
 bool StoredPathExists(const QString& stored)
@@ -162,8 +163,10 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetOriginalImage(const CObjectID& ima
 ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetAlphaImage(const CObjectID& image)
 {
     const CImageRecord& record = ImageRecord(image);
-    ComPtr<zorImage::IBitmap> bitmap =
-        (record.flags & ImageFileLinked) ? LoadImageFromFile(image, ImageKindAlpha, false) : GetImageRendition(image, ImageKindAlpha, true);
+    // A cut-out read from its own file keeps no full-size rendition, whether or not its picture does.
+    ComPtr<zorImage::IBitmap> bitmap = (record.flags & (ImageFileLinked | ImageAlphaFileLinked))
+                                           ? LoadImageFromFile(image, ImageKindAlpha, false)
+                                           : GetImageRendition(image, ImageKindAlpha, true);
     return bitmap;
 }
 

@@ -398,6 +398,12 @@ public:
     // earlier candidate of the list.
     std::vector<CObjectID> FindSubjectCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
     std::vector<CObjectID> FindFolderCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
+    // Whether the open job holds no subject row, as the caller's transaction reads it (false
+    // outside a transaction, where another workstation's rows may come between two reads).
+    bool JobHoldsNoSubjects();
+    // A GID or key text as the job's text columns compare it (case and trailing spaces ignored),
+    // for printable ASCII only; false for any other text.
+    static bool FoldedKeyText(const QString& text, QString* folded);
     // The GID a new subject of that record is given when it carries one (else empty: a random one).
     static QByteArray NewSubjectGID(const CSubjectRecord& record);
     // New subjects (record and home folder each) written by a few multi-row statements in one

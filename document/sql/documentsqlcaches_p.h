@@ -35,6 +35,14 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
                      const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
                      const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
                      const QString& failure);
+// The same where the server numbers a multi-row insert's rows one after the other from the first
+// in steps of step (CTheDocumentSQL::LoadIdStep; 0: read back as above): each id told from the
+// first, each stored key the one sent (sentKeys[i]) where the column keeps it as it is sent (a
+// valid text of at most keyCharacters without NUL), else the rows read back.
+void NumberNewRows(sql::Server& server, qint64 step, const QByteArray& table, const QByteArray& idColumn,
+                   const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
+                   const std::vector<QByteArray>& gids, const std::vector<QString>& sentKeys, int keyCharacters,
+                   std::vector<CObjectID>& ids, std::vector<QString>& keys, const QString& failure);
 // The columns a family's and a folder's record statement share after the details columns, from
 // column first on: CreatedAt, CreatedBy (a row from before stamps were kept has neither: no stamp),
 // the GID, the key, the identifier and the name.

@@ -48,11 +48,14 @@ const sql::StatementRegistration kDocumentsqlcustomersStatements{
     // Passwords of the job that are not hashes yet (an older build kept them in clear), read under
     // their rows' locks: a password another workstation writes meanwhile is not put back. Compared
     // as bytes: the column's collation ignores case, accents and trailing spaces, and so took
-    // "$PBKDF2-SHA256$..." for a hash and a password of spaces for none. What this lets through
-    // is told apart again as IsPasswordHash tells it.
+    // "$PBKDF2-SHA256$..." for a hash and a password of spaces for none. Only the exact form
+    // HashPassword writes is passed over (a count of 1 to 10,000,000, a 16-byte salt, a 32-byte
+    // digest, each unpadded with its unused bits zero), so a clear text merely shaped like it is
+    // read; what this lets through is told apart again as IsPasswordHash tells it.
     {"customers", "ClearPasswords",
      "SELECT CustomerID,Password FROM Customers WHERE JobID=? AND Password IS NOT NULL AND LENGTH(Password)>0 "
-     "AND NOT CAST(Password AS BINARY) REGEXP '^[$]pbkdf2-sha256[$][0-9]+[$][A-Za-z0-9+/]+[$][A-Za-z0-9+/]+$' "
+     "AND NOT CAST(Password AS BINARY) REGEXP '^[$]pbkdf2-sha256[$]([1-9][0-9]{0,6}|10000000)"
+     "[$][A-Za-z0-9+/]{21}[AQgw][$][A-Za-z0-9+/]{42}[AEIMQUYcgkosw048]$' "
      "FOR UPDATE",
      1},
     {"customers", "ClearOrders", "UPDATE Orders SET CustomerID=NULL WHERE CustomerID=?", 1},

@@ -599,9 +599,12 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
                     insert->BindValue(i * 8 + 2, sql::Value(families[size_t(i)].record.FamilyKey));
                 insert->Execute();
             });
-        std::vector<QString> keys;
-        ReadBackNewRows(Server(), "Families", "FamilyID", "FamilyGID", "FamilyKey", jobId, gids, ids, keys,
-                        QStringLiteral("The job's new families could not be numbered"));
+        std::vector<QString> sentKeys, keys;
+        sentKeys.reserve(families.size());
+        for (const WrittenFamily& family : families)
+            sentKeys.push_back(family.record.FamilyKey);
+        NumberNewRows(Server(), LoadIdStep(), "Families", "FamilyID", "FamilyGID", "FamilyKey", jobId, gids, sentKeys, 64,
+                      ids, keys, QStringLiteral("The job's new families could not be numbered"));
         std::vector<CDetailsSplit> splits;
         splits.reserve(families.size());
         for (int i = 0; i < count; ++i)

@@ -176,6 +176,11 @@ bool AllCandidatesNew(CTheDocumentSQL& backEnd, const std::vector<CTheDocumentSQ
 
 } // namespace
 
+bool CTheDocumentSQL::FoldedKeyText(const QString& text, QString* folded)
+{
+    return FoldedAsciiText(text, folded);
+}
+
 CObjectID CTheDocumentSQL::AddImage(int imageType, const CImageSource& source, int)
 {
     return AddImageAt(imageType, -1, source, true);
@@ -659,14 +664,23 @@ void CTheDocumentSQL::WriteImagePictures(SentImages& sent)
     const std::vector<NewImageRow>& rows = sent.rows;
     const std::vector<CObjectID>& ids = sent.ids;
     const int count = int(rows.size());
+    // Where every thumbnail is the picture's own bytes (a picture within the thumbnail's budget
+    // copied as it is stored), each row's bytes go once and the server stores them in both columns.
+    bool sameBytes = true;
+    for (const NewImageRow& row : rows)
+        sameBytes = sameBytes && row.hasThumbnail && row.hasOriginal && !row.thumbnailBytes.IsNull()
+                    && !row.originalBytes.IsNull() && !row.originalBytes.BlobBytes().isEmpty()
+                    && row.thumbnailBytes.BlobBytes() == row.originalBytes.BlobBytes();
+    const int columns = sameBytes ? 2 : 3;
     QByteArray bitmapText = "INSERT INTO ImageBitmaps (ImageID,Thumbnail,Original) VALUES ";
-    bitmapText += sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
-    auto bitmaps = Statements().Prepare(bitmapText, count * 3);
+    bitmapText += sameBytes ? sql::RepeatedRows("(?,?,Thumbnail)", ",(?,?,Thumbnail)", count) : sql::RepeatedRows("(?,?,?)", ",(?,?,?)", count);
+    auto bitmaps = Statements().Prepare(bitmapText, count * columns);
     for (int i = 0; i < count; ++i) {
         const NewImageRow& row = rows[size_t(i)];
-        bitmaps->BindValue(i * 3, sql::Value(ids[size_t(i)].Text()));
-        bitmaps->BindValue(i * 3 + 1, row.thumbnailBytes, row.hasThumbnail);
-        bitmaps->BindValue(i * 3 + 2, row.originalBytes, row.hasOriginal);
+        bitmaps->BindValue(i * columns, sql::Value(ids[size_t(i)].Text()));
+        bitmaps->BindValue(i * columns + 1, row.thumbnailBytes, row.hasThumbnail);
+        if (!sameBytes)
+            bitmaps->BindValue(i * columns + 2, row.originalBytes, row.hasOriginal);
     }
     if (sent.defer)
         bitmaps->ExecuteDeferred();
@@ -709,8 +723,10 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
         std::exception_ptr refused;
         const qint64 firstId = Server().TakeDeferredLoad(&refused);
         if (refused) {
-            // A load the server refused by itself: mended as the load read at once is.
-            const auto path = sql::BulkRows::Path(WriteContinuingImageRows(sent, refused));
+            // A load the server refused by itself: mended as the load read at once is. Refused as
+            // the server stopped taking loads, it took no row: the round goes by statements.
+            const bool loadsStopped = !Server().TakesLocalRows();
+            const auto path = sql::BulkRows::Path(WriteContinuingImageRows(sent, loadsStopped ? nullptr : refused));
             const qint64 again = path == sql::BulkRows::LoadData
                                      ? Server().Query("SELECT LAST_INSERT_ID()")->GetSingleValue().ToInt64()
                                      : 0;

@@ -92,6 +92,13 @@ std::vector<CObjectID> CTheDocumentSQL::FindRowCandidates(const char* table, con
     return found;
 }
 
+bool CTheDocumentSQL::JobHoldsNoSubjects()
+{
+    if (Server().TransactionDepth() == 0)
+        return false;
+    return !Server().Query("SELECT 1 FROM Subjects WHERE JobID=" + QByteArray::number(GetOpenJobID()) + " LIMIT 1")->Next();
+}
+
 void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteArray& idColumn,
                      const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
                      const std::vector<QByteArray>& gids, std::vector<CObjectID>& ids, std::vector<QString>& keys,
@@ -142,4 +149,27 @@ void ReadBackNewRows(sql::Server& server, const QByteArray& table, const QByteAr
     }
     if (numbered != count)
         throw CMyException(E_FAIL, failure);
+}
+
+void NumberNewRows(sql::Server& server, qint64 step, const QByteArray& table, const QByteArray& idColumn,
+                   const QByteArray& gidColumn, const QByteArray& keyColumn, std::int32_t jobId,
+                   const std::vector<QByteArray>& gids, const std::vector<QString>& sentKeys, int keyCharacters,
+                   std::vector<CObjectID>& ids, std::vector<QString>& keys, const QString& failure)
+{
+    const size_t count = gids.size();
+    bool kept = step > 0 && sentKeys.size() == count;
+    for (size_t i = 0; kept && i < count; ++i) {
+        const QString& key = sentKeys[i];
+        kept = key.size() <= keyCharacters && key.isValidUtf16() && !key.contains(QChar(0));
+    }
+    const qint64 firstId = kept ? server.GetLastInsertId() : 0;
+    if (firstId <= 0) {
+        ReadBackNewRows(server, table, idColumn, gidColumn, keyColumn, jobId, gids, ids, keys, failure);
+        return;
+    }
+    ids.clear();
+    ids.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(CObjectID::FromNumber(firstId + qint64(i) * step));
+    keys = sentKeys;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -662,6 +663,46 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             ownerTexts.push_back(ObjectCustomerTexts(one.object));
         }
     std::vector<CObjectID> stored(held.size());
+    const qint64 step = LoadIdStep();
+    // The items name their pre-orders by id and give no answer that is needed: inside the
+    // caller's transaction (which their failure fails) they go out after the pre-orders' own, with
+    // their answer read later, so that the caller's next work goes on while the server takes them;
+    // only where each value is one the columns take, so that a text too long still fails here.
+    const auto fits = [](const QString& text, int characters) {
+        return text.size() <= characters && text.isValidUtf16() && !text.contains(QChar(0));
+    };
+    bool deferItems = Server().TransactionDepth() > 0;
+    for (size_t i = 0; deferItems && i < held.size(); ++i)
+        for (const CPreOrderItem& item : held[i].items)
+            deferItems = deferItems && fits(item.PackageCode, 64) && fits(item.GetOptionsText(), 65535 / 4)
+                         && quint64(item.Copies) <= quint64(std::numeric_limits<std::int32_t>::max());
+    const auto writeItems = [&] {
+        std::vector<std::pair<size_t, int>> items;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
+                items.emplace_back(i, sequence);
+        for (size_t first = 0; first < items.size(); first += kRows) {
+            const int count = int(std::min(items.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
+            text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
+            auto insert = Statements().Prepare(text, count * 5);
+            for (int i = 0; i < count; ++i) {
+                const auto& item = items[first + size_t(i)];
+                const CPreOrderItem& entry = held[item.first].items[item.second];
+                const QString options = entry.GetOptionsText();
+                const int at = i * 5;
+                insert->BindValue(at, sql::Value(ids[item.first].Text()));
+                insert->BindValue(at + 1, sql::Value(std::int16_t(item.second)));
+                insert->BindValue(at + 2, sql::Value(entry.PackageCode));
+                insert->BindValue(at + 3, sql::Value(options), !options.isEmpty());
+                insert->BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
+            }
+            if (deferItems)
+                insert->ExecuteDeferred();
+            else
+                insert->Execute();
+        }
+    };
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
@@ -736,10 +777,16 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 insert->BindValue(at + 6, sql::Value(comment), !comment.isEmpty());
             }
             insert->Execute();
-            // The new rows in their order; each is checked against the pre-order it was written for.
-            // Their ids start at the first one and rise, not always one step apart (a server may
-            // give ids interleaved with other sessions'): rows of other objects are passed over.
             const qint64 firstId = Server().GetLastInsertId();
+            // Where the server numbers a statement's rows one after the other, told from the first.
+            if (step > 0 && firstId > 0) {
+                for (int i = 0; i < count; ++i)
+                    ids[first + size_t(i)] = CObjectID::FromNumber(firstId + qint64(i) * step);
+                continue;
+            }
+            // Else the new rows in their order; each is checked against the pre-order it was written
+            // for. Their ids start at the first one and rise, not always one step apart (a server
+            // may give ids interleaved with other sessions'): rows of other objects are passed over.
             auto added = Statements().Prepare("SELECT PreOrderID,SubjectID,FamilyID,FolderID FROM PreOrders WHERE PreOrderID>=? "
                                               "ORDER BY PreOrderID",
                                               1);
@@ -760,29 +807,11 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
         }
 
-        std::vector<std::pair<size_t, int>> items;
-        for (size_t i = 0; i < held.size(); ++i)
-            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
-                items.emplace_back(i, sequence);
-        for (size_t first = 0; first < items.size(); first += kRows) {
-            const int count = int(std::min(items.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
-            text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
-            auto insert = Statements().Prepare(text, count * 5);
-            for (int i = 0; i < count; ++i) {
-                const auto& item = items[first + size_t(i)];
-                const CPreOrderItem& entry = held[item.first].items[item.second];
-                const QString options = entry.GetOptionsText();
-                const int at = i * 5;
-                insert->BindValue(at, sql::Value(ids[item.first].Text()));
-                insert->BindValue(at + 1, sql::Value(std::int16_t(item.second)));
-                insert->BindValue(at + 2, sql::Value(entry.PackageCode));
-                insert->BindValue(at + 3, sql::Value(options), !options.isEmpty());
-                insert->BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
-            }
-            insert->Execute();
-        }
+        if (!deferItems)
+            writeItems();
     });
+    if (deferItems)
+        writeItems();
     for (size_t i = 0; i < held.size(); ++i)
         EnterPreOrder(held[i].object, held[i].items, stored[i], held[i].set, ids[i], false);
     return ids;

@@ -495,6 +495,39 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         gids.push_back(PrepareNewSubject(subject.record, subject.stamp));
     }
     const std::int32_t jobId = GetOpenJobID();
+    int labels = 0;
+    for (const WrittenSubject& subject : subjects)
+        labels += subject.record.labels.isEmpty() ? 0 : 1;
+    // The labels give no answer that is needed: inside the caller's transaction (which their
+    // failure fails) they go out after the subjects' own, with their answer read later, so that
+    // the caller's next work goes on while the server takes them; only where each is a text the
+    // column takes, so that one too long still fails here.
+    bool deferLabels = Server().TransactionDepth() > 0;
+    for (const WrittenSubject& subject : subjects) {
+        const QString& label = subject.record.labels;
+        deferLabels = deferLabels && label.size() <= 255 && label.isValidUtf16() && !label.contains(QChar(0));
+    }
+    const auto writeLabels = [&] {
+        if (labels == 0)
+            return;
+        QByteArray labelText = "INSERT INTO SubjectLabels (SubjectID,Label) VALUES ";
+        for (int l = 0; l < labels; ++l)
+            labelText += l ? ",(?,?)" : "(?,?)";
+        auto label = Statements().Prepare(labelText, labels * 2);
+        int first = 0;
+        for (int i = 0; i < count; ++i) {
+            const QString& labelOf = subjects[size_t(i)].record.labels;
+            if (labelOf.isEmpty())
+                continue;
+            BindId(*label, first, ids[size_t(i)]);
+            label->BindValue(first + 1, sql::Value(labelOf));
+            first += 2;
+        }
+        if (deferLabels)
+            label->ExecuteDeferred();
+        else
+            label->Execute();
+    };
     sql::RunTransaction(Server(), [&] {
         ids.clear();
         QByteArray text = "INSERT INTO Subjects (SubjectGID,SubjectKey,JobID,FolderID,CreatedAt,CreatedBy) VALUES ";
@@ -516,39 +549,27 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
                     insert->BindValue(i * 6 + 1, sql::Value(subjects[size_t(i)].record.keyText));
                 insert->Execute();
             });
-        std::vector<QString> keys;
-        ReadBackNewRows(Server(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, ids, keys,
-                        QStringLiteral("The job's new subjects could not be numbered"));
+        std::vector<QString> sentKeys, keys;
+        sentKeys.reserve(subjects.size());
+        for (const WrittenSubject& subject : subjects)
+            sentKeys.push_back(subject.record.keyText);
+        NumberNewRows(Server(), LoadIdStep(), "Subjects", "SubjectID", "SubjectGID", "SubjectKey", jobId, gids, sentKeys, 64,
+                      ids, keys, QStringLiteral("The job's new subjects could not be numbered"));
 
         // The details rows go together where they name the same columns.
         std::vector<CDetailsSplit> splits;
         splits.reserve(subjects.size());
-        int labels = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             splits.push_back(GetSubjectDetailsSplit(subjects[size_t(i)].record.details, false));
-            labels += subjects[size_t(i)].record.labels.isEmpty() ? 0 : 1;
-        }
         InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", ids, splits, kSubjectRowMarkers,
                              IsBlankValue);
-        if (labels > 0) {
-            QByteArray labelText = "INSERT INTO SubjectLabels (SubjectID,Label) VALUES ";
-            for (int l = 0; l < labels; ++l)
-                labelText += l ? ",(?,?)" : "(?,?)";
-            auto label = Statements().Prepare(labelText, labels * 2);
-            int first = 0;
-            for (int i = 0; i < count; ++i) {
-                const QString& labelOf = subjects[size_t(i)].record.labels;
-                if (labelOf.isEmpty())
-                    continue;
-                BindId(*label, first, ids[size_t(i)]);
-                label->BindValue(first + 1, sql::Value(labelOf));
-                first += 2;
-            }
-            label->Execute();
-        }
+        if (!deferLabels)
+            writeLabels();
         for (int i = 0; i < count; ++i)
             subjects[size_t(i)].record.keyText = keys[size_t(i)];
     });
+    if (deferLabels)
+        writeLabels();
     for (int i = 0; i < count; ++i) {
         subjects[size_t(i)].record.key = ids[size_t(i)];
         subjects[size_t(i)].record.gid = gids[size_t(i)];

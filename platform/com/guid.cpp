@@ -1,7 +1,10 @@
 // GUID creation and its text forms.
 #include "platform/com/guid.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <pthread.h>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -83,20 +86,73 @@ HRESULT FromComString(LPCOLESTR text, GUID* guid)
 
 } // namespace
 
+namespace {
+
+// The system's random bytes taken 32 GUIDs at a time: a call to the kernel for each of a million
+// imported records' GUIDs took a twentieth of the import. A child of fork() starts with an empty
+// pool, so that it does not make the GUIDs its parent makes next.
+constexpr std::size_t kGuidPool = 512;
+thread_local BYTE t_guidPool[kGuidPool];
+thread_local std::size_t t_guidPoolLeft = 0;
+
+void EmptyGuidPool()
+{
+    std::memset(t_guidPool, 0, kGuidPool);
+    t_guidPoolLeft = 0;
+}
+
+const bool g_guidPoolForks = pthread_atfork(nullptr, nullptr, EmptyGuidPool) == 0;
+
+bool TakeRandomBytes(BYTE* out, std::size_t count)
+{
+    while (count > 0) {
+        if (t_guidPoolLeft == 0) {
+            std::size_t got = 0;
+            while (got < kGuidPool) {
+                const ssize_t n = getrandom(t_guidPool + got, kGuidPool - got, 0);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return false;
+                }
+                got += std::size_t(n);
+            }
+            t_guidPoolLeft = kGuidPool;
+        }
+        const std::size_t take = std::min(count, t_guidPoolLeft);
+        BYTE* from = t_guidPool + (kGuidPool - t_guidPoolLeft);
+        std::memcpy(out, from, take);
+        // Bytes handed out are not kept.
+        std::memset(from, 0, take);
+        out += take;
+        count -= take;
+        t_guidPoolLeft -= take;
+    }
+    return true;
+}
+
+} // namespace
+
 HRESULT CoCreateGuid(GUID* guid)
 {
     if (!guid)
         return E_INVALIDARG;
     BYTE bytes[16];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    // Without a handler for fork() every GUID comes straight from the kernel.
+    if (g_guidPoolForks) {
+        if (!TakeRandomBytes(bytes, sizeof bytes))
             return E_FAIL;
+    } else {
+        std::size_t got = 0;
+        while (got < sizeof bytes) {
+            const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return E_FAIL;
+            }
+            got += std::size_t(n);
         }
-        got += std::size_t(n);
     }
     std::memcpy(guid, bytes, sizeof(GUID));
     // Version 4 (random) in the top nibble of Data3, the RFC 4122 variant in Data4[0].

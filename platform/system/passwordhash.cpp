@@ -29,15 +29,30 @@ struct Parsed {
     QByteArray digest;
 };
 
+// Only the form HashPassword writes: the standard alphabet, no padding, unused bits zero, so that
+// each byte string has one text and a text that merely looks like one is no hash.
 bool Decode(const QString& text, QByteArray* bytes)
 {
     if (text.isEmpty())
         return false;
-    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    const QByteArray latin = text.toLatin1();
+    const auto result = QByteArray::fromBase64Encoding(latin, kBase64 | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || result.decoded.toBase64(kBase64) != latin)
         return false;
     *bytes = result.decoded;
     return true;
+}
+
+// A decimal count as HashPassword writes it: digits only, no sign, blank or leading zero.
+bool ParseIterations(const QString& text, int* iterations)
+{
+    if (text.isEmpty() || text.size() > 8 || text.front() == QLatin1Char('0'))
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    *iterations = text.toInt();
+    return *iterations >= 1 && *iterations <= kMaxIterations;
 }
 
 bool Parse(const QString& text, Parsed* parsed)
@@ -45,11 +60,7 @@ bool Parse(const QString& text, Parsed* parsed)
     if (!text.startsWith(kPrefix))
         return false;
     const QStringList parts = text.mid(kPrefix.size()).split(QLatin1Char('$'));
-    if (parts.size() != 3)
-        return false;
-    bool ok = false;
-    parsed->iterations = parts[0].toInt(&ok);
-    if (!ok || parts[0].startsWith(QLatin1Char('+')) || parsed->iterations < 1 || parsed->iterations > kMaxIterations)
+    if (parts.size() != 3 || !ParseIterations(parts[0], &parsed->iterations))
         return false;
     return Decode(parts[1], &parsed->salt) && parsed->salt.size() >= kSaltSize && Decode(parts[2], &parsed->digest)
         && parsed->digest.size() == kDigestSize;

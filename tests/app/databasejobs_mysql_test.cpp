@@ -42,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -478,6 +479,89 @@ TEST_F(DatabaseJobCommands, ADatabaseOnlyStartWithoutAJobDatabaseOffersItsSetUpB
     ASSERT_TRUE(Document()->IsOpen());
     EXPECT_EQ(Document()->GetBackEndType(), BackEndDatabase);
     EXPECT_EQ(sql::ConnectionSettings::Load().databaseName, database) << "kept for the next start";
+    theApp.ExitInstance();
+    sql::CloseDatabase();
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
+}
+
+// A new lab with nothing stored types its server into the start's connect dialog; the database it
+// names does not exist yet. The set-up offered then opens on what was typed (it opened empty, to
+// be typed twice), and the database it makes is the one typed.
+TEST_F(DatabaseJobCommands, TheSetUpAfterAFailedStartOpensOnWhatTheStartsDialogWasGiven)
+{
+    const QString database = m_database + QStringLiteral("_typed");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 2);
+    ASSERT_TRUE(sql::ConnectionSettings().Save()) << "nothing stored";
+    const sql::ConnectionSettings typed = ServerConnection(database);
+    const auto field = [](QDialog* dialog, const char* name) {
+        auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+        EXPECT_TRUE(edit) << name;
+        return edit ? edit : new QLineEdit(dialog);
+    };
+    // In turn: the start's dialog typed into and taken (the server says the database does not
+    // exist), then cancelled; then the set-up's, looked at and taken as it stands.
+    int dialogs = 0;
+    std::vector<sql::ConnectionSettings> shown;
+    const auto connectDialogs = [&](QDialog* dialog) {
+        EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+        ++dialogs;
+        const auto type = [&] {
+            field(dialog, "host")->setText(typed.host);
+            field(dialog, "userName")->setText(typed.userName);
+            field(dialog, "password")->setText(typed.password);
+            field(dialog, "database")->setText(typed.databaseName);
+        };
+        if (dialogs == 1)
+            type();
+        if (dialogs == 2) {
+            dialog->reject();
+            return;
+        }
+        sql::ConnectionSettings fields;
+        fields.host = field(dialog, "host")->text();
+        fields.userName = field(dialog, "userName")->text();
+        fields.password = field(dialog, "password")->text();
+        fields.databaseName = field(dialog, "database")->text();
+        shown.push_back(fields);
+        // A dialog that does not show it is typed into again, as the user had to.
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
+        if (ok && !ok->isEnabled())
+            type();
+        dialog->accept();
+    };
+    {
+        m_answer = IDYES;
+        // Each dialog answered once, told apart by a mark of its own (the next one may stand at
+        // the same address).
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            QTimer::singleShot(0, dialog, [&connectDialogs, dialog] { connectDialogs(dialog); });
+        });
+        poll.start();
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")})) << m_boxes.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(dialogs, 3);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const sql::ConnectionSettings& fields : shown) {
+        EXPECT_EQ(fields.host.toStdString(), typed.host.toStdString());
+        EXPECT_EQ(fields.userName.toStdString(), typed.userName.toStdString());
+        EXPECT_TRUE(fields.password == typed.password) << "the password typed";
+        EXPECT_EQ(fields.databaseName.toStdString(), typed.databaseName.toStdString());
+    }
+    ASSERT_TRUE(DatabaseJobsAvailable());
+    EXPECT_TRUE(sqltest::ConnectAdmin(m_settings, database)) << "the database typed is made";
+    EXPECT_TRUE(m_boxes.contains(DatabaseOnlySetUpText()));
+    EXPECT_FALSE(m_boxes.contains(DatabaseOnlyEndsText()));
     theApp.ExitInstance();
     sql::CloseDatabase();
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));

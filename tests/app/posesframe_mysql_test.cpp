@@ -26,8 +26,13 @@
 #include "views/poses/posesitemsview.h"
 #include "zorimage/engine.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -233,6 +238,60 @@ TEST_P(PosesFrameOfEitherJob, AFolderMadeMeanwhileJoinsTheTreeWhenTheModeIsShown
     ASSERT_NE(folders.ItemOf(hall), nullptr);
     EXPECT_TRUE(folders.IsAllChecked());
     EXPECT_EQ(folders.StateOf(folders.ItemOf(hall)), int(CPosesFoldersView::StateChecked));
+}
+
+// The items view's tabs read whole: side by side in the pane the frame gives the view on a
+// window of 1024 pixels (the style's wide tabs left the third cut under the scroll arrows there),
+// and in a pane too narrow for the three each still whole, the others reached by scrolling.
+TEST_P(PosesFrameOfEitherJob, TheItemsViewsTabsReadWholeInAnyPane)
+{
+    frame->resize(1024, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QApplication::processEvents();
+    CPosesItemsView* view = frame->ItemsView();
+    QTabBar* tabs = view->Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    const auto scrollButtons = [tabs] {
+        QList<QRect> shown;
+        for (const QToolButton* button : tabs->findChildren<QToolButton*>())
+            if (button->isVisible())
+                shown << button->geometry();
+        return shown;
+    };
+    QStringList texts;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        texts << tabs->tabText(tab);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Subjects"), QStringLiteral("Families"), QStringLiteral("Folders")}));
+    const auto eachWhole = [&] {
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            EXPECT_GT(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)))
+                << "tab " << tab << " cut";
+    };
+    // The frame's own layout.
+    eachWhole();
+    EXPECT_TRUE(scrollButtons().isEmpty()) << "the pane of " << view->width() << " pixels scrolls its tabs";
+    EXPECT_LE(tabs->tabRect(2).right(), tabs->width()) << "the third tab past the pane";
+    int widest = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        widest = std::max(widest, tabs->tabRect(tab).width());
+    view->resize(600, view->height());
+    QApplication::processEvents();
+    eachWhole();
+    EXPECT_TRUE(scrollButtons().isEmpty());
+    // Room for one tab beside the scroll buttons, not for three.
+    view->resize(2 * widest + 40, view->height());
+    QApplication::processEvents();
+    eachWhole();
+    ASSERT_FALSE(scrollButtons().isEmpty()) << "the tabs that do not fit are reached by scrolling";
+    for (int tab : {2, 0}) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QRect rect = tabs->tabRect(tab);
+        EXPECT_GE(rect.left(), 0) << tab;
+        for (const QRect& button : scrollButtons())
+            EXPECT_FALSE(rect.intersects(button)) << "tab " << tab << " under a scroll button";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, PosesFrameOfEitherJob, testenv::BothBackEndsTest::BackEnds(), testenv::BothBackEndsTest::Name);

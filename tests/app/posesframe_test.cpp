@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -171,16 +172,18 @@ TEST_F(PosesFrameTest, TheModeMenuOpensThePosesModeWithItsMenu)
 
 TEST_F(PosesFrameTest, SplitterAndBarLayoutsSurviveARestart)
 {
-    // A first run: the left column is a third of the client width, the folders two thirds of
-    // its height.
+    // A first run: the left column is a third of the client width, or what the items view's
+    // three tabs need side by side where that is more (up to half the width); the folders two
+    // thirds of its height.
     frame->show();
     frame->Activate();
     QApplication::processEvents();
     int current = 0, minimum = 0;
     const int clientWidth = frame->OuterSplitter()->width();
     const int clientHeight = frame->OuterSplitter()->height();
+    const int left = std::max(clientWidth / 3, std::min(frame->ItemsView()->TabsWidth(), clientWidth / 2));
     frame->OuterSplitter()->GetColumnInfo(0, current, minimum);
-    EXPECT_NEAR(current, clientWidth / 3, 8) << clientWidth;
+    EXPECT_NEAR(current, left, 8) << clientWidth;
     EXPECT_GT(minimum, 0);
     frame->InnerSplitter()->GetRowInfo(0, current, minimum);
     EXPECT_NEAR(current, clientHeight * 2 / 3, 8) << clientHeight;
@@ -188,7 +191,7 @@ TEST_F(PosesFrameTest, SplitterAndBarLayoutsSurviveARestart)
     EXPECT_GT(toolsWidth, 0);
     frame.reset();
     // The next run's frame finds the layout stored at the end of this one.
-    EXPECT_NEAR(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), 0)), clientWidth / 3, 8);
+    EXPECT_NEAR(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 1\\"), QStringLiteral("Col0 Size"), 0)), left, 8);
     EXPECT_NEAR(int(GetProfileInt(QStringLiteral("Poses Frame\\Split 2\\"), QStringLiteral("Row0 Size"), 0)), clientHeight * 2 / 3, 8);
     EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Summary"), QStringLiteral("Bars"), 0)), 1);
     EXPECT_EQ(int(GetProfileInt(QStringLiteral("Poses Frame\\Bars\\-Bar0"), QStringLiteral("BarID"), 0)), int(PosesCmd::ViewTools));

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -81,13 +82,16 @@ protected:
 
     // The job file's customers list as an older program wrote it (the topic's schema, the
     // list's, the customers, each password in clear), in place of the saved one.
-    void WriteOlderList(int customers)
+    void WriteOlderList(int customers) { WriteOlderList(QStringList(QVector<QString>(customers, kClear).toList())); }
+    // The same with the passwords given, customer C-1 the first.
+    void WriteOlderList(const QStringList& passwords)
     {
+        const int customers = passwords.size();
         auto str = [](const QString& text) { return QByteArray(1, char(text.size())) + text.toLatin1(); };
         QByteArray older = QByteArray::fromHex("0001" "0001") + QByteArray(1, char(customers)) + QByteArray(3, '\0');
         for (int i = 1; i <= customers; ++i)
             older += QByteArray::fromHex("0001") + str(QStringLiteral("C-%1").arg(i)) + str(QStringLiteral("K-%1").arg(i))
-                + str(QStringLiteral("Order#%1").arg(i)) + str(QString()) + str(QStringLiteral("Lee")) + str(kClear)
+                + str(QStringLiteral("Order#%1").arg(i)) + str(QString()) + str(QStringLiteral("Lee")) + str(passwords[i - 1])
                 + QByteArray(5, '\0') + QByteArray(2, '\0') + str(QStringLiteral("a@b")) + QByteArray(3, '\0')
                 + QByteArray(5, '\0') + QByteArray(2, '\0');
         ASSERT_TRUE(jobfiletest::ReplaceStream(m_path, QStringLiteral("@Customers2/@List"), older));
@@ -372,35 +376,91 @@ TEST_P(CustomerPasswords, AConversionDoesNotWriteOverAPasswordGivenMeanwhile)
 // The open converts every password that is not a hash, as a save of the customer would: also one
 // of spaces only, and one that begins like a hash in other letters or with other accents, or begins
 // so and is none (the server's own comparison, without case and with trailing spaces ignored, took
-// those for empty or hashed and left them in clear).
+// those for empty or hashed and left them in clear), or has a hash's whole outward shape and is
+// none (the server's pattern took any count, salt and digest). A job file's save the same way.
 TEST_P(CustomerPasswords, AnOlderJobsClearPasswordsOfAnyFormAreConverted)
 {
-    if (!Database())
-        GTEST_SKIP() << "a job file's save converts each password as StoredPasswordForm tells a hash";
     const QString clear[] = {
         QStringLiteral("   "),
         QStringLiteral("$PBKDF2-SHA256$Secret-1"),
         QStringLiteral("$pbkdf2-sha256$not-a-hash"),
         QStringLiteral("$pbkdf2-sh\u00e4256$Secret-2"),
         QStringLiteral("Plain secret "),
+        // The outward shape of a hash, and none: a salt and a digest too short, a count out of
+        // range or not as written, a salt or digest padded or with its unused bits set.
+        QStringLiteral("$pbkdf2-sha256$1$AAAA$BBBB"),
+        QStringLiteral("$pbkdf2-sha256$0$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$10000001$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$01000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZh$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4l"),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4"),
     };
+    // Real hashes, of other counts too, are kept as they are.
+    const QString hashes[] = {
+        HashPassword(QStringLiteral("Kept-1")),
+        QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"),
+    };
+    if (!Database()) {
+        // The older file's list with these passwords, converted by the next save.
+        QStringList passwords(std::begin(clear), std::end(clear));
+        passwords += QStringList(std::begin(hashes), std::end(hashes));
+        m_document->AddCustomer(Customer(QString()));
+        m_document->CreateFolder(CObjectID(), QStringLiteral("Room"), CDetailsValues(), QString());
+        ASSERT_TRUE(m_document->SaveDocument());
+        ASSERT_TRUE(m_document->CloseDocument());
+        ASSERT_NO_FATAL_FAILURE(WriteOlderList(passwords));
+        m_document = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_document->OpenDocument(m_path, 0));
+        const std::uint64_t saving = PasswordHashesMade();
+        m_document->SetFolderKey(m_document->GetFolders().first(), QStringLiteral("F-2"));
+        ASSERT_TRUE(m_document->SaveDocument());
+        EXPECT_EQ(PasswordHashesMade() - saving, std::size(clear)) << "each clear text hashed once, no hash again";
+        ASSERT_TRUE(m_document->CloseDocument());
+        m_document = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(m_document->OpenDocument(m_path, 0));
+        for (int i = 0; i < passwords.size(); ++i) {
+            SCOPED_TRACE(passwords[i].toStdString());
+            const QString now = m_document->GetCustomer(CObjectID(QStringLiteral("C-%1").arg(i + 1))).Password;
+            if (i < int(std::size(clear))) {
+                EXPECT_TRUE(IsPasswordHash(now)) << "left as it was: " << now.toStdString();
+                EXPECT_TRUE(VerifyPassword(passwords[i], now));
+            } else {
+                EXPECT_EQ(now, passwords[i]) << "a hash is not hashed again";
+            }
+        }
+        return;
+    }
     int n = 0;
-    for (const QString& password : clear) {
+    const auto insert = [&](const QString& password) {
         ++n;
         m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username,Lastname,Password) VALUES ('K-" + QByteArray::number(n)
                     + "'," + m_job + ",'Order#" + QByteArray::number(n) + "','Lee','" + password.toUtf8() + "')");
+    };
+    for (const QString& password : clear)
+        insert(password);
+    for (const QString& hash : hashes) {
+        ASSERT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+        insert(hash);
     }
     const QString path = m_document->GetPathName();
     ASSERT_TRUE(m_document->CloseDocument());
+    const std::uint64_t opening = PasswordHashesMade();
     ASSERT_TRUE(m_document->OpenDocument(path, OpenToWork));
+    EXPECT_EQ(PasswordHashesMade() - opening, std::size(clear)) << "each clear text hashed once, no hash again";
     n = 0;
-    for (const QString& password : clear) {
+    const auto stored = [&] {
         ++n;
+        return Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-" + QByteArray::number(n) + "'");
+    };
+    for (const QString& password : clear) {
         SCOPED_TRACE(password.toStdString());
-        const QString stored = Text("SELECT Password FROM Customers WHERE JobID=" + m_job + " AND CustomerKey='K-" + QByteArray::number(n) + "'");
-        EXPECT_TRUE(IsPasswordHash(stored)) << "left as it was: " << stored.toStdString();
-        EXPECT_TRUE(VerifyPassword(password, stored));
+        const QString now = stored();
+        EXPECT_TRUE(IsPasswordHash(now)) << "left as it was: " << now.toStdString();
+        EXPECT_TRUE(VerifyPassword(password, now));
     }
+    for (const QString& hash : hashes)
+        EXPECT_EQ(stored(), hash) << "a hash is not hashed again";
     // A hash is left as it is, and the next open hashes nothing.
     const std::uint64_t before = PasswordHashesMade();
     ASSERT_TRUE(m_document->CloseDocument());

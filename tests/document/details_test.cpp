@@ -792,6 +792,50 @@ TEST(DetailsValues, PackedValuesAnswerAsTheVariantsTheyWereGiven)
 }
 
 // Readers on many threads asking a shared packed record at once all get its one set of variants.
+// Two packed records whose texts have as many letters but other ones (Latin-1 beside UTF-16 units
+// whose low bytes are the same letters, two of either kind) are unequal, packed or not, both ways
+// round; texts and values that are equal stay equal.
+TEST(DetailsValues, PackedTextsOfAsManyLettersCompareByTheirLetters)
+{
+    Variant nullText;
+    nullText.vt = VT_BSTR;
+    nullText.bstrVal = nullptr;
+    const QString latin1 = QStringLiteral("A") + QChar(0xE9);
+    struct Pair {
+        const char* name;
+        Variant a, b;
+    };
+    const Pair pairs[] = {
+        {"Latin-1 beside the units of its bytes and one", Variant(latin1), Variant(QString(QChar(0x141)) + QChar(0x1E9))},
+        {"a letter beside U+0141", Variant(QStringLiteral("A")), Variant(QString(1, QChar(0x141)))},
+        {"Latin-1 texts", Variant(QStringLiteral("abc")), Variant(QStringLiteral("abd"))},
+        {"UTF-16 texts", Variant(QString::fromUtf8("\xce\x95\xce\xbb")), Variant(QString::fromUtf8("\xce\x95\xce\xbc"))},
+        {"long Latin-1 texts", Variant(QString(300, QLatin1Char('x'))), Variant(QString(299, QLatin1Char('x')) + QLatin1Char('y'))},
+        {"an empty text beside a null one", Variant(QStringLiteral("")), Variant(nullText)},
+        {"a text beside a number", Variant(QStringLiteral("5")), Variant(LONG(5))},
+        {"equal Latin-1 texts", Variant(latin1), Variant(latin1)},
+        {"equal UTF-16 texts", Variant(QString(3, QChar(0x263A))), Variant(QString(3, QChar(0x263A)))},
+        {"equal numbers", Variant(LONG(7)), Variant(LONG(7))},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        const bool equal = VariantEqual(p.a, p.b);
+        CDetailsValues a, b, aByOne, bByOne;
+        a.SetValues({{K("f1"), Variant(p.a)}});
+        b.SetValues({{K("f1"), Variant(p.b)}});
+        aByOne.SetValue(K("f1"), p.a);
+        bByOne.SetValue(K("f1"), p.b);
+        ASSERT_TRUE(a.IsPacked());
+        ASSERT_TRUE(b.IsPacked());
+        EXPECT_EQ(a == b, equal);
+        EXPECT_EQ(b == a, equal);
+        EXPECT_EQ(a == bByOne, equal);
+        EXPECT_EQ(bByOne == a, equal);
+        EXPECT_EQ(aByOne == b, equal);
+        EXPECT_EQ(aByOne == bByOne, equal);
+    }
+}
+
 TEST(DetailsValues, APackedRecordReadOnManyThreadsAnswersTheSameValues)
 {
     for (int round = 0; round < 50; ++round) {

@@ -231,6 +231,14 @@ TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
                 data.bitmap = RoundsPicture(16 + i % 7, 12, qRgb(i % 256, (i * 7) % 256, 40));
             }
             data.file = QStringLiteral("/photos/ahead/IMG_%1.JPG").arg(i);
+            if (i == 500) {
+                // Where the third round, read ahead, begins: a linked picture with a cut-out, an
+                // image that goes alone by the single path, which the reading ahead leaves for
+                // after the round in flight.
+                data.file = Path("AheadAlone.png");
+                ASSERT_TRUE(BitmapToQImage(data.bitmap.Get()).save(data.file, "PNG"));
+                data.flags |= CImageSource::Linked;
+            }
             a.InsertImage(ImageTypeIndividual, data, -1);
         }
         const CObjectIDList images = a.GetImages(ImageTypeIndividual);
@@ -238,6 +246,11 @@ TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
             a.MatchImageToSubject(n, subjects[(n - 1) % subjects.size()]);
         a.SetImagePose(images[260], QStringLiteral("2"));
         a.SetImageRotate(images[510], 90);
+        QImage cutOut(16, 12, QImage::Format_ARGB32);
+        cutOut.fill(QColor(10, 200, 30, 128));
+        ASSERT_TRUE(cutOut.save(Path("AheadAlone-cut.png"), "PNG"));
+        a.SetImageAlpha(images[500], BitmapFromQImage(cutOut).Get(), Path("AheadAlone-cut.png"), 0);
+        ASSERT_TRUE(a.HasImageAlpha(images[500]));
         ASSERT_TRUE(a.SaveDocument());
         ASSERT_TRUE(a.CloseDocument());
     }
@@ -1128,6 +1141,74 @@ TEST_F(ImageMergeRounds, ALaterRoundByStatementsDrawsAgainAKeyThatAnotherImageHo
     EXPECT_EQ(keys.size(), 6) << keys.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(int(order.size()), 6);
+    job->CloseDocument();
+}
+
+// A server that stops taking loads between two rounds of the merge (the later round's load, whose
+// answer is read at the take, refused as a server with local loads off refuses it): that round's
+// rows go by statements, in the same transaction, and the merge goes on.
+TEST_F(ImageMergeRounds, ALaterRoundsLoadRefusedAtTheTakeGoesByStatements)
+{
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Loads stopped"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    sql::Server& server = database->Server();
+    ASSERT_TRUE(server.TakesLocalRows());
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    int made = 0;
+    const auto sources = [&](int n) {
+        std::vector<CImageSource> round(static_cast<size_t>(n));
+        for (CImageSource& s : round) {
+            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 7, 8));
+            s.file = QStringLiteral("/photos/loadsstopped/%1.jpg").arg(made);
+            s.key = QStringLiteral("STOP%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
+        }
+        return round;
+    };
+    // Armed by another session after the first round (the table is not transactional).
+    const QByteArray once = "RefuseLaterLoad" + jobId;
+    server.Query("CREATE TABLE " + once + " (Once INT) ENGINE=MEMORY");
+    server.Query("CREATE TRIGGER " + once + " BEFORE INSERT ON Images FOR EACH ROW BEGIN IF NEW.JobID=" + jobId
+                 + " AND (SELECT COUNT(*) FROM " + once + ")>0 THEN DELETE FROM " + once
+                 + "; SIGNAL SQLSTATE '42000' SET MYSQL_ERRNO=1148, MESSAGE_TEXT='The used command is not allowed with this MariaDB version'; END IF; END");
+    std::vector<CObjectID> order;
+    std::string error;
+    try {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        std::vector<CObjectID> ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true);
+        order.insert(order.end(), ids.begin(), ids.end());
+        m_db->Query("INSERT INTO " + m_db->QuoteIdentifier(m_database) + "." + once + " VALUES (1)");
+        CTheDocumentSQL::SentImagesPtr sent = database->SendImagesAtEnd(ImageTypeIndividual, sources(3), true);
+        EXPECT_TRUE(sent.LoadOut()) << "the later round's load is read at the take";
+        ids = database->TakeImagesAtEnd(sent);
+        order.insert(order.end(), ids.begin(), ids.end());
+        EXPECT_FALSE(server.TakesLocalRows()) << "the refused load leaves the session to statements";
+        ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true);
+        order.insert(order.end(), ids.begin(), ids.end());
+        merge.Commit();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    server.Query("DROP TRIGGER " + once);
+    server.Query("DROP TABLE " + once);
+    EXPECT_EQ(error, std::string());
+    std::unique_ptr<sql::Result> r = server.Query("SELECT ImageID,ImageKey FROM Images WHERE JobID=" + jobId + " ORDER BY Number");
+    std::vector<CObjectID> stored;
+    QStringList keys;
+    sql::Value value;
+    while (r->Next()) {
+        r->GetValue(0, &value);
+        stored.push_back(CObjectID::FromNumber(value.ToInt64()));
+        r->GetValue(1, &value);
+        keys << value.ToQString();
+    }
+    QStringList expected;
+    for (int i = 0; i < 8; ++i)
+        expected << QStringLiteral("STOP%1-%2").arg(QString::fromLatin1(jobId)).arg(i);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(stored, order);
     job->CloseDocument();
 }
 

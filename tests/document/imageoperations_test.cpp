@@ -412,6 +412,42 @@ TEST_F(ImageOperations, TheAlphaIsTurnedBackByTheExifOrientationAppliedToIt)
     EXPECT_EQ(alphaSize(3), QSize(60, 20));
 }
 
+// A picture held in the job file itself (no outside file) given a cut-out from a file of its own:
+// the cut-out at full size is read from that file (the file keeps only its draft), as the merge
+// into another job reads it; a cut-out file gone is the image-file error the merge asks about.
+TEST_F(ImageOperations, TheCutOutOfAPictureHeldInTheFileIsReadFromItsOwnFile)
+{
+    CTheDocument doc(kJobFileImageoperations);
+    ASSERT_TRUE(doc.NewDocument(m_folder + QStringLiteral("/HeldCutOut.qwf"), 0, JobAttributes(), false));
+    QImage picture(60, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 40));
+    CImageSource held;
+    held.bitmap = BitmapFromQImage(picture);
+    held.file = QStringLiteral("/photos/held/IMG_1.JPG");
+    doc.InsertImage(ImageTypeIndividual, held, -1);
+    const CObjectID image = doc.GetImages(ImageTypeIndividual).at(0);
+    QImage cutOut(60, 20, QImage::Format_ARGB32);
+    cutOut.fill(QColor(10, 200, 30, 128));
+    const QString file = m_pictures + QStringLiteral("/held-cut.png");
+    ASSERT_TRUE(cutOut.save(file, "PNG"));
+    doc.SetImageAlpha(image, BitmapFromQImage(cutOut).Get(), file, 0);
+    ASSERT_TRUE(doc.HasImageAlpha(image));
+    ComPtr<zorImage::IBitmap> alpha;
+    ASSERT_NO_THROW(alpha = doc.GetAlphaImage(image));
+    ASSERT_TRUE(alpha);
+    const QImage read = BitmapToQImage(alpha.Get());
+    EXPECT_EQ(read.size(), QSize(60, 20));
+    EXPECT_EQ(qAlpha(read.pixel(5, 5)), 128);
+    EXPECT_EQ(qGreen(read.pixel(5, 5)), 200);
+    ASSERT_TRUE(QFile::remove(file));
+    try {
+        doc.GetAlphaImage(image);
+        ADD_FAILURE() << "no error";
+    } catch (const CMyException& e) {
+        EXPECT_EQ(e.Error(), E_CANNOT_FIND_IMAGE_FILE);
+    }
+}
+
 class FixedKeys : public ChromaKeySource {
 public:
     bool GetChromaKey(const CObjectID& image, CChromaKey& key) override

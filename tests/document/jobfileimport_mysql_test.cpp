@@ -204,6 +204,41 @@ TEST_F(JobFileImport, ANewJobBesideTheAssociatedOneGetsNewKeys)
     document->CloseDocument();
 }
 
+TEST_F(JobFileImport, MergingAnAssociatedFileIntoAnotherOpenJobGivesItsObjectsNewKeys)
+{
+    // The file's objects hold the associated job's keys, which no other job may hold too.
+    const QString associated = DatabaseJob("Home", "SH", "FH", "DH");
+    const QString other = DatabaseJob("Other", "SO", "FO", "DO");
+    const QString path = JobFile("home.qwf", "SH", "FH", "DH", QStringLiteral("KEYHOME1"));
+    DocumentPtr document = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(document->OpenDocument(other, OpenToWork));
+    m_ui.choices = {901};
+    ASSERT_TRUE(document->ImportJobFile(path, nullptr));
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_TRUE(m_ui.questions[0].associated);
+    EXPECT_TRUE(m_ui.questions[0].mergeEnabled) << "another job is open";
+    EXPECT_EQ(document->GetPathName(), other) << "merged into the open job";
+    EXPECT_EQ(document->GetSubjects().size(), 2);
+    // Both jobs' folders have the same name and meet by it; a family meets by id, GID or key only.
+    EXPECT_EQ(document->GetFolders().size(), 1);
+    EXPECT_EQ(document->GetFamilies().size(), 2);
+    struct Key {
+        const char* table;
+        const char* column;
+        const char* key;
+    };
+    for (const Key& k : {Key{"Subjects", "SubjectKey", "SH"}, Key{"Folders", "FolderKey", "DH"},
+                         Key{"Families", "FamilyKey", "FH"}}) {
+        SCOPED_TRACE(k.table);
+        EXPECT_EQ(Count(QByteArray("SELECT COUNT(*) FROM ") + k.table + " WHERE " + k.column + "='" + k.key + "'"), 1)
+            << "the associated job's own only";
+    }
+    document->CloseDocument();
+    ASSERT_TRUE(document->OpenDocument(associated, OpenToWork));
+    EXPECT_EQ(document->GetSubjects().size(), 1) << "the associated job is as it was";
+    document->CloseDocument();
+}
+
 TEST_F(JobFileImport, ACancelledTransferDeletesTheNewJobAndTheDraftSizeComesBack)
 {
     // A linked picture that is gone by the time of the transfer: the question is answered Abort.

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -602,5 +603,225 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRoundsHeldFailure, ::testing::Values
                          [](const ::testing::TestParamInfo<HeldFailureCase>& failureCase) {
                              return std::string(failureCase.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// Into a job that holds no subjects, the rounds answer their own lookups from the subjects they
+// wrote: a round meeting none of them asks the server nothing (no candidates table is made on
+// the session), while a later round's subject whose key differs from an earlier round's only in
+// case still finds that one, as the server's lookup would, and the merge makes no second row.
+class SubjectMergeRoundsKnownJob : public testenv::DatabaseJobTest {
+protected:
+    // Subjects in two rounds (500 a round), none in a folder, no pre-orders; twinOf >= 0: the last
+    // one's key is that subject's in small letters.
+    QString BuildSubjects(const char* name, int count, int twinOf)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        CTheDocument a(BackEndJobFile);
+        EXPECT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < count; ++i) {
+            const QString key = i == count - 1 && twinOf >= 0 ? QStringLiteral("known-%1").arg(twinOf) : QStringLiteral("KNOWN-%1").arg(i);
+            a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), key);
+        }
+        EXPECT_TRUE(a.SaveDocument());
+        EXPECT_TRUE(a.CloseDocument());
+        return path;
+    }
+    static qint64 TablesMade(sql::Server& server)
+    {
+        std::unique_ptr<sql::Result> rows = server.Query("SHOW SESSION STATUS LIKE 'Com_create_temporary_table'");
+        sql::Value v;
+        if (!rows->Next())
+            return -1;
+        rows->GetValue(1, &v);
+        return v.ToInt64();
+    }
+};
+
+TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndALaterRoundFindsAnEarlierOnesKey)
+{
+    constexpr int kSubjects = 620;
+    struct Case {
+        const char* file;
+        int twinOf;
+        int subjects;    // in the job after the merge
+        qint64 lookups;  // the rounds that asked the server
+    };
+    const Case cases[] = {
+        {"AllNew.qwf", -1, kSubjects, 0},
+        {"Twin.qwf", 7, kSubjects - 1, 1},
+    };
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = BuildSubjects(c.file, kSubjects, c.twinOf);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Known %1").arg(++run), 0, {}, false));
+        const qint64 before = TablesMade(*server);
+        ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+        EXPECT_EQ(TablesMade(*server) - before, c.lookups);
+        job->Impl()->RefreshDocument();
+        const CObjectIDList subjects = job->GetSubjects();
+        EXPECT_EQ(subjects.size(), c.subjects);
+        std::set<QString> keys;
+        for (const CObjectID& subject : subjects)
+            keys.insert(job->GetSubjectKey(subject).toUpper());
+        EXPECT_EQ(int(keys.size()), c.subjects);
+        EXPECT_EQ(keys.count(QStringLiteral("KNOWN-7")), 1u);
+        ASSERT_TRUE(job->CloseDocument());
+        // Keys are unique in the whole database: the next case's job takes the same ones.
+        m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'KNOWN-%'");
+    }
+}
+
+// The server numbers new rows by an increment of three from an offset of two: the merge's new
+// families and pre-orders, whose ids are told from each statement's first, are the rows the
+// server holds (each family's key, each pre-order's subject and items read from the rows by the
+// ids the job was given, before it reads anything again).
+class MergeRoundsSteppedIds : public testenv::DatabaseJobTest {
+protected:
+    void TearDown() override
+    {
+        std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+        if (server && server->IsConnected())
+            server->Query("SET SESSION auto_increment_increment=1,auto_increment_offset=1");
+        DatabaseJobTest::TearDown();
+    }
+};
+
+TEST_F(MergeRoundsSteppedIds, FamiliesAndPreOrdersHaveTheIdsOfTheirRows)
+{
+    constexpr int kSubjects = 30, kFamilies = 12;
+    const QString path = m_dir.filePath(QStringLiteral("SteppedIds.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        QList<CObjectID> subjects;
+        for (int i = 0; i < kSubjects; ++i)
+            subjects << a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), QStringLiteral("IDS-S%1").arg(i));
+        for (int i = 0; i < kFamilies; ++i) {
+            const CObjectID family = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family %1").arg(i), CDetailsValues(),
+                                                    QStringLiteral("IDS-F%1").arg(i));
+            a.AddFamilyMember(family, subjects[2 * i], QString());
+        }
+        for (int i = 0; i < kSubjects; ++i)
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subjects[i]), SubjectRoundsItems("P", 1 + i % 3, 2), CObjectID(), CObjectID());
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    server->Query("SET SESSION auto_increment_increment=3,auto_increment_offset=2");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Stepped ids"), 0, {}, false));
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    // What the job was given at the merge, before any reading again.
+    const CObjectIDList families = job->Impl()->GetFamilies();
+    ASSERT_EQ(families.size(), kFamilies);
+    for (const CObjectID& family : families)
+        EXPECT_EQ(Text("SELECT FamilyKey FROM Families WHERE FamilyID=" + family.Text().toLatin1()), job->Impl()->GetFamily(family).FamilyKey);
+    const CObjectIDList subjects = job->GetSubjects();
+    ASSERT_EQ(subjects.size(), kSubjects);
+    int preOrders = 0;
+    for (const CObjectID& subject : subjects) {
+        const QString key = job->GetSubjectKey(subject);
+        EXPECT_EQ(Text("SELECT SubjectKey FROM Subjects WHERE SubjectID=" + subject.Text().toLatin1()), key);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            for (const auto& preOrder : entry.second) {
+                ++preOrders;
+                const QByteArray id = preOrder.first.Text().toLatin1();
+                EXPECT_EQ(Count("SELECT SubjectID FROM PreOrders WHERE PreOrderID=" + id), subject.Text().toLongLong()) << key.toStdString();
+                EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems WHERE PreOrderID=" + id), 2) << key.toStdString();
+                ASSERT_EQ(preOrder.second.size(), 2);
+                EXPECT_EQ(Text("SELECT PackageCode FROM PreOrderItems WHERE Sequence=1 AND PreOrderID=" + id), preOrder.second[1].PackageCode);
+            }
+        }
+    }
+    EXPECT_EQ(preOrders, kSubjects);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.SubjectKey LIKE 'IDS-S%'"), kSubjects);
+}
+
+} // namespace
+
+namespace {
+
+// A pre-order item or a subject's label that its column refuses (too long) fails the merge in the
+// subjects' phase, as the write at once did, though such rows otherwise go out with their answer
+// read later: no family event is raised before the failure, and the job keeps nothing of it.
+struct RefusedTailCase {
+    const char* name;
+    bool longPackageCode;
+    bool longLabel;
+};
+
+void PrintTo(const RefusedTailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RefusedTailCase kRefusedTailCases[] = {
+    {"PackageCodeTooLong", true, false},
+    {"LabelTooLong", false, true},
+};
+
+class SubjectMergeRoundsRefusedTail : public testenv::DatabaseJobTest,
+                                      public ::testing::WithParamInterface<RefusedTailCase> {};
+
+TEST_P(SubjectMergeRoundsRefusedTail, TheMergeFailsInTheSubjectsPhaseAndLeavesNothing)
+{
+    const RefusedTailCase& c = GetParam();
+    constexpr int kSubjects = 12;
+    const QString path = m_dir.filePath(QStringLiteral("Refused.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const QString name = c.longLabel && i == 5 ? QString(256, QLatin1Char('n')) : QStringLiteral("Kid %1").arg(i);
+            const CObjectID subject = a.CreateSubject(CObjectID(), name, CDetailsValues(), QStringLiteral("REFUSED-%1").arg(i));
+            // Pre-orders only with the long code: their writes after the labels would meet the
+            // labels' failure inside the subjects' phase whether or not the labels went at once.
+            if (!c.longPackageCode)
+                continue;
+            CPreOrderItems items = SubjectRoundsItems("P", 1, 2);
+            if (i == 7)
+                items[1].PackageCode = QString(65, QLatin1Char('p'));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), items, CObjectID(), CObjectID());
+        }
+        const CObjectID family = a.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Family"), CDetailsValues(), QString());
+        a.AddFamilyMember(family, a.GetSubjects().front(), QString());
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused tail"), 0, {}, false));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    SubjectRoundsEvents log;
+    job->Advise(&log);
+    std::string error;
+    try {
+        job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    job->Unadvise(&log);
+    EXPECT_NE(error.find("Data too long"), std::string::npos) << error;
+    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
+    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
+                    "s.SubjectID=p.SubjectID WHERE s.SubjectKey LIKE 'REFUSED-%'"),
+              0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'REFUSED-%'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRoundsRefusedTail, ::testing::ValuesIn(kRefusedTailCases),
+                         [](const ::testing::TestParamInfo<RefusedTailCase>& param) { return std::string(param.param.name); });
 
 } // namespace

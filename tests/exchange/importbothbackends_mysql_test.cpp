@@ -545,6 +545,62 @@ TEST_P(ImportBothBackEnds, AnImportEndsWithASummaryOfWhatItBroughtIn)
     EXPECT_EQ(texts.count(expected), 1);
 }
 
+// A file of thousands of rows whose cells hold quotes, delimiters, tabs, line ends and letters
+// outside the code page, each of its first 2,000 subjects again at its end (far past the file's
+// first block of rows, which a job file's import lets go as it passes): the repeated rows find
+// their subjects, and the summary counts each subject, folder and family once.
+TEST_P(ImportBothBackEnds, SubjectsMetAgainFarDownAFileAreFoundAndCountedOnce)
+{
+    const QString base = testenv::NewFolder(QStringLiteral("far-again-") + QString::fromLatin1(GetParam().name));
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    const db_id_t last = FieldOf(m_manager->subjectFields(), "Last", DSR_LAST_NAME);
+    const QString padding = QString(150, QLatin1Char('p'));
+    auto row = [&](int r) {
+        static const char* const kFirst[] = {"Ann \"Q\" ", "a, b ", "tab\there ", "two\nlines ",
+                                             "\u03a9\u03bc\u03b5\u03b3\u03b1 ", "\u5b66\u751f "};
+        QString name = QString::fromUtf8(kFirst[r % 6]) + QString::number(r);
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QStringLiteral("%1,\"%2\",Last%1%3,Room%4,Fam%5\n")
+            .arg(r)
+            .arg(name)
+            .arg(padding)
+            .arg(r % 3)
+            .arg(r % 1010);
+    };
+    QFile csv(base + QStringLiteral("/pupils.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("ID,First,Last,Class,Family\n");
+    for (int r = 1; r <= 12000; ++r)
+        csv.write(row(r <= 10000 ? r : r - 10000).toUtf8());
+    csv.close();
+    ASSERT_GT(csv.size(), 2 * 1024 * 1024) << "more rows than one block of the file's table holds";
+
+    QStringList texts;
+    ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+        texts << text;
+        return IDOK;
+    });
+    bool mapped = false;
+    QTimer answer;
+    MapWhenShown(answer, mapped, {id, first, last}, id, [](const ImportFileForm& f) {
+        f.folderDataButton->click();
+        f.folderToNameButton->click();
+        f.nextButton->click();
+        f.familyDataButton->click();
+        f.familyToNameButton->click();
+    });
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    ASSERT_NO_FATAL_FAILURE(ImportMapped(import, base + QStringLiteral("/pupils.csv"), mapped, texts));
+    ASSERT_EQ(m_document->GetSubjects().size(), 10000);
+    const QString expected =
+        QStringLiteral("Imported 12,000 rows: 10,000 subjects (10,000 new), 3 folders (3 new), 1,010 families (1,010 new).\n"
+                       "0 rows skipped.\n0 pictures loaded.");
+    EXPECT_EQ(import.summary().toStdString(), expected.toStdString());
+    EXPECT_EQ(texts.count(expected), 1) << texts.join('|').toStdString();
+}
+
 // The families are counted as the subjects and folders are, those the run made apart from those the
 // job had; every count has its digits grouped.
 TEST_P(ImportBothBackEnds, TheSummaryCountsNewFamiliesAndGroupsTheDigits)

@@ -78,20 +78,25 @@ TEST(ImportRowDetails, TheFilesTableAndAnyModelGiveTheSameDetails)
 // The digests' rows against a hash of the same entries: digests that share their home's bits (the
 // 32 an entry keeps) or their other word, replaced rows, an all-zero digest, growth past the
 // reserved room and from none. A row's digest is asked only where its kept bits meet the digest
-// sought.
+// sought; with whole digests kept, never.
 TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
 {
     std::mt19937_64 random(5);
+    for (const bool whole : {false, true})
     for (const int reserved : {0, 1, 1000, 50000}) {
         SCOPED_TRACE(reserved);
+        SCOPED_TRACE(whole ? "whole digests" : "32 bits and the row");
         ImportDigestRows rows;
-        rows.reserve(reserved);
+        rows.reserve(reserved, whole);
+        EXPECT_EQ(rows.keepsWholeDigests(), whole);
         QHash<ImportDigest, int> reference;
         // Each row's digest, as the rows of a file have one each.
         std::vector<ImportDigest> digests;
         long asked = 0;
+        long askedInAll = 0;
         const ImportDigestRows::RowDigest digestOfRow = [&](int row) {
             ++asked;
+            ++askedInAll;
             return digests.at(std::size_t(row));
         };
         for (int i = 0; i < 30000; ++i) {
@@ -136,5 +141,61 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
         EXPECT_EQ(rows.find(digests.front(), digestOfRow), -1);
         rows.insert(digests.front(), 0, digestOfRow);
         EXPECT_EQ(rows.find(digests.front(), digestOfRow), 0);
+        // Rows let go are never read again: the whole digests tell every meeting of 32 bits.
+        if (whole) {
+            EXPECT_EQ(askedInAll, 0);
+        } else {
+            EXPECT_GT(askedInAll, 0);
+        }
+        // Cleared, the table keeps the way it was asked to keep digests.
+        EXPECT_EQ(rows.keepsWholeDigests(), whole);
     }
+}
+
+// The rows' keys answer as a vector of texts would, across their chunks of 4,096 rows: set,
+// grown, let go a whole chunk at a time once its last row is passed (a row after it keeps its
+// key), and the distinct texts counted, repeated ones once.
+TEST(ImportRowKeys, AnswerAsAVectorOfTextsAndLetGoWholeChunks)
+{
+    ImportRowKeys keys;
+    std::vector<QString> reference(10000);
+    keys.resize(10000);
+    EXPECT_EQ(keys.size(), 10000);
+    for (int r = 0; r < 10000; r += 3) {
+        reference[std::size_t(r)] = QStringLiteral("key %1").arg(r % 977);
+        keys.set(r, reference[std::size_t(r)]);
+    }
+    keys.set(10500, QStringLiteral("past the end"));
+    reference.resize(10501);
+    reference[10500] = QStringLiteral("past the end");
+    ASSERT_EQ(keys.size(), 10501);
+    QSet<QString> distinct;
+    for (int r = 0; r < keys.size(); ++r) {
+        ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+        ASSERT_EQ(keys.isEmpty(r), reference[std::size_t(r)].isEmpty()) << r;
+        if (!reference[std::size_t(r)].isEmpty())
+            distinct.insert(reference[std::size_t(r)]);
+    }
+    EXPECT_EQ(keys.distinct(), distinct.size());
+    EXPECT_TRUE(keys.value(-1).isEmpty());
+    EXPECT_TRUE(keys.value(10501).isEmpty());
+    for (const int through : {0, 4094, 4095, 4096, 8190, 8191, 10499}) {
+        SCOPED_TRACE(through);
+        keys.releaseThrough(through);
+        const int kept = (through + 1) / 4096 * 4096;
+        for (int r = 0; r < keys.size(); ++r) {
+            if (r < kept) {
+                ASSERT_TRUE(keys.value(r).isEmpty()) << r;
+                ASSERT_TRUE(keys.isEmpty(r)) << r;
+            } else {
+                ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+            }
+        }
+    }
+    keys.releaseThrough(10500);
+    EXPECT_EQ(keys.distinct(), 0);
+    EXPECT_EQ(keys.size(), 10501);
+    keys.set(3, QStringLiteral("again"));
+    EXPECT_EQ(keys.value(3), QStringLiteral("again"));
+    EXPECT_EQ(keys.distinct(), 1);
 }

@@ -812,3 +812,56 @@ TEST_F(DatabaseImportLosses, ADetailsImportLostAnywhereInItsTransactionPutsItsRo
     }
     options = SubjectImportOptions();
 }
+
+// An import whose session is lost before its COMMIT goes in again whole, on the same job objects:
+// the families' answers kept by text in the first try named families its rollback took away (a
+// later row's other spelling of a name found the family the try had made), and the second try
+// put subjects into them. Lost anywhere, the import answers as one that was not lost.
+TEST_F(DatabaseImportLosses, AFamilyNamedInALostTryIsNotFoundWhenTheRowsGoInAgain)
+{
+    using Loss = sqltest::LossyProxy::Loss;
+    ASSERT_NO_FATAL_FAILURE(ThroughProxy());
+    // Rows of one a round: the first row's family is made before the second row asks.
+    ImportRounds rounds(1);
+    const QString text = QStringLiteral("ID,Class,Family\n1,5A,Lee\n2,5A,LEE\n3,5A,lee\n");
+    int job = 0;
+    const auto importInto = [&](bool inRounds, const ImportLoss* loss, QStringList& families, QStringList& subjects) {
+        DocumentPtr document = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(document->NewDocument(QStringLiteral("SQL:ImportLostFamilies%1").arg(++job), 0, {}, false));
+        CTheDocumentSQL* database = MergingInRounds(document, inRounds);
+        ASSERT_TRUE(database);
+        DatabaseManager manager(document);
+        LazySettings settings;
+        ImportFile import(&settings, &manager);
+        auto model = IdFolderFamilyModel(manager, text);
+        if (loss)
+            m_proxy->LoseAt(loss->at, loss->loss);
+        try {
+            import.import(QString(), model, 1);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+        if (loss) {
+            EXPECT_TRUE(m_proxy->Lost());
+        }
+        const QByteArray id = QByteArray::number(database->GetOpenJobID());
+        families = FamiliesAsTexts(document);
+        subjects = SubjectsAsTexts(document);
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Families WHERE JobID=" + id)->GetSingleValue().ToInt(), families.size());
+        document->CloseDocument();
+    };
+    for (bool inRounds : {true, false}) {
+        SCOPED_TRACE(inRounds ? "in rounds" : "one by one");
+        QStringList families, subjects;
+        importInto(inRounds, nullptr, families, subjects);
+        ASSERT_EQ(families.size(), 1) << families.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(families.first().endsWith(QStringLiteral("members=1|2|3"))) << families.first().toStdString();
+        for (const ImportLoss& c : kImportLosses) {
+            SCOPED_TRACE(std::string(c.at) + (c.loss == Loss::AfterAnswer ? " after its answer" : " before it"));
+            QStringList lostFamilies, lostSubjects;
+            importInto(inRounds, &c, lostFamilies, lostSubjects);
+            EXPECT_EQ(lostFamilies.join(QLatin1Char('\n')).toStdString(), families.join(QLatin1Char('\n')).toStdString());
+            EXPECT_EQ(lostSubjects.join(QLatin1Char('\n')).toStdString(), subjects.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+}

@@ -788,6 +788,135 @@ TEST(ImportRun, FiftyThousandRows)
     EXPECT_EQ(run.job.Value(subjects.last(), run.job.first), QStringLiteral("F49999"));
 }
 
+// A job file's import lets the file's table go as the subjects phase passes it, and makes the
+// subjects, families and folders its rows describe: cells with quotes, delimiters, tabs, line ends
+// and letters outside the code page, and each of the first 6,000 subjects again after the rest (its
+// first row in a block let go by then: found by its whole digest, not made twice). With a picture
+// column mapped the table stays whole, as the pictures' phase reads the rows after the subjects.
+TEST(ImportRun, AJobFilesTableLetGoAsItsSubjectsArePassedMakesTheSameRecords)
+{
+    const QString omega = QString(QChar(0x03A9));
+    const QString far = QString::fromUtf8("\xE5\xAD\xA6\xF0\x9F\x99\x82");
+    struct Row {
+        QString id, first, last, group, family;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 24000; ++i) {
+        Row row{QString::number(i), QString(), QStringLiteral("Last%1 ").arg(i % 977) + QString(60, QLatin1Char('x')),
+                QStringLiteral("C%1 \u00fc").arg(i % 40), QStringLiteral("Fam%1").arg(i / 2)};
+        switch (i % 6) {
+        case 0:
+            row.first = QStringLiteral("Ann \"Q\" %1").arg(i);
+            break;
+        case 1:
+            row.first = QStringLiteral("a, b; %1").arg(i);
+            break;
+        case 2:
+            row.first = QStringLiteral("tab\there %1").arg(i);
+            break;
+        case 3:
+            row.first = QStringLiteral("two\nlines\n%1").arg(i);
+            break;
+        case 4:
+            row.first = omega.repeated(i % 50) + QString::number(i);
+            break;
+        default:
+            row.first = far + QString::number(i);
+            break;
+        }
+        rows.push_back(row);
+    }
+    auto quoted = [](QString field) {
+        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + field + QLatin1Char('"');
+    };
+    QString text = QStringLiteral("ID,First,Last,Class,Family,Picture\n");
+    for (int i = 0; i < 30000; ++i) {
+        const Row& row = rows[std::size_t(i < 24000 ? i : i - 24000)];
+        text += QStringList{row.id, quoted(row.first), quoted(row.last), quoted(row.group), row.family, QString()}.join(
+                    QLatin1Char(','))
+            + QLatin1Char('\n');
+    }
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "a picture column mapped" : "no picture column");
+        ImportSession run;
+        auto model = ModelOf(text);
+        auto* csv = qobject_cast<CsvModel*>(model->sourceModel());
+        ASSERT_EQ(model->rowCount(), 30000);
+        const qint64 held = csv->heldBytes();
+        ASSERT_GT(held, 4 * 1024 * 1024) << "the table spans blocks";
+        ToField(*model, 0, M::AsSubjectData, run.job.id);
+        ToField(*model, 1, M::AsSubjectData, run.job.first);
+        ToField(*model, 2, M::AsSubjectData, run.job.last);
+        ToName(*model, 3, M::AsFolderData);
+        ToName(*model, 4, M::AsFamilyData);
+        if (pictures)
+            ToRole(*model, 5, &M::Process::setImageFilename);
+        model->setUniqueColumn(EntitySubject, 0);
+        run.import.import(QString(), model, 1);
+
+        CTheDocument& doc = *run.job.document;
+        const CObjectIDList subjects = Subjects(run.job);
+        ASSERT_EQ(subjects.size(), 24000) << "a subject met again is not made again";
+        EXPECT_EQ(doc.GetFolders().size(), 40);
+        EXPECT_EQ(doc.GetFamilies().size(), 12000);
+        for (int i = 0; i < 24000; i += i < 100 ? 1 : 37) {
+            SCOPED_TRACE(i);
+            const Row& row = rows[std::size_t(i)];
+            ASSERT_EQ(run.job.Value(subjects[i], run.job.id), row.id);
+            ASSERT_EQ(run.job.Value(subjects[i], run.job.first), row.first);
+            ASSERT_EQ(run.job.Value(subjects[i], run.job.last), row.last);
+            ASSERT_EQ(doc.GetFolderName(doc.GetSubjectHomeFolder(subjects[i])), row.group);
+            ASSERT_EQ(doc.GetFamilyName(doc.GetSubjectFamily(subjects[i])), row.family);
+        }
+        if (pictures) {
+            EXPECT_EQ(csv->heldBytes(), held);
+            EXPECT_EQ(csv->cell(3, 1), rows[3].first);
+            EXPECT_EQ(csv->cell(29999, 0), rows[5999].id);
+        } else {
+            EXPECT_LT(csv->heldBytes(), qint64(30000) * 16) << "only the rows' entries are left";
+            EXPECT_TRUE(csv->cell(3, 1).isEmpty());
+            EXPECT_EQ(csv->rowCount(), 30000);
+        }
+    }
+}
+
+// The job's answers to the names an import's families phase asks are forgotten after it (their
+// room goes to the subjects): a name asked before the run, when no family had it, finds the family
+// the run made; one asked again after it, the families made since.
+TEST(ImportRun, TheJobsKeptFamilyNamesAreForgottenAfterTheFamiliesPhase)
+{
+    ImportSession run;
+    const std::shared_ptr<Tessary::Job> job = run.job.manager->job();
+    ASSERT_TRUE(job->familiesNamed(QStringLiteral("Lee")).isEmpty());
+    ASSERT_TRUE(job->foldersNamed(QStringLiteral("5A")).isEmpty());
+    auto model = ModelOf(QStringLiteral("ID,First,Class,Family\n1,Ann,5A,Lee\n2,Bob,5A,Ray\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToName(*model, 2, M::AsFolderData);
+    ToName(*model, 3, M::AsFamilyData);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+    CTheDocument& doc = *run.job.document;
+    ASSERT_EQ(doc.GetFamilies().size(), 2);
+    const QList<db_id_t> lee = job->familiesNamed(QStringLiteral("lee"));
+    ASSERT_EQ(lee.size(), 1);
+    EXPECT_EQ(doc.GetFamilyName(lee.first()), QStringLiteral("Lee"));
+    EXPECT_EQ(job->familiesNamed(QStringLiteral("Lee")), lee) << "asked before the run, when it found none";
+    EXPECT_EQ(job->foldersNamed(QStringLiteral("5A")).size(), 1);
+    // A second run finds both families by name and makes none.
+    auto again = ModelOf(QStringLiteral("ID,First,Class,Family\n3,Cy,5A,LEE\n4,Di,5A,ray\n"));
+    ToField(*again, 0, M::AsSubjectData, run.job.id);
+    ToField(*again, 1, M::AsSubjectData, run.job.first);
+    ToName(*again, 2, M::AsFolderData);
+    ToName(*again, 3, M::AsFamilyData);
+    again->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), again, 1);
+    EXPECT_EQ(doc.GetFamilies().size(), 2);
+    EXPECT_EQ(doc.GetFolders().size(), 1);
+    EXPECT_EQ(Subjects(run.job).size(), 4);
+}
+
 namespace {
 
 // What a job holds of its subjects and families, as text: keys, details in id order, home

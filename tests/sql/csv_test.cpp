@@ -495,3 +495,72 @@ TEST(CsvModel, RecordsAreKeptWholeAcrossBlocksWhateverTheirCharacters)
     EXPECT_EQ(model.record(0), (QStringList{QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")}));
     EXPECT_EQ(model.record(20001), expected[20000]);
 }
+
+// Rows let go as a reader passes them read as records of no fields and give their entries back,
+// and their blocks once every row of a block is passed: a row after the one passed reads as read
+// (also in a block shared with passed rows); a header row given back to the rows (first, but in the
+// newest block) does not take that block with it. Records put first or last after a release keep
+// their fields, the rows let go stay rows.
+TEST(CsvRecordStore, RowsLetGoAsAReaderPassesThemGiveBackOnlyWholeBlocks)
+{
+    const QString omega = QString(QChar(0x03A9));
+    QList<QStringList> records;
+    for (int r = 0; r < 40000; ++r) {
+        QStringList record = {QString::number(r), QStringLiteral("Name \"%1\", a\tb").arg(r), QString()};
+        if (r % 5 == 1)
+            record[2] = omega.repeated(r % 300) + QStringLiteral("\nline");
+        if (r == 25000) // a record longer than a block: a block of its own
+            record[2] = QStringLiteral("z").repeated(3 * 1024 * 1024);
+        records.append(record);
+    }
+    for (const bool headerBack : {false, true}) {
+        SCOPED_TRACE(headerBack ? "the header row given back first" : "records in their order");
+        CsvRecordStore store;
+        const QStringList header = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Note")};
+        if (!headerBack)
+            store.append(header);
+        for (const QStringList& record : records)
+            store.append(record);
+        if (headerBack)
+            store.prepend(header);
+        QList<QStringList> expected = records;
+        expected.prepend(header);
+        ASSERT_EQ(store.size(), expected.size());
+        const qint64 whole = store.bytes();
+        ASSERT_GT(whole, 8 * 1024 * 1024);
+        qint64 before = whole;
+        for (const int through : {0, 1, 999, 7000, 7001, 24999, 25000, 25001, 39000, 40000}) {
+            SCOPED_TRACE(through);
+            store.releaseThrough(through);
+            EXPECT_LT(store.bytes(), before);
+            before = store.bytes();
+            ASSERT_EQ(store.size(), expected.size());
+            for (int r = 0; r < store.size(); r += r <= through + 2 ? 1 : 97) {
+                if (r > through) {
+                    ASSERT_FALSE(store.isReleased(r)) << "row " << r;
+                    ASSERT_EQ(store.fieldCount(r), expected[r].size()) << "row " << r;
+                    ASSERT_EQ(store.record(r), expected[r]) << "row " << r;
+                } else {
+                    ASSERT_TRUE(store.isReleased(r)) << "row " << r;
+                    ASSERT_EQ(store.fieldCount(r), 0) << "row " << r;
+                    ASSERT_TRUE(store.record(r).isEmpty()) << "row " << r;
+                }
+            }
+        }
+        // Nothing is left but the last block's room being given back.
+        EXPECT_EQ(store.bytes(), 0);
+        store.append(records[3]);
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
+        EXPECT_FALSE(store.isReleased(store.size() - 1));
+        store.prepend(records[4]);
+        ASSERT_EQ(store.size(), expected.size() + 2);
+        EXPECT_EQ(store.record(0), records[4]);
+        EXPECT_TRUE(store.isReleased(1));
+        EXPECT_EQ(store.fieldCount(40000), 0);
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
+        store.removeFirst();
+        store.removeFirst();
+        EXPECT_EQ(store.size(), expected.size());
+        EXPECT_EQ(store.record(store.size() - 1), records[3]);
+    }
+}

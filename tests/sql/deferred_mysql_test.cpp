@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
+
+#include <pthread.h>
 
 using sql::MySql;
 using sql::Value;
@@ -355,6 +358,84 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
     EXPECT_ANY_THROW(m_db->Commit());
     m_db->Rollback();
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
+}
+
+// A load refused as a server with local loads off refuses it (a trigger gives the server's error),
+// its answer read later: handed to its taker, and from then on the session says it takes no loads,
+// with work queued as without.
+TEST_F(DeferredStatements, ASessionWhoseLoadWasRefusedLaterSaysItTakesNoLoads)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("CREATE TRIGGER LoadsOff BEFORE INSERT ON Loaded FOR EACH ROW SIGNAL SQLSTATE '42000' SET MYSQL_ERRNO=1148, "
+                "MESSAGE_TEXT='The used command is not allowed with this MariaDB version'");
+    m_db->Begin();
+    Seen(1)->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    std::exception_ptr handed;
+    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
+    EXPECT_TRUE(handed);
+    Seen(2)->ExecuteDeferred();
+    EXPECT_FALSE(m_db->TakesLocalRows()) << "with work queued";
+    EXPECT_FALSE(m_db->TakesLocalRows());
+    EXPECT_FALSE(LoadNames(Names(0, 10))) << "a load is refused at once";
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 0);
+}
+
+// While alive, no new thread of the process gets a stack: the default stack asked for is larger
+// than any address space, so its mapping fails as it does when no room is left for a stack.
+class NoRoomForANewThreadsStack {
+public:
+    NoRoomForANewThreadsStack()
+    {
+        pthread_attr_t huge;
+        if (pthread_getattr_default_np(&m_was) != 0 || pthread_attr_init(&huge) != 0)
+            return;
+        m_set = pthread_attr_setstacksize(&huge, size_t(1) << 50) == 0 && pthread_setattr_default_np(&huge) == 0;
+        pthread_attr_destroy(&huge);
+    }
+    ~NoRoomForANewThreadsStack()
+    {
+        if (m_set)
+            pthread_setattr_default_np(&m_was);
+        pthread_attr_destroy(&m_was);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    pthread_attr_t m_was{};
+    bool m_set = false;
+};
+
+// A piece whose thread cannot start (no room for its stack) fails its caller, a statement's and a
+// load's; the pieces queued before it stay queued, are waited for and commit, and the session goes
+// on (the process is not ended by their threads left unjoined).
+TEST_F(DeferredStatements, APieceWhoseThreadCannotStartFailsItsCallerAndKeepsTheQueue)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Other (Id,Seen) VALUES (1000,0)");
+    auto update = m_db->Prepare("UPDATE Other SET Seen=Seen+1 WHERE Id=1000", 0);
+    auto again = m_db->Prepare("UPDATE Other SET Seen=Seen+10 WHERE Id=1000", 0);
+    m_db->Begin();
+    update->ExecuteDeferred();
+    {
+        NoRoomForANewThreadsStack noRoom;
+        ASSERT_TRUE(noRoom.Set());
+        EXPECT_THROW(again->ExecuteDeferred(), std::system_error);
+        EXPECT_THROW(LoadNames(Names(0, 10)), std::system_error);
+    }
+    EXPECT_EQ(m_db->Query("SELECT Seen FROM Other WHERE Id=1000")->GetSingleValue().ToInt64(), 1);
+    update->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    EXPECT_GT(m_db->TakeDeferredLoad(), 0);
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT Seen FROM Other WHERE Id=1000")->GetSingleValue().ToInt64(), 2);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 10);
 }
 
 } // namespace

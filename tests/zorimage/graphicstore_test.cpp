@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <atomic>
 #include <fcntl.h>
@@ -506,6 +508,30 @@ TEST(EngineGraphics, AGraphicDrawsOnlyWhatItCarries)
         EXPECT_TRUE(message.contains(path) && message.contains(c.named) && message.contains(QStringLiteral("outside itself")))
             << message.toStdString();
         EXPECT_FALSE(AnyRed(DrawnGraphic(graphic.Get()))) << "a file of this machine was drawn";
+    }
+    // A picture element given by an entity's markup (alone, and inside another entity): the
+    // renderer's reader takes no markup from an entity, so the graphic is not loaded, and neither
+    // the graphic nor the renderer handed it draws or opens what it names.
+    for (const QByteArray& target : {red, QFile::encodeName(fifoPath)}) {
+        const QByteArray image = "<image x='0' y='0' width='40' height='20' xlink:href='" + target + "'/>";
+        const QByteArray tail = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">&e;</svg>)";
+        for (const QByteArray& svg : {"<!DOCTYPE svg [<!ENTITY e \"" + image + "\">]>" + tail,
+                                      "<!DOCTYPE svg [<!ENTITY i \"" + image + "\"><!ENTITY e \"<g>&i;</g>\">]>" + tail}) {
+            SCOPED_TRACE(svg.toStdString());
+            auto graphic = Create<IGraphicObject>(CLSID_GraphicObject);
+            BStr name(WriteFile(QStringLiteral("entity.svg"), svg));
+            EXPECT_NE(graphic->LoadFile(name.Get(), 0), S_OK);
+            EXPECT_FALSE(AnyRed(DrawnGraphic(graphic.Get())));
+            if (target == red) {
+                QSvgRenderer renderer(svg);
+                QImage drawn(40, 20, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                QPainter painter(&drawn);
+                renderer.render(&painter);
+                painter.end();
+                EXPECT_FALSE(AnyRed(drawn)) << "the renderer drew the file an entity named";
+            }
+        }
     }
     QDir::setCurrent(current);
     EXPECT_FALSE(fifo.Opened()) << "the FIFO a graphic named was opened";

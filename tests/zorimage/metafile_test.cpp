@@ -175,3 +175,60 @@ TEST(EngineMetafiles, AConversionIsNotHeldByWhatOtherThreadsHoldAsItStarts)
         thread.join();
     EXPECT_EQ(converted, 80);
 }
+
+namespace {
+
+// A converter of the test's own: a shell script that answers as it is told.
+QByteArray ConverterScript(const char* name, const QByteArray& body)
+{
+    const QString path = testenv::NewFolder(QStringLiteral("converters")) + QLatin1Char('/') + QString::fromLatin1(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+// A converter that is missing, killed, stalls (with its answer's pipe open or closed) or answers
+// what is no answer: each is refused with its reason within the time limit, nothing taken as a
+// drawing; the converter's own answers pass as they are.
+TEST(EngineMetafiles, AConverterThatFailsOrStallsIsRefusedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        QByteArray script; // empty: no program there
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", QByteArray(), "the metafile converter cannot be started"},
+        {"killed", "kill -9 $$", "stopped on signal 9"},
+        {"killedmidanswer", "printf 'S<svg'; kill -9 $$", "stopped on signal 9"},
+        {"stalls", "exec sleep 30", "took longer than 1 seconds"},
+        {"stallsafterclosing", "exec >&-; exec sleep 30", "took longer than 1 seconds"},
+        {"silent", "exit 0", "the converter gave no answer"},
+        {"garbage", "printf 'Z\\001\\377junk'", "the converter's answer cannot be read"},
+        {"failedafteranswer", "printf 'S<svg/>'; exit 3", "the converter ended with status 3"},
+        {"refuses", "printf 'Eits records are damaged'", "its records are damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        codec::MetafileLimits limits;
+        limits.seconds = 1;
+        limits.converter = c.script.isEmpty() ? QFile::encodeName(testenv::NewFolder(QStringLiteral("converters"))) + "/none"
+                                              : ConverterScript(c.name, c.script);
+        QByteArray svg = "left";
+        QString error;
+        EXPECT_FALSE(codec::MetafileToSvg(testmetafiles::Wmf(), codec::MetafileKind::Wmf, &svg, &error, limits));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << qPrintable(error);
+        EXPECT_TRUE(svg.isEmpty());
+    }
+    codec::MetafileLimits limits;
+    limits.converter = ConverterScript("answers", "cat >/dev/null; printf 'S<svg/>'");
+    QByteArray svg;
+    QString error;
+    EXPECT_TRUE(codec::MetafileToSvg(testmetafiles::Wmf(), codec::MetafileKind::Wmf, &svg, &error, limits)) << qPrintable(error);
+    EXPECT_EQ(svg, QByteArray("<svg/>"));
+}

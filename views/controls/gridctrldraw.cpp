@@ -40,20 +40,33 @@ int TextFlags(DWORD format)
         flags |= Qt::TextWordWrap;
     if (format & DT_NOCLIP)
         flags |= Qt::TextDontClip;
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
     return flags;
+}
+
+// A cell's text as drawn: a tab the format does not expand takes a blank's room (measured as a tab
+// stop it pushed the rest of the text out, and a short name ended in an ellipsis, "Tab...").
+QString ShownText(const QString& text, DWORD format)
+{
+    if (format & DT_EXPANDTABS || !text.contains(QLatin1Char('\t')))
+        return text;
+    QString shown = text;
+    return shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 // Draws a text in a rectangle by the format; an ellipsis flag shortens a single line that does
 // not fit.
 void DrawFormattedText(QPainter& painter, const QRect& rect, const QString& text, DWORD format)
 {
-    QString shown = text;
+    const QString whole = ShownText(text, format);
+    QString shown = whole;
     if (format & DT_SINGLELINE) {
         const QFontMetrics metrics(painter.font());
         if (format & DT_PATH_ELLIPSIS)
-            shown = metrics.elidedText(text, Qt::ElideMiddle, rect.width());
+            shown = metrics.elidedText(whole, Qt::ElideMiddle, rect.width());
         else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
-            shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+            shown = metrics.elidedText(whole, Qt::ElideRight, rect.width());
     }
     painter.drawText(rect, TextFlags(format), shown);
 }
@@ -608,7 +621,7 @@ QSize CGridCtrl::GetCellExtent(int row, int col)
     if (row < m_nFixedRows || col < m_nFixedCols)
         font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);
-    const QSize textSize = metrics.size(Qt::TextSingleLine, cell->m_strText);
+    const QSize textSize = metrics.size(Qt::TextSingleLine, ShownText(cell->m_strText, cell->m_nFormat));
     const QSize box = CheckBoxSize();
     int width = std::max(textSize.width(), box.width()) + 2 * m_nMargin;
     int height = std::max(textSize.height(), box.height()) + 2 * m_nMargin;

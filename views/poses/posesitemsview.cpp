@@ -73,6 +73,10 @@ bool CPosesItemsView::Create(CPosesItemsViewOwner* owner)
     m_tabs->setProperty("controlId", int(IDC_TABS));
     m_tabs->setFont(m_tabFont);
     m_tabs->setDrawBase(true);
+    // As the tab control does, whatever the style: a pane too narrow for the three tabs scrolls
+    // them, each read whole.
+    m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setUsesScrollButtons(true);
     m_tabs->addTab(LoadString(1382));
     m_tabs->addTab(LoadString(1937));
     m_tabs->addTab(LoadString(1380));
@@ -215,6 +219,11 @@ void CPosesItemsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     RecalcLayout();
+}
+
+int CPosesItemsView::TabsWidth() const
+{
+    return m_tabs ? m_tabs->sizeHint().width() + ItemsDuX(8) : 0;
 }
 
 void CPosesItemsView::RecalcLayout()

@@ -15,7 +15,56 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A line of the "To" box: its text as far as the line's width holds it, ended by an ellipsis where
+// it does not fit (the whole text is then its tool tip), so a long page text neither widens the
+// window nor is cut off mid-letter.
+class CElidedLine : public QLabel {
+public:
+    CElidedLine(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), m_mode(mode)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void SetWhole(const QString& text)
+    {
+        m_whole = text;
+        Refresh();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Refresh();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        Refresh();
+    }
+
+private:
+    void Refresh()
+    {
+        // Shortened only once it has its place: a window not shown yet has no width to go by.
+        const QString shown = isVisible() ? fontMetrics().elidedText(m_whole, m_mode, contentsRect().width()) : m_whole;
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == m_whole ? QString() : m_whole);
+    }
+
+    Qt::TextElideMode m_mode;
+    QString m_whole;
+};
+
+} // namespace
 
 CPrintingDlg::CImageCtl::CImageCtl(QWidget* parent) : QWidget(parent)
 {
@@ -44,17 +93,19 @@ CPrintingDlg::CPrintingDlg(int mode, QWidget* parent) : QDialog(parent), m_mode(
     setObjectName(QStringLiteral("CPrintingDlg"));
     setWindowTitle(QStringLiteral("Printing"));
     setModal(false);
-    auto label = [this](int id, const char* name) {
-        auto* text = new QLabel(this);
+    auto label = [this](int id, const char* name, Qt::TextElideMode elide) {
+        auto* text = new CElidedLine(elide, this);
         text->setObjectName(QString::fromLatin1(name));
         text->setProperty("controlId", id);
         text->setTextFormat(Qt::PlainText);
-        text->setMinimumWidth(220);
+        // Room for a usual page text ("Last, First: layout / plate").
+        text->setMinimumWidth(std::max(220, 36 * text->fontMetrics().averageCharWidth()));
         return text;
     };
-    m_target = label(IDC_TARGET, "target");
-    m_page = label(IDC_PAGE, "page");
-    m_file = label(IDC_FILE, "file");
+    m_target = label(IDC_TARGET, "target", Qt::ElideRight);
+    m_page = label(IDC_PAGE, "page", Qt::ElideRight);
+    // A file's name keeps its end, the number and the type.
+    m_file = label(IDC_FILE, "file", Qt::ElideMiddle);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setProperty("controlId", int(IDC_PROGRESS));
@@ -73,6 +124,7 @@ CPrintingDlg::CPrintingDlg(int mode, QWidget* parent) : QDialog(parent), m_mode(
     grid->addWidget(m_page, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("File:"), to), 2, 0);
     grid->addWidget(m_file, 2, 1);
+    grid->setColumnStretch(1, 1);
     auto* left = new QVBoxLayout;
     left->addWidget(to);
     left->addWidget(m_progress);
@@ -193,7 +245,7 @@ void CPrintingDlg::reject()
 
 void CPrintingDlg::UpdateControls()
 {
-    m_target->setText(m_targetText);
-    m_page->setText(m_pageText);
-    m_file->setText(m_fileText);
+    static_cast<CElidedLine*>(m_target)->SetWhole(m_targetText);
+    static_cast<CElidedLine*>(m_page)->SetWhole(m_pageText);
+    static_cast<CElidedLine*>(m_file)->SetWhole(m_fileText);
 }

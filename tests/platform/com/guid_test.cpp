@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -105,6 +108,48 @@ TEST(Guid, NewGuidsAreRandomVersion4AndRoundTrip)
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 200u);
+}
+
+// GUIDs come from a pool of random bytes: a child of fork() does not make the GUIDs its parent
+// makes next (the pool is emptied in the child), and every GUID past the pool's refills is new.
+TEST(Guid, AForkedChildMakesOtherGuidsThanItsParent)
+{
+    std::unordered_set<GUID, GuidHash> seen;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        GUID first{};
+        ASSERT_EQ(CoCreateGuid(&first), S_OK);
+        seen.insert(first);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            GUID made{};
+            const bool ok = CoCreateGuid(&made) == S_OK && write(pipeEnds[1], &made, sizeof made) == ssize_t(sizeof made);
+            _exit(ok ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        GUID childs{};
+        const ssize_t got = read(pipeEnds[0], &childs, sizeof childs);
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(got, ssize_t(sizeof childs));
+        GUID parents{};
+        ASSERT_EQ(CoCreateGuid(&parents), S_OK);
+        EXPECT_NE(childs, parents);
+        EXPECT_EQ(childs.Data3 >> 12, 4);
+        EXPECT_TRUE(seen.insert(childs).second);
+        EXPECT_TRUE(seen.insert(parents).second);
+        // Past a few refills of the pool.
+        for (int i = 0; i < 100; ++i) {
+            GUID g{};
+            ASSERT_EQ(CoCreateGuid(&g), S_OK);
+            ASSERT_TRUE(seen.insert(g).second);
+        }
+    }
 }
 
 TEST(Guid, ComparesByAllBytes)

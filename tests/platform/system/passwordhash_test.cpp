@@ -43,6 +43,18 @@ TEST(PasswordHash, OnlyAWellFormedHashIsKeptAsItIs)
         {"rounds not a number", QStringLiteral("$pbkdf2-sha256$x$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
         {"not base64", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44Qny!!!"), false},
         {"extra part", kKnown + QStringLiteral("$x"), false},
+        {"largest count", QStringLiteral("$pbkdf2-sha256$10000000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), true},
+        {"longer salt", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZmc$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), true},
+        {"outward shape only", QStringLiteral("$pbkdf2-sha256$1$AAAA$BBBB"), false},
+        {"count past the limit", QStringLiteral("$pbkdf2-sha256$10000001$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"count with a sign", QStringLiteral("$pbkdf2-sha256$+1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"count with a blank", QStringLiteral("$pbkdf2-sha256$ 1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"count with a leading zero", QStringLiteral("$pbkdf2-sha256$01000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"salt padded", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"salt's unused bits set", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZh$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"salt of a length no bytes have", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZmcAA$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4k"), false},
+        {"digest's unused bits set", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9/KuB1B0aQFq+qVyrFi44QnyZ4l"), false},
+        {"digest in the URL alphabet", QStringLiteral("$pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg$Kfxd4gVEVJAUWyEM9_KuB1B0aQFq-qVyrFi44QnyZ4k"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,6 +82,36 @@ TEST_F(GridDraw, SelectedPushButtonsAreNotHighlighted)
     EXPECT_NE(Cell(image, 1, 2), Cell(image, 2, 2)); // a text cell beside it is highlighted
 }
 
+// A tab inside a text (a name imported from a lab's file) is drawn as a blank: as a tab stop it
+// pushed the rest out of the cell, and a name that fits ended in an ellipsis.
+TEST_F(GridDraw, ATabInATextIsDrawnAsABlank)
+{
+    const struct {
+        const char* name;
+        QString tabbed;
+        QString blank;
+        bool fits; // the column just wide enough for the text with blanks, else narrower
+    } cases[] = {
+        {"inside", QStringLiteral("Lee\tAnn"), QStringLiteral("Lee Ann"), false},
+        {"inside, fitting", QStringLiteral("Lee\tAnn-Marie"), QStringLiteral("Lee Ann-Marie"), true},
+        {"two", QStringLiteral("Lee\t\tAnn"), QStringLiteral("Lee  Ann"), true},
+        {"leading", QStringLiteral("\tLee"), QStringLiteral(" Lee"), true},
+        {"past the cell", QStringLiteral("Lee\tAnn Marie-Christine Beauregard"), QStringLiteral("Lee Ann Marie-Christine Beauregard"), false},
+    };
+    const QFontMetrics metrics(grid.font());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetItemText(2, 1, c.blank);
+        grid.SetColumnWidth(1, c.fits ? grid.GetCellExtent(2, 1).width() + 2 : metrics.horizontalAdvance(c.blank) / 2);
+        grid.SetItemText(1, 1, c.tabbed);
+        grid.SetItemText(2, 1, c.blank);
+        const QImage image = grid.viewport()->grab().toImage();
+        EXPECT_EQ(Cell(image, 1, 1), Cell(image, 2, 1));
+        EXPECT_EQ(grid.GetCellExtent(1, 1), grid.GetCellExtent(2, 1)) << "sized as drawn";
+        EXPECT_EQ(grid.GetItemText(1, 1), c.tabbed) << "the text itself is kept";
+    }
+}
+
 TEST_F(GridDraw, ColumnFilling)
 {
     const int client = grid.viewport()->width();

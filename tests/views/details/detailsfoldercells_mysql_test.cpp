@@ -658,6 +658,8 @@ TEST_P(DetailsFolderCells, FamiliesImportedWhileTheJobHasNoSetAreNotAskedForThei
         EXPECT_EQ(ids.size(), imported.size());
         return questions() - before;
     };
+    // A session's first import reads the server's id numbering once; the two compared come after it.
+    import(QStringLiteral("Warm"));
     const qint64 withTree = import(QStringLiteral("Open"));
     const auto under = [&](const QString& name) {
         const QList<QTreeWidgetItem*> found = tree->Tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);

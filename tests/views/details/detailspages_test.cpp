@@ -269,3 +269,53 @@ TEST_F(DetailsPagesTest, DeleteOnEachPageAndListModeReachesExactlyItsDocumentOpe
         EXPECT_EQ(page->FindRow(c.object), -1) << "the row leaves the grid in every mode";
     }
 }
+
+namespace {
+
+// A name with a tab in it (as a lab's office file brings it) reads in the Details table as the
+// same name with a blank, on the subjects' and the families' page: drawn as a tab stop it was cut
+// to "Lee..." in a column wide enough for it.
+TEST_F(DetailsPagesTest, ANameWithATabReadsAsWithABlank)
+{
+    const CObjectID tabbed = doc.CreateSubject(room, QString(), Last("Lee\tAnn-Marie"), QStringLiteral("S5"));
+    const CObjectID blank = doc.CreateSubject(room, QString(), Last("Lee Ann-Marie"), QStringLiteral("S6"));
+    const CObjectID tabbedFamily = doc.CreateFamily(CObjectID(), room, QStringLiteral("Lee\tParker"), CDetailsValues(), QString());
+    const CObjectID blankFamily = doc.CreateFamily(CObjectID(), room, QStringLiteral("Lee Parker"), CDetailsValues(), QString());
+    view->resize(900, 500);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const struct {
+        const char* name;
+        int tab;
+        CDetailsDataPage* page;
+        QString column;
+        CObjectID tabbed, blank;
+    } cases[] = {
+        {"subjects", 0, itemsPage, QStringLiteral("L"), tabbed, blank},
+        {"families", 1, familiesPage, QStringLiteral("\tname"), tabbedFamily, blankFamily},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ShowAll();
+        view->Tabs()->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        CGridCtrl* grid = c.page->Grid();
+        const int col = c.page->ColumnOf(c.column);
+        const int withTab = c.page->FindRow(c.tabbed), withBlank = c.page->FindRow(c.blank);
+        ASSERT_GE(col, 0);
+        ASSERT_GE(withTab, 0);
+        ASSERT_GE(withBlank, 0);
+        EXPECT_TRUE(grid->GetItemText(withTab, col).contains(QLatin1Char('\t'))) << "the name itself is kept";
+        // Just wide enough for the name with a blank.
+        grid->SetColumnWidth(col, grid->GetCellExtent(withBlank, col).width() + 2);
+        grid->EnsureVisible(withTab, col);
+        grid->EnsureVisible(withBlank, col);
+        const QImage image = grid->viewport()->grab().toImage();
+        QRect a, b;
+        ASSERT_TRUE(grid->GetCellRect(withTab, col, &a));
+        ASSERT_TRUE(grid->GetCellRect(withBlank, col, &b));
+        EXPECT_EQ(image.copy(a), image.copy(b));
+    }
+}
+
+} // namespace

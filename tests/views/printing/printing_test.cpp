@@ -37,6 +37,7 @@
 #include "views/controls/menulist.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QTest>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -672,6 +675,47 @@ TEST_F(PrintJob, TheProgressWindowNamesItsTargetAndAbortStaysPressed)
     EXPECT_FALSE(dialog.AbortButton()->isEnabled());
     CPrintingDlg next(CPrintingDlg::PrintRun);
     EXPECT_FALSE(PrintCancelFlag) << "a new window starts a run that is not cancelled";
+}
+
+// The window's page line reads the page whole, or as much of it as the window's width holds
+// ending in an ellipsis (the whole text then in its tool tip): it was cut off mid-letter.
+TEST_F(PrintJob, TheProgressWindowsPageLineFitsOrEndsInAnEllipsis)
+{
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    CPrintingDlg dialog(CPrintingDlg::PrintRun, &owner);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    auto* line = dialog.findChild<QLabel*>(QStringLiteral("page"));
+    ASSERT_TRUE(line);
+    CPackPage page{DocumentPtr(&doc), Queue(1), 0};
+    const QString texts[] = {
+        page.GetDescription(),
+        QStringLiteral("Lee, Ann: 8x10"),
+        QStringLiteral("Papadopoulou-Konstantinidou, Alexandra-Marie Theodora: Portrait package 8x10 / Two 5x7 "
+                       "and eight wallets, gloss"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        dialog.SetPageText(text);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.PageText(), text);
+        const QString shown = line->text();
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->contentsRect().width()) << shown.toStdString();
+        EXPECT_LE(line->mapTo(&dialog, QPoint(line->width(), 0)).x(), dialog.width()) << "the line inside the window";
+        EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+        if (shown == text) {
+            EXPECT_TRUE(line->toolTip().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(text.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(line->toolTip(), text);
+    }
+    EXPECT_EQ(line->text(), QString());
 }
 
 TEST_F(PrintJob, APreviewThatCannotBeDrawnKeepsThePreviousPicture)
