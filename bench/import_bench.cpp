@@ -69,6 +69,7 @@ QTemporaryDir* g_dir = nullptr;
 BenchDatabase g_database;
 bool g_databaseReady = false;
 int g_databaseJobs = 0;
+int g_savedJobs = 0;
 
 const QString& FilePath()
 {
@@ -205,6 +206,8 @@ int g_savedJobs = 0;
 bool ImportIntoNewJob(int rows, const std::function<bool(ImportFile& import)>& feed, const std::function<void()>& done,
                       BackEndType backEnd = BackEndJobFile)
 {
+    // ORVANTA_BENCH_SAVE_AFTER=1: a job file is made with a path and saved after the import (after
+    // done, so the import's own time is as before), so that the peak includes a save's.
     CTheDocument doc(backEnd);
     const QString savedPath = backEnd == BackEndJobFile && SaveAfter()
         ? g_dir->path() + QStringLiteral("/saved%1.qwf").arg(++g_savedJobs)
@@ -944,15 +947,21 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
             queue->SetModeActive(true);
         }
     };
+    qint64 peak = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto end = start;
-        const bool complete = ImportMillion(backEnd, [&] {
-            end = Clock::now();
-            shown = view->Table(OT_SUBJECT)->GetRowCount();
-            view.reset();
-            queue.reset();
+        bool complete = false;
+        // The peak includes the views' own rows while they show the job.
+        const Measured m = Measure([&] {
+            complete = ImportMillion(backEnd, [&] {
+                end = Clock::now();
+                shown = view->Table(OT_SUBJECT)->GetRowCount();
+                view.reset();
+                queue.reset();
+            });
         });
+        peak = std::max(peak, m.peakOver);
         if (!complete)
             state.SkipWithError("subjects missing");
         importing.push_back(std::chrono::duration<double>(end - start).count());
@@ -965,6 +974,7 @@ void BM_ImportWithPosesItemsViewOpen(benchmark::State& state)
     state.counters["plain_s"] = Median(plain);
     state.counters["ratio_to_plain"] = Median(importing) / Median(plain);
     state.counters["rows_shown"] = shown;
+    state.counters["import_peak_MB"] = double(peak) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ImportWithPosesItemsViewOpen)->ArgName("database")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 

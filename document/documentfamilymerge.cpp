@@ -108,7 +108,7 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     one.record.creation = record.creation;
     one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
                                                   record.details, context.familyFieldMap, false);
-    one.record.FamilyKey = context.reallocateKeys == 1 ? QString() : record.FamilyKey;
+    one.record.FamilyKey = context.reallocateKeys == 1 ? CKeyText(QString()) : record.FamilyKey;
     one.record.label = record.label;
     const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
     one.set = sourceSet.IsEmpty() ? CObjectID() : context.familySetMap[sourceSet];

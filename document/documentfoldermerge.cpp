@@ -47,12 +47,12 @@ CObjectID FolderByMatchText(const MergeContext& context, const CObjectID& folder
 
 // The name, details and key a new folder for the source folder takes.
 void NewMergedFolder(CTheDocument& doc, const DocumentPtr& source, MergeContext& context, const CObjectID& folder,
-                     QString& name, CDetailsValues& values, QString& key)
+                     QString& name, CDetailsValues& values, CKeyText& key)
 {
     const CFolderRecord record = source->Impl()->GetFolder(folder);
     values = doc.MergeIncomingDetails(source, doc.GetFolderDetailFields(), source->GetFolderDetailFields(), record.details,
                                       context.folderFieldMap, false);
-    key = context.reallocateKeys == 1 ? QString() : record.FolderKey;
+    key = context.reallocateKeys == 1 ? CKeyText(QString()) : record.FolderKey;
     name = record.Name;
 }
 

@@ -154,7 +154,7 @@ void CFamilyMembers::RemoveSubject(const CObjectID& subject)
 }
 
 void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
-                           CObjectDetails& extras, QString& key, QString& tags)
+                           CObjectDetails& extras, CKeyText& key, QString& tags)
 {
     CObjectID read;
     ReadArchiveObjectID(ar, read);
@@ -163,13 +163,15 @@ void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, 
     ReadArchiveDetailsValues(ar, details);
     ReadArchiveObjectDetails(ar, extras);
     if (major >= 2) {
-        ar.ReadString(key);
+        QString keyText;
+        ar.ReadString(keyText);
+        key = std::move(keyText);
         ar.ReadString(tags);
     }
 }
 
 void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
-                            const CDetailsValues& details, const CObjectDetails& extras, const QString& key,
+                            const CDetailsValues& details, const CObjectDetails& extras, const CKeyText& key,
                             const QString& tags)
 {
     ar.WriteSchema(schema);
@@ -178,7 +180,7 @@ void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const Q
     WriteArchiveDetailsValues(ar, details);
     WriteArchiveObjectDetails(ar, extras);
     if (schema >= 0x0200) {
-        ar.WriteString(key);
+        WriteArchiveKeyText(ar, key);
         ar.WriteString(tags);
     }
 }

@@ -4,6 +4,7 @@
 #include "model/creationinfo.h"
 #include "model/details.h"
 #include "model/keyhashindex.h"
+#include "model/keytext.h"
 #include "model/objectid.h"
 #include "model/recordslots.h"
 #include "model/textlessnocase.h"
@@ -20,7 +21,8 @@ struct CFamilyRecord {
     QString id;
     CreationInfo creation;
     QByteArray FamilyGID;
-    QString FamilyKey;
+    // A drawn key without a text of its own.
+    CKeyText FamilyKey;
     // Kept by the database back end only; never part of the record.
     QString FamilyIdentifier;
     QString label;
@@ -142,7 +144,7 @@ protected:
     CIndexedRecordList& operator=(const CIndexedRecordList&) = delete;
 
     virtual QByteArray& GidOf(Record& record) const = 0;
-    virtual QString& KeyOf(Record& record) const = 0;
+    virtual CKeyText& KeyOf(Record& record) const = 0;
     // Further indexes of a derived list drop the node here.
     virtual void Unindex(Node) {}
 
@@ -185,7 +187,7 @@ private:
     // The key text of a record, as the derived list names it.
     struct KeyOfNode {
         const CIndexedRecordList* list;
-        const QString& operator()(Node node) const
+        const CKeyText& operator()(Node node) const
         {
             return list->KeyOf(const_cast<Record&>(list->m_records[node]));
         }
@@ -205,7 +207,7 @@ public:
 
 protected:
     QByteArray& GidOf(CFamilyRecord& record) const override { return record.FamilyGID; }
-    QString& KeyOf(CFamilyRecord& record) const override { return record.FamilyKey; }
+    CKeyText& KeyOf(CFamilyRecord& record) const override { return record.FamilyKey; }
     void Unindex(Node node) override;
     [[noreturn]] void ThrowNotFound() const override;
     [[noreturn]] void ThrowRemoveNotFound() const override;
@@ -273,9 +275,9 @@ private:
 // The parts a family and a folder record share: the head (id, name, details values, extras, and
 // from schema 2 on the key and the tags) and the creation stamp that ends the record.
 void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
-                           CObjectDetails& extras, QString& key, QString& tags);
+                           CObjectDetails& extras, CKeyText& key, QString& tags);
 void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
-                            const CDetailsValues& details, const CObjectDetails& extras, const QString& key,
+                            const CDetailsValues& details, const CObjectDetails& extras, const CKeyText& key,
                             const QString& tags);
 // A record without a stamp (stored false) gets an empty one, which counts as present.
 void ReadArchiveRecordStamp(Archive& ar, bool stored, CreationInfo& creation);

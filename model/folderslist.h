@@ -8,7 +8,8 @@ struct CFolderRecord {
     QString id;
     CreationInfo creation;
     QByteArray FolderGID;
-    QString FolderKey;
+    // A drawn key without a text of its own.
+    CKeyText FolderKey;
     // Kept by the database back end only; never part of the record.
     QString FolderIdentifier;
     QString Name;
@@ -24,7 +25,7 @@ struct CFolderRecord {
 class CFoldersList : public CIndexedRecordList<CFolderRecord> {
 protected:
     QByteArray& GidOf(CFolderRecord& record) const override { return record.FolderGID; }
-    QString& KeyOf(CFolderRecord& record) const override { return record.FolderKey; }
+    CKeyText& KeyOf(CFolderRecord& record) const override { return record.FolderKey; }
     [[noreturn]] void ThrowNotFound() const override;
     [[noreturn]] void ThrowRemoveNotFound() const override;
     [[noreturn]] void ThrowBadPosition() const override;

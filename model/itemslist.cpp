@@ -252,7 +252,9 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     ReadArchiveDetailsValues(ar, r.details);
     ReadArchiveObjectDetails(ar, r.ownDetails);
     if (major >= 2) {
-        ar.ReadString(r.keyText);
+        QString keyText;
+        ar.ReadString(keyText);
+        r.keyText = std::move(keyText);
         r.flag = recordio::ReadInt32(ar) != 0;
     }
     if (major >= 3) {
@@ -285,7 +287,7 @@ void WriteSubjectHeadItemslist(Archive& ar, const CSubjectRecord& record, WORD m
     WriteArchiveDetailsValues(ar, record.details);
     WriteArchiveObjectDetails(ar, record.ownDetails);
     if (major >= 2) {
-        ar.WriteString(record.keyText);
+        WriteArchiveKeyText(ar, record.keyText);
         recordio::WriteInt32(ar, record.flag ? 1 : 0);
     }
 }
@@ -374,7 +376,8 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
         [](const CSubjectRecord* next) {
             PrefetchText(next->key.Text());
             PrefetchText(next->labels);
-            PrefetchText(next->keyText);
+            if (!next->keyText.IsHeldInWord())
+                PrefetchText(next->keyText.Text());
             PrefetchText(next->creation.creator);
             next->details.PrefetchData();
             next->ownDetails.fields.PrefetchData();

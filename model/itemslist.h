@@ -4,6 +4,7 @@
 #include "model/creationinfo.h"
 #include "model/details.h"
 #include "model/keyhashindex.h"
+#include "model/keytext.h"
 #include "model/objectid.h"
 #include "model/recordslots.h"
 #include "model/textlessnocase.h"
@@ -28,8 +29,8 @@ struct CSubjectRecord {
     // Beside the flag, in its padding: 104 bytes a record, so a list node of a million subjects'
     // takes a 128-byte block of the allocator, not 144.
     bool retouchPending = false;
-    // The subject's key as the storage interface returns it.
-    QString keyText;
+    // The subject's key as the storage interface returns it (a drawn key without a text of its own).
+    CKeyText keyText;
     // Not part of the stored record.
     QString identifier;
     QString labels;
@@ -129,7 +130,7 @@ private:
     // of the case-insensitive compare), each text's records in the order they were entered.
     struct KeyTextOfNode {
         const Records* records;
-        const QString& operator()(Node node) const { return (*records)[node].keyText; }
+        const CKeyText& operator()(Node node) const { return (*records)[node].keyText; }
     };
     CKeyHashIndex<Node, KeyTextOfNode, CFoldedText> m_byKeyText{KeyTextOfNode{&m_records}};
     ObjectIDSet m_retouchPending;

@@ -1,6 +1,8 @@
 // A flat hash index from a record's key text to the record, in place of a tree node a record.
 #pragma once
 
+#include "model/keytext.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,8 @@
 struct CExactText {
     static uint Hash(const QString& text) { return qHash(text); }
     static bool Equal(const QString& a, const QString& b) { return a == b; }
+    static uint Hash(const CKeyText& text) { return text.Hash(); }
+    static bool Equal(const CKeyText& a, const QString& b) { return a == b; }
 };
 
 // Key texts equal when their case-folded forms are (each stored text is folded when it is
@@ -22,6 +26,10 @@ struct CExactText {
 struct CFoldedText {
     static uint Hash(const QString& text) { return qHash(text.toCaseFolded()); }
     static bool Equal(const QString& a, const QString& b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); }
+    // A key text held in its word is hashed without a text made; compared (on a hash's match
+    // only) through a copy of its text, since other letters fold to 7-bit ones.
+    static uint Hash(const CKeyText& text) { return text.FoldedHash(); }
+    static bool Equal(const CKeyText& a, const QString& b) { return a == b || a.TextCopy().toCaseFolded() == b.toCaseFolded(); }
 };
 
 // Key texts equal as QString::compare without case finds them (TextLessNoCase's equivalence). The
@@ -38,6 +46,8 @@ struct CNoCaseText {
         return hash;
     }
     static bool Equal(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+    static uint Hash(const CKeyText& text) { return text.NoCaseHash(); }
+    static bool Equal(const CKeyText& a, const QString& b) { return a.Compare(b, Qt::CaseInsensitive) == 0; }
 };
 
 // Values (record numbers or list positions of records) found by the key text keyOf gives them,
@@ -109,7 +119,8 @@ public:
     }
 
     // Removes the entry of key that holds value; false when there is none.
-    bool erase(const QString& key, const Value& value)
+    template <typename Key>
+    bool erase(const Key& key, const Value& value)
     {
         if (m_size == 0)
             return false;
@@ -215,7 +226,9 @@ private:
         return slot;
     }
 
-    static std::uint32_t Hash(const QString& key) { return std::uint32_t(Text::Hash(key)) * 2654435769u; }
+    // Of a QString or of the key text a record holds (which then makes no text).
+    template <typename Key>
+    static std::uint32_t Hash(const Key& key) { return std::uint32_t(Text::Hash(key)) * 2654435769u; }
     std::uint32_t HashOf(const Slot& slot) const
     {
         if constexpr (kCompact || kPacked)

@@ -126,31 +126,33 @@ std::uint64_t StreamOut::WrittenCount()
     return g_writtenCount.load();
 }
 
-bool StreamOut::Commit()
+bool StreamOut::Commit() { return CommitBytes(m_stream.Get(), Buffer(), Length()); }
+
+bool StreamOut::CommitBytes(IStream* stream, const BYTE* bytes, std::uint32_t length)
 {
     // Only what differs is written: a save of a table that did not change writes nothing, and
     // one changed record rewrites the sectors from it on (or around it, when the length stays).
-    IStream* stream = m_stream.Get();
+    if (!stream)
+        throw CMyException(E_POINTER, "StreamOut", __FILE__, __LINE__);
     STATSTG stat;
     HRESULT hr = stream->Stat(&stat, STATFLAG_NONAME);
     if (FAILED(hr))
         throw CMyException(hr, "IStream::Stat", __FILE__, __LINE__);
     const std::uint64_t oldSize = stat.cbSize.QuadPart;
-    const std::uint32_t length = Length();
-    const std::uint32_t first = FirstDifference(stream, oldSize, Buffer(), length);
+    const std::uint32_t first = FirstDifference(stream, oldSize, bytes, length);
     if (first == length && oldSize == length)
         return false;
     // Of the bytes both hold only the changed span is written, and then what the stream gains: a
     // list that grows by a record at its end (and a count at its start) keeps the rest.
     const std::uint32_t common = std::uint32_t(std::min<std::uint64_t>(oldSize, length));
-    const std::uint32_t end = first < common ? LastDifferenceEnd(stream, Buffer(), first, common) : first;
+    const std::uint32_t end = first < common ? LastDifferenceEnd(stream, bytes, first, common) : first;
     ++g_writtenCount;
     auto writeSpan = [&](std::uint32_t from, std::uint32_t to) {
         if (to <= from)
             return;
         SeekTo(stream, from);
         ULONG written = 0;
-        HRESULT result = stream->Write(Buffer() + from, to - from, &written);
+        HRESULT result = stream->Write(bytes + from, to - from, &written);
         if (SUCCEEDED(result) && written != to - from)
             result = STG_E_WRITEFAULT;
         if (FAILED(result))

@@ -32,6 +32,9 @@ class StreamOut : public ArchiveMemory {
 public:
     explicit StreamOut(IStream* stream);
     bool Commit();
+    // The same for bytes already in memory (a copy of another stream's new content), with no
+    // buffer of their own.
+    static bool CommitBytes(IStream* stream, const BYTE* bytes, std::uint32_t length);
     // How many commits of this process have written a stream.
     static std::uint64_t WrittenCount();
 

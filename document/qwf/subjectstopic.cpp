@@ -71,11 +71,10 @@ void CSubjectsTopic::Save(IStorage* root)
     ar.Commit();
     // Two backup copies of the subject list, written with every save that changes it and never
     // read: the first the list stream's bytes, the second the schema and the list once more,
-    // which are the same bytes again.
-    RewriteStream(document.OpenSubStream(subjects.Get(), kListCopy, true).Get(),
-                  [&](Archive& copy) { copy.Write(ar.Buffer(), ar.Length()); });
-    RewriteStream(document.OpenSubStream(subjects.Get(), kList2, true).Get(),
-                  [&](Archive& second) { second.Write(ar.Buffer(), ar.Length()); });
+    // which are the same bytes again. Both from the list's own buffer: a million subjects' list
+    // is some 400 MB, and a buffer a copy took it twice.
+    StreamOut::CommitBytes(document.OpenSubStream(subjects.Get(), kListCopy, true).Get(), ar.Buffer(), ar.Length());
+    StreamOut::CommitBytes(document.OpenSubStream(subjects.Get(), kList2, true).Get(), ar.Buffer(), ar.Length());
 }
 
 void CSubjectsTopic::WriteList(Archive& ar)

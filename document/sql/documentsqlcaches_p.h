@@ -46,7 +46,7 @@ void NumberNewRows(sql::Server& server, qint64 step, const QByteArray& table, co
 // The columns a family's and a folder's record statement share after the details columns, from
 // column first on: CreatedAt, CreatedBy (a row from before stamps were kept has neither: no stamp),
 // the GID, the key, the identifier and the name.
-void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, QString& key,
+void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, CKeyText& key,
                            QString& identifier, QString& name);
 // A row id binds as text; the empty id binds NULL.
 inline void BindId(sql::PreparedStmt& statement, int index, const CObjectID& id)

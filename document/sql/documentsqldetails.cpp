@@ -115,7 +115,7 @@ void ForgetInItemsSet(CItemsSet& objects, const CObjectID& id, bool folder)
     }
 }
 
-void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, QString& key,
+void ReadRecordHeadColumns(sql::Result& row, int first, CreationInfo& creation, QByteArray& gid, CKeyText& key,
                            QString& identifier, QString& name)
 {
     sql::Value at, by, gidValue, keyValue, identifierValue, nameValue;

@@ -406,7 +406,7 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         record.creation.IsNull() ? CreationInfo(QDateTime::currentDateTime(), GetUserAtComputer()) : record.creation;
     const QByteArray gid = GIDTextOrNew(EnsureGIDText(record));
     const bool drawnKey = record.FamilyKey.isEmpty();
-    QString key = drawnKey ? MakeRandomKey() : record.FamilyKey;
+    QString key = drawnKey ? MakeRandomKey() : record.FamilyKey.Text();
     CObjectID id;
     sql::RunTransaction(Server(), [&] {
         auto insert = Server().Prepare(sql::StatementText("families", "Insert"), 8);

@@ -51,7 +51,7 @@ template <class KeyAt, class Write> void WriteRowsWithNewKeys(const char* index,
     WriteRedrawingDuplicates(index, write, [&](const QString& value) {
         bool drawn = false;
         for (std::size_t i = 0; i < count; ++i) {
-            QString* key = keyAt(i);
+            auto* key = keyAt(i);
             if (key && key->compare(value, Qt::CaseInsensitive) == 0) {
                 *key = MakeRandomKey();
                 drawn = true;

@@ -19,16 +19,18 @@ QByteArray Pattern(int length, char seed)
     return bytes;
 }
 
-bool CommitContent(IStream* stream, const QByteArray& content)
+// Through a StreamOut's own buffer, or (fromBytes) from bytes held elsewhere, as a copy of
+// another stream is committed.
+bool CommitContent(IStream* stream, const QByteArray& content, bool fromBytes)
 {
+    if (fromBytes)
+        return StreamOut::CommitBytes(stream, reinterpret_cast<const BYTE*>(content.constData()), std::uint32_t(content.size()));
     StreamOut out(stream);
     out.Write(content.constData(), std::uint32_t(content.size()));
     return out.Commit();
 }
 
-} // namespace
-
-TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritten)
+void CheckCommits(bool fromBytes)
 {
     ComPtr<ILockBytes> bytes;
     ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
@@ -74,7 +76,7 @@ TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritte
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = StreamOut::WrittenCount();
-        EXPECT_EQ(CommitContent(stream.Get(), c.content), c.written);
+        EXPECT_EQ(CommitContent(stream.Get(), c.content, fromBytes), c.written);
         EXPECT_EQ(StreamOut::WrittenCount() - before, c.written ? 1u : 0u);
         EXPECT_EQ(ReadWholeStream(stream.Get()), c.content);
     }
@@ -89,3 +91,9 @@ TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritte
               S_OK);
     EXPECT_EQ(ReadWholeStream(stream.Get()), base);
 }
+
+} // namespace
+
+TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritten) { CheckCommits(false); }
+
+TEST(StreamOutCommit, BytesHeldElsewhereAreCommittedAsTheBufferedOnesAre) { CheckCommits(true); }
