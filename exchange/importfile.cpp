@@ -11,6 +11,7 @@
 #include "exchange/importfiledialog.h"
 #include "exchange/importfilethread.h"
 #include "exchange/importfilemodel.h"
+#include "exchange/importprogress.h"
 #include "exchange/layoutkey.h"
 #include "exchange/modelconfigurations.h"
 #include "platform/system/fileops.h"
@@ -44,6 +45,7 @@ constexpr int kListedProblems = 10;
 
 void Critical(const QString& text)
 {
+    ImportWaitCursor::endCurrent();
     AfxMessageBox(text, MB_OK | MB_ICONERROR, kCaption);
 }
 
@@ -94,7 +96,7 @@ ImportFile::~ImportFile()
 
 bool ImportFile::isBusy() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_inPhases || (m_thread && m_thread->isRunning());
 }
 
 FieldsByType ImportFile::fieldsByType() const
@@ -135,6 +137,7 @@ bool ImportFile::confirmSkips(const QList<QPair<int, QString>>& problems, QSet<i
         lines.append(problems[i].second);
     if (problems.size() > kListedProblems)
         lines.append(QStringLiteral("... and %1 more.").arg(problems.size() - kListedProblems));
+    ImportWaitCursor::endCurrent();
     const QString text = QStringLiteral("%1 row(s) of the file cannot be read as they are:\n%2\n\nSkip these rows and "
                                         "import the rest? No stops the import; nothing is imported.")
                              .arg(problems.size())
@@ -171,6 +174,7 @@ MixedTextChoice ImportFile::askMixedText(const QList<int>& lines)
                              .arg(lines.size() == 1 ? QStringLiteral("line %1 is").arg(listed)
                                                     : QStringLiteral("lines %1 are").arg(listed),
                                   lines.size() == 1 ? QStringLiteral("it looks") : QStringLiteral("they look"));
+    ImportWaitCursor::endCurrent();
     switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION, kCaption)) {
     case IDYES:
         return MixedTextChoice::Utf8WithWindows1252Lines;
@@ -184,6 +188,8 @@ MixedTextChoice ImportFile::askMixedText(const QList<int>& lines)
 bool ImportFile::importFile(const QString& path, QWidget* parent)
 {
     try {
+        // Reading and checking a large file takes seconds before anything asks the user.
+        ImportWaitCursor waitCursor;
         QxFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             const HRESULT type = CheckFileType(path);
@@ -479,6 +485,7 @@ ImportFile::Configuration ImportFile::configure(LazySettings* settings, const QS
         configurations.restore(key, fields, *model);
     const int policy = store->value(kExistingKey, 0).toInt();
     Configuration result;
+    ImportWaitCursor::endCurrent();
     ImportFileDialog dialog(fields, model.data(), policy, parent);
     if (store->contains(kGeometryKey))
         dialog.restoreGeometry(store->value(kGeometryKey).toByteArray());
@@ -505,6 +512,15 @@ void ImportFile::import(const QString& baseDirectory, const QSharedPointer<Impor
         m_progress->setWindowFlags(m_progress->windowFlags() & ~Qt::WindowContextHelpButtonHint);
         m_progress->setWindowTitle(QStringLiteral("Importing file"));
     }
+    // The phases hold the GUI thread: the dialog paints from where they set its value, and the
+    // document's commands stay refused meanwhile (nothing but painting runs, but a close of the
+    // main window must find the import busy).
+    ImportProgressPainter painter(m_progress.data());
+    m_inPhases = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{m_inPhases};
     std::unique_ptr<ImportContext> context;
     const int subjectsBefore = m_manager->document()->GetSubjects().size();
     const int foldersBefore = m_manager->document()->GetFolders().size();

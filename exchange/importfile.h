@@ -77,7 +77,7 @@ public:
     ImportFileThread* thread() const { return m_thread.data(); }
 
     FieldsByType fieldsByType() const;
-    // The loader thread is at work.
+    // The phases run, or the loader thread is at work.
     bool isBusy() const;
     // What the last run of importFile brought in (rows, subjects, folders, families, rows
     // skipped, pictures), shown to the user once the pictures are loaded; empty before.
@@ -123,6 +123,7 @@ private:
     bool m_summaryWanted = false;
     bool m_summaryPending = false;
     bool m_loading = false;
+    bool m_inPhases = false;
     int m_picturesLoaded = 0;
     QString m_rowsSummary;
     QString m_summary;

@@ -33,13 +33,20 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDeadlineTimer>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QWindow>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QThread>
 #include <QSet>
 #include <functional>
+#include <iostream>
 #include <random>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -599,6 +606,115 @@ TEST_P(ImportBothBackEnds, SubjectsMetAgainFarDownAFileAreFoundAndCountedOnce)
                        "0 rows skipped.\n0 pictures loaded.");
     EXPECT_EQ(import.summary().toStdString(), expected.toStdString());
     EXPECT_EQ(texts.count(expected), 1) << texts.join('|').toStdString();
+}
+
+// The phases hold the GUI thread for minutes on a large file: the progress dialog must still show
+// what they set in it. What the window holds is what it painted (its window store, not a fresh
+// render of the widget); each time that changes it is the dialog's own drawing of the label and
+// value it holds then, several values of the subjects phase among them. Nothing else of the loop
+// runs meanwhile: no timer fires, a window's close is refused, and the import answers busy.
+TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhasesRun)
+{
+    const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
+    const db_id_t first = FieldOf(m_manager->subjectFields(), "First", DSR_FIRST_NAME);
+    QString text = QStringLiteral("ID,First,Family\n");
+    for (int r = 1; r <= 600; ++r)
+        text += QStringLiteral("%1,Name %1,Fam%2\n").arg(r).arg(r / 2);
+    const auto model = importtest::ModelOf(text);
+    importtest::ToField(*model, 0, M::AsSubjectData, id.Text());
+    importtest::ToField(*model, 1, M::AsSubjectData, first.Text());
+    importtest::ToName(*model, 2, M::AsFamilyData);
+    model->setUniqueColumn(EntitySubject, 0);
+
+    LazySettings settings;
+    ImportFile import(&settings, m_manager.get());
+    struct Painting {
+        bool asRendered;
+        QString label;
+        int value;
+        bool busy;
+        int timerFires;
+    };
+    std::vector<Painting> paintings;
+    int timerFires = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&timerFires] { ++timerFires; });
+    class Closes : public QWidget {
+    public:
+        int closes = 0;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            ++closes;
+            QWidget::closeEvent(event);
+        }
+    } other;
+    other.resize(200, 100);
+    other.show();
+    QCoreApplication::processEvents();
+
+    // Each of the run's writes takes a little while, as a large job's do; the dialog is found as
+    // the first one comes and shown at its next value (a long file shows it after its estimate).
+    class Watch : public EventSink {
+    public:
+        std::function<void()> first;
+        void OnEvent(EventSource*, Event*) override
+        {
+            QThread::msleep(1);
+            if (first) {
+                auto call = std::move(first);
+                first = nullptr;
+                call();
+            }
+        }
+    } watch;
+    QProgressDialog* dialog = nullptr;
+    QImage last;
+    watch.first = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QProgressDialog*>(w))
+                dialog = d;
+        ASSERT_TRUE(dialog);
+        dialog->setMinimumDuration(0);
+        QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
+        auto* bar = dialog->findChild<QProgressBar*>();
+        ASSERT_TRUE(bar);
+        QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+            if (!dialog->isVisible() || !dialog->windowHandle())
+                return;
+            const QImage painted =
+                dialog->windowHandle()->screen()->grabWindow(dialog->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            if (painted.isNull() || painted == last)
+                return;
+            last = painted;
+            const QImage rendered = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            paintings.push_back({rendered == painted, dialog->labelText(), dialog->value(), import.isBusy(), timerFires});
+        });
+    };
+    m_document->Advise(&watch);
+    timer.start();
+    import.import(QString(), model, ExistingKeep);
+    m_document->Unadvise(&watch);
+    timer.stop();
+    EXPECT_EQ(m_document->GetSubjects().size(), 600);
+
+    std::set<int> subjectValues;
+    for (const Painting& p : paintings) {
+        EXPECT_TRUE(p.busy);
+        EXPECT_EQ(p.timerFires, 0);
+        if (p.asRendered && p.label == QLatin1String("Importing subjects"))
+            subjectValues.insert(p.value);
+    }
+    EXPECT_GE(paintings.size(), 3u);
+    EXPECT_GE(subjectValues.size(), 2u) << "the subjects phase's label and values are drawn as it sets them";
+    std::cout << "[          ] " << paintings.size() << " paintings, " << subjectValues.size()
+              << " of the subjects phase as rendered\n";
+    EXPECT_EQ(other.closes, 0);
+    EXPECT_TRUE(other.isVisible());
+    ASSERT_NO_FATAL_FAILURE(FinishLoader(import.thread()));
+    EXPECT_FALSE(import.isBusy());
 }
 
 // The families are counted as the subjects and folders are, those the run made apart from those the

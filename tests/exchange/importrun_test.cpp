@@ -27,6 +27,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QCheckBox>
+#include <QCursor>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -721,6 +722,54 @@ QString FolderPath()
 }
 
 } // namespace
+
+// Reading and checking a large file takes seconds before anything is asked: the wait cursor shows
+// from the start (the screen is painted once with it, where the file dialog was), and is gone
+// before a message box or the mapping dialog asks the user anything, and after the run.
+TEST(ImportRun, TheFileIsReadUnderAWaitCursorThatIsGoneWhenTheUserIsAsked)
+{
+    struct {
+        const char* name;
+        QString path;
+        int boxes;
+        bool mapped;
+    } cases[] = {
+        {"mapping dialog", WriteFile(QStringLiteral("wait.csv"), "ID,First\n1,Ann\n2,Bob\n"), 0, true},
+        {"a row to skip", testenv::DataPath(QStringLiteral("import/lonequote.csv")), 1, true},
+        {"no delimiter", WriteFile(QStringLiteral("wait.txt"), "a\nb\n"), 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString& path = c.path;
+        ImportSession run;
+        auto cursorShape = [] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            return cursor ? int(cursor->shape()) : -1;
+        };
+        std::vector<int> atBoxes;
+        QStringList texts;
+        ScopedMessageBoxResponder responder([&](const QString&, const QString& text, UINT) {
+            atBoxes.push_back(cursorShape());
+            texts << text;
+            return text.contains(QLatin1String("Skip these rows")) ? IDYES : IDOK;
+        });
+        int atMapping = -2;
+        DialogAnswer answer([&](ImportFileDialog&) { atMapping = cursorShape(); });
+        // Runs where the screen is first painted as the file is read.
+        int asRead = -2;
+        QMetaObject::invokeMethod(qApp, [&] { asRead = cursorShape(); }, Qt::QueuedConnection);
+        run.import.importFile(path, nullptr);
+        EXPECT_EQ(asRead, int(Qt::WaitCursor));
+        EXPECT_EQ(int(atBoxes.size()), c.boxes) << texts.join('|').toStdString();
+        for (int shape : atBoxes)
+            EXPECT_EQ(shape, -1);
+        EXPECT_EQ(answer.Done(), c.mapped) << texts.join('|').toStdString();
+        if (c.mapped) {
+            EXPECT_EQ(atMapping, -1);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
 
 TEST(ImportRun, RefusesAFileWithoutDelimitersAndOneItCannotOpen)
 {
