@@ -69,7 +69,6 @@ QTemporaryDir* g_dir = nullptr;
 BenchDatabase g_database;
 bool g_databaseReady = false;
 int g_databaseJobs = 0;
-int g_savedJobs = 0;
 
 const QString& FilePath()
 {
