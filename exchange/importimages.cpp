@@ -7,6 +7,7 @@
 #include "exchange/importfile.h"
 #include "exchange/importfilemodel.h"
 #include "exchange/importfilethread.h"
+#include "exchange/importprogress.h"
 #include "exchange/importrow.h"
 #include "platform/system/paths.h"
 #include "platform/ui/messagebox.h"
@@ -135,7 +136,7 @@ QPair<bool, QList<BackgroundToLoad>> ImportFile::prepareBackgrounds(const QStrin
     QSet<QString> handled;
     for (int r = 0; r < model.rowCount(); ++r) {
         if (progress)
-            progress->setValue(r + 1);
+            SetImportProgressValue(progress, r + 1);
         if (context.skippedRows.contains(r))
             continue;
         ImportRow row(model, r, context);
@@ -183,7 +184,7 @@ QPair<bool, QList<ImageToLoad>> ImportFile::prepareImages(const QString& baseDir
     }
     for (int r = 0; r < model.rowCount(); ++r) {
         if (progress)
-            progress->setValue(r + 1);
+            SetImportProgressValue(progress, r + 1);
         if (context.skippedRows.contains(r))
             continue;
         ImportRow row(model, r, context);

@@ -2,6 +2,7 @@
 #include "exchange/importcontext.h"
 #include "exchange/importfile.h"
 #include "exchange/importfilemodel.h"
+#include "exchange/importprogress.h"
 
 #include "document/fieldtexts.h"
 #include "document/createdocument.h"
@@ -173,7 +174,7 @@ void ImportFile::importJob(const ImportFileModel& model, ImportContext& context,
     QStringList tags;
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
-            progress->setValue(i + 1);
+            SetImportProgressValue(progress, i + 1);
         const int r = rows[i].second;
         details = mergeDetails(details, readRowDetails(model, r, context.jobFieldByColumn, *context.jobFields),
                                ExistingReplaceBlank);
@@ -303,7 +304,7 @@ void ImportFile::importFamiliesAndFolders(const ImportFileModel& model, ImportCo
     bool folderRowSeen = false;
     for (int i = 0; i < rows.size(); ++i) {
         if (progress)
-            progress->setValue(i + 1);
+            SetImportProgressValue(progress, i + 1);
         const int r = rows[i].second;
         ImportRow row(model, r, context);
         const int t = row.type();
@@ -555,7 +556,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         if (table && r > 0)
             pass(r - 1);
         if (progress)
-            progress->setValue(r + 1);
+            SetImportProgressValue(progress, r + 1);
         if (context.skippedRows.contains(r))
             continue;
         Planned p(model, r, context);

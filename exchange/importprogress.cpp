@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace {
 
 // What a painting pass must not let happen in the middle of a run: a window closed (the main
@@ -74,6 +76,18 @@ void ImportProgressPainter::valueChanged()
     PaintWithoutInput();
     ++m_paints;
     m_since.start();
+}
+
+void SetImportProgressValue(QProgressDialog* dialog, int value)
+{
+    if (!dialog)
+        return;
+    const int low = dialog->minimum();
+    const int high = dialog->maximum();
+    const qint64 step = std::max<qint64>(1, (qint64(high) - low) / 1000);
+    if (value != low && value != high && (qint64(value) - low) % step != 0)
+        return;
+    dialog->setValue(value);
 }
 
 ImportWaitCursor::ImportWaitCursor() : m_outer(g_importWaitCursor)

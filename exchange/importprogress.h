@@ -39,6 +39,11 @@ private:
     QMetaObject::Connection m_connection;
 };
 
+// Sets the dialog's value where its bar can show a change: its first and last values and every
+// thousandth of its range between. A shown bar's every value costs a check of what it draws (its
+// text laid out again) and a repaint, which a million rows' phases felt as a third of their time.
+void SetImportProgressValue(QProgressDialog* dialog, int value);
+
 // The wait cursor from its making until end() or its end, the screen painted once at the start (the
 // place of a file dialog just closed); end() comes before a message box or dialog asks the user.
 class ImportWaitCursor {
