@@ -708,34 +708,43 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
-        // Into a job that holds no customer row (as this transaction reads it), owners whose user
-        // names all differ under the column's collation each make a new row: their ids are told
-        // from each statement's first where the server numbers a statement's rows one after the
-        // other, and a statement that updated a row (its affected rows say so) sends the owners
-        // to the lookup below.
-        bool told = step > 0 && !owners.empty() && Server().TransactionDepth() > 0;
+        // Owners whose user names are all objects' (unique within a job under the column's
+        // collation), differ from each other and meet no row of the job (asked a statement at a
+        // time, the rows' keys locked, so another workstation's new rows of those names wait for
+        // the transaction) each make a new row: their ids are told from each statement's first
+        // where the server numbers a statement's rows one after the other. A statement whose
+        // affected rows say it updated a row sends the owners to the lookup below.
+        bool told = step > 0 && !owners.empty();
         if (told) {
             QSet<QString> folded;
             folded.reserve(int(owners.size()));
             for (size_t i = 0; told && i < owners.size(); ++i) {
                 QString name;
-                told = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name);
+                told = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name)
+                       && (name.isEmpty() || name.startsWith(QLatin1String("SUBJECT#"), Qt::CaseInsensitive)
+                           || name.startsWith(QLatin1String("FAMILY#"), Qt::CaseInsensitive)
+                           || name.startsWith(QLatin1String("FOLDER#"), Qt::CaseInsensitive));
                 folded.insert(name);
             }
         }
-        if (told) {
-            // Locking the job's range keeps another workstation's new customers of the job out
-            // until the transaction ends.
-            auto any = Statements().Prepare("SELECT 1 FROM Customers WHERE JobID=? LIMIT 1 FOR UPDATE", 1);
+        const auto meetsNone = [&](size_t first, int count) {
+            QByteArray text = "SELECT 1 FROM Customers WHERE JobID=? AND ObjectUsername IN (";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",?" : "?";
+            text += ") LIMIT 1 FOR UPDATE";
+            auto any = Statements().Prepare(text, count + 1);
             any->BindValue(0, sql::Value(jobId));
-            told = !any->Execute()->Next();
-        }
+            for (int i = 0; i < count; ++i)
+                any->BindValue(i + 1, sql::Value(ownerTexts[first + size_t(i)][0]));
+            return !any->Execute()->Next();
+        };
         for (size_t first = 0; first < owners.size(); first += kRows) {
             const int count = int(std::min(owners.size() - first, size_t(kRows)));
             QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
             for (int i = 0; i < count; ++i)
                 text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
             text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+            told = told && meetsNone(first, count);
             auto ensure = Statements().Prepare(text, count * 5);
             for (int i = 0; i < count; ++i) {
                 const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];

@@ -678,6 +678,51 @@ TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndAL
     }
 }
 
+// The subjects' pre-orders make their customers in each round: owners whose names meet no row of
+// the job make no candidates table either, in the later round too, and each pre-order names its
+// subject's own customer row.
+TEST_F(SubjectMergeRoundsKnownJob, PreOrderOwnersMeetingNoCustomerOfTheJobAreNotLookedUp)
+{
+    constexpr int kSubjects = 620;
+    const QString path = m_dir.filePath(QStringLiteral("Owners.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const CObjectID subject =
+                a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), QStringLiteral("OWNER-%1").arg(i));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), SubjectRoundsItems("P", 1, 1), CObjectID(), CObjectID());
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Owners"), 0, {}, false));
+    const qint64 before = TablesMade(*server);
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    EXPECT_EQ(TablesMade(*server) - before, 0);
+    int preOrders = 0;
+    for (const CObjectID& subject : job->GetSubjects()) {
+        const QString key = job->GetSubjectKey(subject);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            const QByteArray customer = entry.first.customer.Text().toLatin1();
+            EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer), QStringLiteral("Subject#") + key);
+            for (const auto& preOrder : entry.second) {
+                ++preOrders;
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + preOrder.first.Text().toLatin1()),
+                          customer.toLongLong());
+            }
+        }
+    }
+    EXPECT_EQ(preOrders, kSubjects);
+    ASSERT_TRUE(job->CloseDocument());
+    m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'OWNER-%'");
+}
+
 // The server numbers new rows by an increment of three from an offset of two: the merge's new
 // families and pre-orders, whose ids are told from each statement's first, are the rows the
 // server holds (each family's key, each pre-order's subject and items read from the rows by the
