@@ -28,10 +28,72 @@
 #include "document/qwf/subjectstopic.h"
 #include "platform/system/fileops.h"
 
+#include <mutex>
+#include <thread>
+
 JobFileOptions& GetJobFileOptions()
 {
     static JobFileOptions options;
     return options;
+}
+
+namespace {
+
+// The topics of closed merge sources, freed on a thread of their own so that the merge's caller
+// goes on. One release at a time: the next waits for the one before, and so does the program's end
+// (the keys' blocks a freeing thread took are handed back when it ends).
+class TopicReleaser {
+public:
+    ~TopicReleaser() { Wait(); }
+
+    void Release(std::vector<std::unique_ptr<CJobFileTopic>> topics)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        JoinLocked();
+        ++m_count;
+        m_thread = std::thread([gone = std::move(topics)]() mutable { gone.clear(); });
+    }
+
+    void Wait()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        JoinLocked();
+    }
+
+    int Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    void JoinLocked()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::mutex m_mutex;
+    std::thread m_thread;
+    int m_count = 0;
+};
+
+TopicReleaser& Releaser()
+{
+    static TopicReleaser releaser;
+    return releaser;
+}
+
+} // namespace
+
+void CTheDocumentQWF::WaitForReleasedSources()
+{
+    Releaser().Wait();
+}
+
+int CTheDocumentQWF::SourcesReleasedOffThread()
+{
+    return Releaser().Count();
 }
 
 template <typename Topic, typename... Arguments>
@@ -81,7 +143,12 @@ CTheDocumentQWF::~CTheDocumentQWF()
     // The temporary files of an untitled job and of its colour profiles go with the back end,
     // its tables with the topics.
     m_colorProfiles->Clear();
+    // The root goes here: its share locks are the file's, and the file is free when this returns.
     ReleaseRoot();
     if (!m_tempPath.isEmpty())
         DeleteFilePath(m_tempPath);
+    // A merge source's records are plain data nothing else reaches once the back end goes; a big
+    // job's take a tenth of a second or more to free.
+    if (m_releaseOffThread && m_open)
+        Releaser().Release(std::move(m_topics));
 }

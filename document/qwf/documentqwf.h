@@ -60,6 +60,11 @@ public:
 #include "document/documentqwf_ops.inc"
 
     bool IsUpgraded() const { return m_upgraded; }
+    // A job file opened as a merge or import source frees its records on a thread of their own
+    // when its back end goes (its file is let go at once): waits for those under way, and counts
+    // them since the program started.
+    static void WaitForReleasedSources();
+    static int SourcesReleasedOffThread();
     void ReadPackPages(const CObjectIDList& pages, const ReadPage& read) const override;
     void ReadOrder(const QString& order, const ReadOrderRecord& read) const override;
     bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
@@ -331,6 +336,8 @@ private:
     bool m_open = false;
     bool m_readOnly = false;
     bool m_upgraded = false;
+    // Opened as a source: the records are freed off the caller's thread at the end.
+    bool m_releaseOffThread = false;
     ComPtr<IStorage> m_root;
     QStringList m_damagedElements;
     ObjectIDSet m_damagedImages;

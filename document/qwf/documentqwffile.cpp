@@ -453,6 +453,7 @@ bool CTheDocumentQWF::OpenDocument(const QString& path, OpenFlags flags)
 
     m_open = true;
     m_path = file;
+    m_releaseOffThread = (flags & OpenAsSource) == OpenAsSource;
     SetWritten();
     // Damaged streams were set aside in the working copy: the next save writes the job whole.
     if (!m_readOnly && !m_damagedElements.isEmpty())

@@ -14,6 +14,8 @@
 #include "sql/statementcache.h"
 #include "sql/statements.h"
 
+#include <QSet>
+
 #include <functional>
 #include <algorithm>
 #include <array>
@@ -706,49 +708,95 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
+        // Owners whose user names are all objects' (unique within a job under the column's
+        // collation), differ from each other and meet no row of the job (asked a statement at a
+        // time, the rows' keys locked, so another workstation's new rows of those names wait for
+        // the transaction) each make a new row: their ids are told from each statement's first
+        // where the server numbers a statement's rows one after the other. A statement whose
+        // affected rows say it updated a row sends the owners to the lookup below.
+        bool told = step > 0 && !owners.empty();
+        if (told) {
+            QSet<QString> folded;
+            folded.reserve(int(owners.size()));
+            for (size_t i = 0; told && i < owners.size(); ++i) {
+                QString name;
+                told = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name)
+                       && (name.isEmpty() || name.startsWith(QLatin1String("SUBJECT#"), Qt::CaseInsensitive)
+                           || name.startsWith(QLatin1String("FAMILY#"), Qt::CaseInsensitive)
+                           || name.startsWith(QLatin1String("FOLDER#"), Qt::CaseInsensitive));
+                folded.insert(name);
+            }
+        }
+        const auto meetsNone = [&](size_t first, int count) {
+            QByteArray text = "SELECT 1 FROM Customers WHERE JobID=? AND ObjectUsername IN (";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",?" : "?";
+            text += ") LIMIT 1 FOR UPDATE";
+            auto any = Statements().Prepare(text, count + 1);
+            any->BindValue(0, sql::Value(jobId));
+            for (int i = 0; i < count; ++i)
+                any->BindValue(i + 1, sql::Value(ownerTexts[first + size_t(i)][0]));
+            return !any->Execute()->Next();
+        };
+        for (size_t first = 0; first < owners.size(); first += kRows) {
+            const int count = int(std::min(owners.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
+            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+            told = told && meetsNone(first, count);
+            auto ensure = Statements().Prepare(text, count * 5);
+            for (int i = 0; i < count; ++i) {
+                const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
+                ensure->BindValue(i * 5, sql::Value(jobId));
+                for (int t = 0; t < 4; ++t)
+                    ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
+            }
+            const int affected = ensure->Execute()->GetAffectedRows();
+            if (!told)
+                continue;
+            const qint64 firstId = Server().GetLastInsertId();
+            if (firstId <= 0 || affected != count) {
+                told = false;
+                continue;
+            }
+            for (int i = 0; i < count; ++i)
+                ownerCustomers[first + size_t(i)] = CObjectID::FromNumber(firstId + qint64(i) * step);
+        }
         // Each owner's row is found by its position under the column's collation (case and
         // trailing spaces ignored), as the unique key and the single lookup compare user names.
         const QByteArray names = "CustomerCandidates";
-        Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + names
-                       + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL,Username) AS Username FROM Customers WHERE 0");
-        try {
-            for (size_t first = 0; first < owners.size(); first += kRows) {
-                const int count = int(std::min(owners.size() - first, size_t(kRows)));
-                QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
-                QByteArray listed = "INSERT INTO " + names + " (Seq,Username) VALUES ";
-                for (int i = 0; i < count; ++i) {
-                    text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
-                    listed += (i ? ",(" : "(") + QByteArray::number(qulonglong(first) + qulonglong(i)) + ",?)";
+        if (!told && !owners.empty()) {
+            Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + names
+                           + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL,Username) AS Username FROM Customers WHERE 0");
+            try {
+                for (size_t first = 0; first < owners.size(); first += kRows) {
+                    const int count = int(std::min(owners.size() - first, size_t(kRows)));
+                    QByteArray listed = "INSERT INTO " + names + " (Seq,Username) VALUES ";
+                    for (int i = 0; i < count; ++i)
+                        listed += (i ? ",(" : "(") + QByteArray::number(qulonglong(first) + qulonglong(i)) + ",?)";
+                    auto list = Statements().Prepare(listed, count);
+                    for (int i = 0; i < count; ++i)
+                        list->BindValue(i, sql::Value(ownerTexts[first + size_t(i)][0]));
+                    list->Execute();
                 }
-                text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
-                auto ensure = Statements().Prepare(text, count * 5);
-                auto list = Statements().Prepare(listed, count);
-                for (int i = 0; i < count; ++i) {
-                    const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
-                    ensure->BindValue(i * 5, sql::Value(jobId));
-                    for (int t = 0; t < 4; ++t)
-                        ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
-                    list->BindValue(i, sql::Value(texts[0]));
+                // The row a name finds, as the single lookup's LIMIT 1 takes it.
+                auto lookup = Statements().Prepare("SELECT c.Seq,(SELECT CustomerID FROM Customers WHERE JobID=? AND "
+                                                   "Username=c.Username LIMIT 1) FROM " + names + " c",
+                                                   1);
+                lookup->BindValue(0, sql::Value(jobId));
+                for (auto rows = lookup->Execute(); rows->Next();) {
+                    const qint64 seq = Column(*rows, 0).ToInt64();
+                    const sql::Value customer = Column(*rows, 1);
+                    if (seq >= 0 && size_t(seq) < owners.size() && !customer.IsNull())
+                        ownerCustomers[size_t(seq)] = IdOf(customer);
                 }
-                ensure->Execute();
-                list->Execute();
+            } catch (...) {
+                Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
+                throw;
             }
-            // The row a name finds, as the single lookup's LIMIT 1 takes it.
-            auto lookup = Statements().Prepare("SELECT c.Seq,(SELECT CustomerID FROM Customers WHERE JobID=? AND "
-                                               "Username=c.Username LIMIT 1) FROM " + names + " c",
-                                               1);
-            lookup->BindValue(0, sql::Value(jobId));
-            for (auto rows = lookup->Execute(); rows->Next();) {
-                const qint64 seq = Column(*rows, 0).ToInt64();
-                const sql::Value customer = Column(*rows, 1);
-                if (seq >= 0 && size_t(seq) < owners.size() && !customer.IsNull())
-                    ownerCustomers[size_t(seq)] = IdOf(customer);
-            }
-        } catch (...) {
             Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
-            throw;
         }
-        Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
         for (const CObjectID& customer : ownerCustomers)
             if (customer.IsEmpty())
                 throw CMyException(E_FAIL, QStringLiteral("A pre-order's customer could not be found in the job"));

@@ -11,6 +11,7 @@
 #include "document/imagebitmaps.h"
 #include "document/imagesource.h"
 #include "document/mergecontext.h"
+#include "document/qwf/documentqwf.h"
 #include "document/sharpenblob.h"
 #include "document/sql/documentsql.h"
 #include "document/thedocument.h"
@@ -211,6 +212,43 @@ TEST_F(ImageMergeRounds, RoundsWriteTheRowsOfTheOneByOneMerge)
 // meanwhile, up to an image whose raster must be fetched (a grey picture, which the job file does
 // not hold as the database's stored form): over three rounds and more with such images in the
 // second and third, the rounds write the rows of the one-by-one merge.
+// Into a database job too: the source's records are freed off the caller's thread, its file is
+// free when the merge returns, and the merge's rows are all there.
+TEST_F(ImageMergeRounds, TheSourceIsFreedOffTheCallersThreadAndItsFileIsFreeWhenTheMergeReturns)
+{
+    {
+        CTheDocument school(BackEndJobFile);
+        ASSERT_TRUE(school.NewDocument(Path("Freed.qwf"), 0, JobAttributes(), false));
+        BuildSchool(school);
+        ASSERT_TRUE(school.SaveDocument());
+        ASSERT_TRUE(school.CloseDocument());
+    }
+    for (const bool rounds : {false, true}) {
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Freed %1").arg(rounds), 0, {}, false));
+        dynamic_cast<CTheDocumentSQL*>(job->Impl())->SetMergeInRounds(rounds);
+        const int before = CTheDocumentQWF::SourcesReleasedOffThread();
+        ASSERT_TRUE(job->MergeJob(Path("Freed.qwf"), MergeMode::Merge, 0, 1, MergeImports()));
+        EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 1);
+        {
+            CTheDocument again(BackEndJobFile);
+            ASSERT_TRUE(again.OpenDocument(Path("Freed.qwf"), OpenToWork));
+            EXPECT_FALSE(dynamic_cast<CTheDocumentQWF*>(again.Impl())->IsReadOnly()) << "the merge let the file go";
+        }
+        CTheDocumentQWF::WaitForReleasedSources();
+        job->Impl()->RefreshDocument();
+        // The seventh image finds the first by its key.
+        EXPECT_EQ(job->GetImages(ImageTypeIndividual).size(), 6);
+        EXPECT_EQ(job->GetSubjects().size(), 3);
+        const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+        const std::pair<const char*, const char*> keys[] = {
+            {"Images", "ImageKey"}, {"Subjects", "SubjectKey"}, {"Folders", "FolderKey"}, {"Families", "FamilyKey"}};
+        for (const auto& key : keys)
+            m_db->Query(QByteArray("UPDATE ") + key.first + " SET " + key.second + "=CONCAT('was" + jobId + "-',"
+                        + key.second + ") WHERE JobID=" + jobId);
+    }
+}
+
 TEST_F(ImageMergeRounds, TheNextRoundReadAheadWritesTheRowsOfTheOneByOneMerge)
 {
     constexpr int kImages = 640;

@@ -5,6 +5,7 @@
 #include "document/documentevents.h"
 #include "document/mergecontext.h"
 #include "document/packages.h"
+#include "document/qwf/documentqwf.h"
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
@@ -148,6 +149,33 @@ TEST_F(JobMerge, AJobThatIsNotOpenOrASourceThatDoesNotOpenMergesNothing)
     }
     CTheDocument closed(kJobFile);
     EXPECT_FALSE(closed.MergeJob(m_sourcePath, MergeMode::Merge, 0, 0, MergeImports()));
+}
+
+// The merged source's records are freed on a thread of their own once the merge has read them; its
+// file is let go before the merge returns, so it opens to work at once. A job opened to work and
+// closed frees its own.
+TEST_F(JobMerge, TheSourceIsFreedOffTheCallersThreadAndItsFileIsFreeWhenTheMergeReturns)
+{
+    const CObjectID school = m_source.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
+    m_source.CreateSubject(school, QStringLiteral("P1"), CDetailsValues(), QString());
+    SaveSource();
+    const int before = CTheDocumentQWF::SourcesReleasedOffThread();
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 1);
+    EXPECT_EQ(m_target.GetSubjects().size(), 1);
+    {
+        CTheDocument again(kJobFile);
+        ASSERT_TRUE(again.OpenDocument(m_sourcePath, OpenToWork));
+        EXPECT_FALSE(dynamic_cast<CTheDocumentQWF*>(again.Impl())->IsReadOnly()) << "the merge let the file go";
+        again.CreateSubject(school, QStringLiteral("P2"), CDetailsValues(), QString());
+        ASSERT_TRUE(again.SaveDocument());
+    }
+    CTheDocumentQWF::WaitForReleasedSources();
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 1) << "a job opened to work frees its own";
+    // The file rewritten while the first source's records were being freed merges its new subject.
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 2);
+    EXPECT_EQ(m_target.GetSubjects().size(), 2);
 }
 
 TEST_F(JobMerge, TransferCopiesDefinitionsTagsPackagesAndProfilesAMergeDoesNot)

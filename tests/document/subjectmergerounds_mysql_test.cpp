@@ -678,6 +678,51 @@ TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndAL
     }
 }
 
+// The subjects' pre-orders make their customers in each round: owners whose names meet no row of
+// the job make no candidates table either, in the later round too, and each pre-order names its
+// subject's own customer row.
+TEST_F(SubjectMergeRoundsKnownJob, PreOrderOwnersMeetingNoCustomerOfTheJobAreNotLookedUp)
+{
+    constexpr int kSubjects = 620;
+    const QString path = m_dir.filePath(QStringLiteral("Owners.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const CObjectID subject =
+                a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), QStringLiteral("OWNER-%1").arg(i));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), SubjectRoundsItems("P", 1, 1), CObjectID(), CObjectID());
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Owners"), 0, {}, false));
+    const qint64 before = TablesMade(*server);
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    EXPECT_EQ(TablesMade(*server) - before, 0);
+    int preOrders = 0;
+    for (const CObjectID& subject : job->GetSubjects()) {
+        const QString key = job->GetSubjectKey(subject);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            const QByteArray customer = entry.first.customer.Text().toLatin1();
+            EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer), QStringLiteral("Subject#") + key);
+            for (const auto& preOrder : entry.second) {
+                ++preOrders;
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + preOrder.first.Text().toLatin1()),
+                          customer.toLongLong());
+            }
+        }
+    }
+    EXPECT_EQ(preOrders, kSubjects);
+    ASSERT_TRUE(job->CloseDocument());
+    m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'OWNER-%'");
+}
+
 // The server numbers new rows by an increment of three from an offset of two: the merge's new
 // families and pre-orders, whose ids are told from each statement's first, are the rows the
 // server holds (each family's key, each pre-order's subject and items read from the rows by the
@@ -737,6 +782,10 @@ TEST_F(MergeRoundsSteppedIds, FamiliesAndPreOrdersHaveTheIdsOfTheirRows)
                 ++preOrders;
                 const QByteArray id = preOrder.first.Text().toLatin1();
                 EXPECT_EQ(Count("SELECT SubjectID FROM PreOrders WHERE PreOrderID=" + id), subject.Text().toLongLong()) << key.toStdString();
+                // The customer the job was given is the pre-order's row's, and the subject's own.
+                const QByteArray customer = entry.first.customer.Text().toLatin1();
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + id), customer.toLongLong()) << key.toStdString();
+                EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer), QStringLiteral("Subject#") + key);
                 EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems WHERE PreOrderID=" + id), 2) << key.toStdString();
                 ASSERT_EQ(preOrder.second.size(), 2);
                 EXPECT_EQ(Text("SELECT PackageCode FROM PreOrderItems WHERE Sequence=1 AND PreOrderID=" + id), preOrder.second[1].PackageCode);
@@ -745,6 +794,79 @@ TEST_F(MergeRoundsSteppedIds, FamiliesAndPreOrdersHaveTheIdsOfTheirRows)
     }
     EXPECT_EQ(preOrders, kSubjects);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.SubjectKey LIKE 'IDS-S%'"), kSubjects);
+    // Merged again into the job that now holds its customers: each pre-order still names its
+    // subject's customer, the one row of that user name.
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    int again = 0;
+    for (const CObjectID& subject : job->GetSubjects()) {
+        const QString key = job->GetSubjectKey(subject);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            const QByteArray customer = entry.first.customer.Text().toLatin1();
+            EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer), QStringLiteral("Subject#") + key);
+            for (const auto& preOrder : entry.second) {
+                ++again;
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + preOrder.first.Text().toLatin1()),
+                          customer.toLongLong())
+                    << key.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(again, kSubjects);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID())),
+              kSubjects);
+}
+
+// A job that holds a customer row already (another workstation's, of a subject's user name the
+// merge brings): the new owners' ids are not told from the statement's first; each pre-order
+// names its subject's customer, that row reused.
+TEST_F(MergeRoundsSteppedIds, ACustomerTheJobHoldsAlreadyIsFoundNotTold)
+{
+    constexpr int kSubjects = 6;
+    const QString path = m_dir.filePath(QStringLiteral("HeldCustomer.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const CObjectID subject =
+                a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), QStringLiteral("HELD-S%1").arg(i));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), SubjectRoundsItems("P", 1, 1), CObjectID(), CObjectID());
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    server->Query("SET SESSION auto_increment_increment=3,auto_increment_offset=2");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Held customer"), 0, {}, false));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES ('HELDKEY'," + jobId + ",'subject#held-s2')");
+    const qint64 held = Count("SELECT CustomerID FROM Customers WHERE CustomerKey='HELDKEY'");
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    int preOrders = 0;
+    for (const CObjectID& subject : job->GetSubjects()) {
+        const QString key = job->GetSubjectKey(subject);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            const QByteArray customer = entry.first.customer.Text().toLatin1();
+            EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer).toUpper(),
+                      (QStringLiteral("Subject#") + key).toUpper());
+            if (key == QLatin1String("HELD-S2")) {
+                EXPECT_EQ(customer.toLongLong(), held);
+            }
+            for (const auto& preOrder : entry.second) {
+                ++preOrders;
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + preOrder.first.Text().toLatin1()),
+                          customer.toLongLong())
+                    << key.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(preOrders, kSubjects);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), kSubjects);
 }
 
 } // namespace
