@@ -568,6 +568,48 @@ TEST_F(DatabaseJobCommands, TheSetUpAfterAFailedStartOpensOnWhatTheStartsDialogW
     m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database + QStringLiteral("_aux")));
 }
 
+// A new profile preferring database jobs, its settings naming a server that runs but holds no job
+// database: each OK in the start's connect dialog is answered "Database does not exist." and the
+// dialog again, and Cancel leaves it; the start goes on with job files and names the set-up.
+TEST_F(DatabaseJobCommands, APreferredDatabaseStartLeavesTheMissingDatabasesDialogOnCancel)
+{
+    const QString database = m_database + QStringLiteral("_missing");
+    m_admin->Query("DROP DATABASE IF EXISTS " + m_admin->QuoteIdentifier(database));
+    sql::CloseDatabase();
+    theApp.SetDatabaseConnector(nullptr);
+    WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("JobTypes"), 0);
+    sql::ConnectionSettings settings = ServerConnection(database);
+    settings.rememberPassword = true;
+    ASSERT_TRUE(settings.Save());
+    const QString missing = QStringLiteral("Database does not exist.");
+    for (int taken : {0, 1, 3}) {
+        m_boxes.clear();
+        ResetJobFilesNotice();
+        int dialogs = 0;
+        {
+            jobfiletest::ModalAnswer connect(QString(), [&](QDialog* dialog) {
+                EXPECT_TRUE(qobject_cast<CSqlConnectDlg*>(dialog)) << dialog->metaObject()->className();
+                if (++dialogs > taken)
+                    dialog->reject();
+                else
+                    dialog->accept();
+            });
+            ASSERT_TRUE(theApp.InitInstance({QStringLiteral("/Embedding")})) << taken;
+        }
+        EXPECT_EQ(dialogs, taken + 1);
+        QStringList expected;
+        for (int i = 0; i < taken; ++i)
+            expected << missing;
+        expected << JobFilesInsteadText(WhyNoDatabaseJobs());
+        EXPECT_EQ(m_boxes, expected) << taken;
+        EXPECT_FALSE(DatabaseJobsAvailable());
+        ASSERT_TRUE(Document()->IsOpen()) << taken;
+        EXPECT_EQ(Document()->GetBackEndType(), BackEndJobFile);
+        theApp.ExitInstance();
+    }
+    EXPECT_FALSE(sqltest::ConnectAdmin(m_settings, database)) << "nothing made";
+}
+
 // A new lab preferring database jobs whose server has no job database yet: the start says that job
 // files stand in and which command makes the database; once it has, the set-up says that File > New
 // makes database jobs, and it does at once, with the database job's commands usable.
