@@ -115,25 +115,10 @@ private:
 
 bool ConnectWithOptions(QWidget* parent)
 {
-    sql::ConnectionSettings settings;
-    settings.host = COptions::s_SQLHost;
-    settings.userName = COptions::s_SQLUsername;
-    settings.password = COptions::s_SQLPassword;
-    settings.databaseName = COptions::s_SQLDbName;
-    settings.rememberPassword = COptions::s_SQLRememberPassword;
-    settings.cloudAgentHost = COptions::s_CloudAgentHost;
-    settings.cloudAgentUserName = COptions::s_CloudAgentUserName;
-    settings.cloudAgentPassword = COptions::s_CloudAgentPassword;
+    sql::ConnectionSettings settings = COptions::ConnectionSettings();
     OptionsConnectUi ui(parent);
     const bool connected = sql::ConnectDatabase(ui, settings);
-    COptions::s_SQLHost = settings.host;
-    COptions::s_SQLUsername = settings.userName;
-    COptions::s_SQLPassword = settings.password;
-    COptions::s_SQLDbName = settings.databaseName;
-    COptions::s_SQLRememberPassword = settings.rememberPassword;
-    COptions::s_CloudAgentHost = settings.cloudAgentHost;
-    COptions::s_CloudAgentUserName = settings.cloudAgentUserName;
-    COptions::s_CloudAgentPassword = settings.cloudAgentPassword;
+    COptions::TakeConnectionSettings(settings);
     return connected;
 }
 

@@ -773,3 +773,29 @@ void COptions::WriteSheetValues(const SheetValues& before)
             v.write();
     }
 }
+
+sql::ConnectionSettings COptions::ConnectionSettings()
+{
+    sql::ConnectionSettings settings;
+    settings.host = s_SQLHost;
+    settings.userName = s_SQLUsername;
+    settings.password = s_SQLPassword;
+    settings.databaseName = s_SQLDbName;
+    settings.rememberPassword = s_SQLRememberPassword;
+    settings.cloudAgentHost = s_CloudAgentHost;
+    settings.cloudAgentUserName = s_CloudAgentUserName;
+    settings.cloudAgentPassword = s_CloudAgentPassword;
+    return settings;
+}
+
+void COptions::TakeConnectionSettings(const sql::ConnectionSettings& settings)
+{
+    s_SQLHost = settings.host;
+    s_SQLUsername = settings.userName;
+    s_SQLPassword = settings.password;
+    s_SQLDbName = settings.databaseName;
+    s_SQLRememberPassword = settings.rememberPassword;
+    s_CloudAgentHost = settings.cloudAgentHost;
+    s_CloudAgentUserName = settings.cloudAgentUserName;
+    s_CloudAgentPassword = settings.cloudAgentPassword;
+}

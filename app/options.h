@@ -2,6 +2,7 @@
 // written back once at exit.
 #pragma once
 
+#include "sql/connectionsettings.h"
 #include "views/common/oledatetime.h"
 
 #include <QChar>
@@ -40,6 +41,11 @@ public:
     // Edits the options in the Options sheet (selector 0 every page, 1 to 7 one page); true when
     // the user confirmed it. On OK the changed values are written to the profile at once.
     bool Edit(QWidget* parent, int selector);
+
+    // The database connection values held in the options (what is stored, or what the user typed
+    // into a connect dialog since), and the same values taken back from a dialog's settings.
+    static sql::ConnectionSettings ConnectionSettings();
+    static void TakeConnectionSettings(const sql::ConnectionSettings& settings);
 
     // Puts the instance part, the class-wide part and the queue statistics state back to the
     // values static initialisation gives them.

@@ -440,27 +440,12 @@ bool SetUpJobDatabase(QWidget* parent, int chosenJobTypes)
 {
     // The dialog opens on the options' connection values: what is stored, or what the user typed
     // into the connect dialog since (the start's connect keeps it there until the options are saved).
-    sql::ConnectionSettings used;
-    used.host = COptions::s_SQLHost;
-    used.userName = COptions::s_SQLUsername;
-    used.password = COptions::s_SQLPassword;
-    used.databaseName = COptions::s_SQLDbName;
-    used.rememberPassword = COptions::s_SQLRememberPassword;
-    used.cloudAgentHost = COptions::s_CloudAgentHost;
-    used.cloudAgentUserName = COptions::s_CloudAgentUserName;
-    used.cloudAgentPassword = COptions::s_CloudAgentPassword;
+    sql::ConnectionSettings used = COptions::ConnectionSettings();
     SetUpJobDatabaseUi setUpUi(parent);
     if (sql::SetUpDatabase(setUpUi, used, sql::ProgramSchemaFolder()) < 0)
         return false;
     used.Save();
-    COptions::s_SQLHost = used.host;
-    COptions::s_SQLUsername = used.userName;
-    COptions::s_SQLPassword = used.password;
-    COptions::s_SQLDbName = used.databaseName;
-    COptions::s_SQLRememberPassword = used.rememberPassword;
-    COptions::s_CloudAgentHost = used.cloudAgentHost;
-    COptions::s_CloudAgentUserName = used.cloudAgentUserName;
-    COptions::s_CloudAgentPassword = used.cloudAgentPassword;
+    COptions::TakeConnectionSettings(used);
     const std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
     QString done = setUpUi.done;
     if (!(server && server->IsConnected())) {
