@@ -480,7 +480,7 @@ protected:
         // Skipped without a test server, the session was never opened.
         std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
         if (server && server->IsConnected())
-            server->Query("SET SESSION auto_increment_increment=1");
+            server->Query("SET SESSION auto_increment_increment=1,auto_increment_offset=1");
         DatabaseJobTest::TearDown();
     }
 };
@@ -727,16 +727,7 @@ TEST_F(SubjectMergeRoundsKnownJob, PreOrderOwnersMeetingNoCustomerOfTheJobAreNot
 // families and pre-orders, whose ids are told from each statement's first, are the rows the
 // server holds (each family's key, each pre-order's subject and items read from the rows by the
 // ids the job was given, before it reads anything again).
-class MergeRoundsSteppedIds : public testenv::DatabaseJobTest {
-protected:
-    void TearDown() override
-    {
-        std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
-        if (server && server->IsConnected())
-            server->Query("SET SESSION auto_increment_increment=1,auto_increment_offset=1");
-        DatabaseJobTest::TearDown();
-    }
-};
+class MergeRoundsSteppedIds : public SubjectMergeRoundsSteppedNumbers {};
 
 TEST_F(MergeRoundsSteppedIds, FamiliesAndPreOrdersHaveTheIdsOfTheirRows)
 {
