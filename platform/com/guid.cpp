@@ -1,14 +1,14 @@
 // GUID creation and its text forms.
 #include "platform/com/guid.h"
 
+#include "platform/system/random.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <pthread.h>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <sys/random.h>
 
 namespace {
 
@@ -107,16 +107,8 @@ bool TakeRandomBytes(BYTE* out, std::size_t count)
 {
     while (count > 0) {
         if (t_guidPoolLeft == 0) {
-            std::size_t got = 0;
-            while (got < kGuidPool) {
-                const ssize_t n = getrandom(t_guidPool + got, kGuidPool - got, 0);
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    return false;
-                }
-                got += std::size_t(n);
-            }
+            if (!GetRandomBytes(t_guidPool, kGuidPool))
+                return false;
             t_guidPoolLeft = kGuidPool;
         }
         const std::size_t take = std::min(count, t_guidPoolLeft);
@@ -142,17 +134,8 @@ HRESULT CoCreateGuid(GUID* guid)
     if (g_guidPoolForks) {
         if (!TakeRandomBytes(bytes, sizeof bytes))
             return E_FAIL;
-    } else {
-        std::size_t got = 0;
-        while (got < sizeof bytes) {
-            const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return E_FAIL;
-            }
-            got += std::size_t(n);
-        }
+    } else if (!GetRandomBytes(bytes, sizeof bytes)) {
+        return E_FAIL;
     }
     std::memcpy(guid, bytes, sizeof(GUID));
     // Version 4 (random) in the top nibble of Data3, the RFC 4122 variant in Data4[0].
