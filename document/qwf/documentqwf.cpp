@@ -149,6 +149,11 @@ CTheDocumentQWF::~CTheDocumentQWF()
         DeleteFilePath(m_tempPath);
     // A merge source's records are plain data nothing else reaches once the back end goes; a big
     // job's take a tenth of a second or more to free.
-    if (m_releaseOffThread && m_open)
+    // The graphics' cached drawings are not plain data: each holds a renderer made on this thread,
+    // which an animated drawing's timer ties to this thread's event loop. They go here.
+    if (m_releaseOffThread && m_open) {
+        m_graphics->draftCache.RemoveAll();
+        m_graphics->fullCache.RemoveAll();
         Releaser().Release(std::move(m_topics));
+    }
 }

@@ -13,6 +13,12 @@
 #include "tests/document/detailstestutil.h"
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
+#include "document/imagebitmaps.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +182,64 @@ TEST_F(JobMerge, TheSourceIsFreedOffTheCallersThreadAndItsFileIsFreeWhenTheMerge
     ASSERT_TRUE(Merge());
     EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 2);
     EXPECT_EQ(m_target.GetSubjects().size(), 2);
+}
+
+// A drawing the merge copied out of the source (a folder's graphic field) was made on the caller's
+// thread with its renderer, a Qt object, and an animated one's timer: the source's records freed
+// off the caller's thread must not free those there, or the caller's event loop keeps a timer of
+// an object gone.
+TEST_F(JobMerge, ASourcesAnimatedDrawingCopiedByTheMergeIsFreedOnTheCallersThread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString svg = dir.filePath(QStringLiteral("moving.svg"));
+    {
+        QFile out(svg);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<svg xmlns='http://www.w3.org/2000/svg' version='1.2' baseProfile='tiny' width='10' height='10'>"
+                  "<rect width='5' height='5' fill='red'><animateColor attributeName='fill' from='red' to='blue' dur='1s' "
+                  "repeatCount='indefinite'/></rect></svg>");
+    }
+    ComPtr<zorImage::IGraphicObject> object = CreateGraphicObject();
+    BStr path(svg);
+    ASSERT_EQ(object->LoadFile(path.Get(), 0), S_OK);
+    m_source.SetFolderDetailFields(Fields({Field("c", "Crest", DFT_GRAPHIC)}));
+    m_target.SetFolderDetailFields(Fields({Field("c", "Crest", DFT_GRAPHIC)}));
+    const CObjectID drawn = m_source.AddGraphic(Graphic(object.Get(), GraphicDigest{}), QString());
+    object = ComPtr<zorImage::IGraphicObject>();
+    CDetailsValues values;
+    values.SetValue(CObjectID("c"), Variant(drawn.Text()));
+    m_source.CreateFolder(CObjectID(), QStringLiteral("School"), values, QStringLiteral("S1"));
+    // The target's own folder of that key takes the source's details, its graphic copied.
+    m_target.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QStringLiteral("S1"));
+    SaveSource();
+
+    QStringList warnings;
+    static QStringList* seen = nullptr;
+    seen = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (seen)
+            seen->append(text);
+    });
+    const int released = CTheDocumentQWF::SourcesReleasedOffThread();
+    const bool merged = Merge();
+    CTheDocumentQWF::WaitForReleasedSources();
+    // The caller's event loop runs on with whatever timers are left registered.
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qInstallMessageHandler(before);
+    seen = nullptr;
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), released + 1);
+    ASSERT_EQ(m_target.GetGraphics().size(), 1);
+    const CObjectID folder = m_target.GetFolders().front();
+    EXPECT_EQ(BstrToQString(Variant(m_target.GetFolderDetails(folder).GetValue(CObjectID("c"))).bstrVal),
+              m_target.GetGraphics().front().Text());
+    EXPECT_EQ(m_target.GetGraphic(m_target.GetGraphics().front(), 1).GetKind(), Graphic::Vector);
+    for (const QString& text : warnings)
+        EXPECT_FALSE(text.contains(QLatin1String("thread"))) << text.toStdString();
 }
 
 TEST_F(JobMerge, TransferCopiesDefinitionsTagsPackagesAndProfilesAMergeDoesNot)
