@@ -615,14 +615,14 @@ namespace {
 class SubjectMergeRoundsKnownJob : public testenv::DatabaseJobTest {
 protected:
     // Subjects in two rounds (500 a round), none in a folder, no pre-orders; twinOf >= 0: the last
-    // one's key is that subject's in small letters.
-    QString BuildSubjects(const char* name, int count, int twinOf)
+    // one's key is that subject's spelt as twin spells it (%1 the number).
+    QString BuildSubjects(const char* name, int count, int twinOf, const char* twin = "known-%1")
     {
         const QString path = m_dir.filePath(QString::fromLatin1(name));
         CTheDocument a(BackEndJobFile);
         EXPECT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
         for (int i = 0; i < count; ++i) {
-            const QString key = i == count - 1 && twinOf >= 0 ? QStringLiteral("known-%1").arg(twinOf) : QStringLiteral("KNOWN-%1").arg(i);
+            const QString key = i == count - 1 && twinOf >= 0 ? QString::fromLatin1(twin).arg(twinOf) : QStringLiteral("KNOWN-%1").arg(i);
             a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), key);
         }
         EXPECT_TRUE(a.SaveDocument());
@@ -646,19 +646,22 @@ TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndAL
     struct Case {
         const char* file;
         int twinOf;
+        const char* twin;
         int subjects;    // in the job after the merge
         qint64 lookups;  // the rounds that asked the server
     };
+    // The key columns' collation ignores case and trailing blanks, and so does the server's lookup.
     const Case cases[] = {
-        {"AllNew.qwf", -1, kSubjects, 0},
-        {"Twin.qwf", 7, kSubjects - 1, 1},
+        {"AllNew.qwf", -1, "", kSubjects, 0},
+        {"Twin.qwf", 7, "known-%1", kSubjects - 1, 1},
+        {"TwinWithBlanks.qwf", 7, "Known-%1  ", kSubjects - 1, 1},
     };
     std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
     ASSERT_TRUE(server);
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString path = BuildSubjects(c.file, kSubjects, c.twinOf);
+        const QString path = BuildSubjects(c.file, kSubjects, c.twinOf, c.twin);
         DocumentPtr job = MakeDocument(BackEndDatabase);
         ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Known %1").arg(++run), 0, {}, false));
         const qint64 before = TablesMade(*server);
