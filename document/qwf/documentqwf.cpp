@@ -50,8 +50,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         JoinLocked();
+        // Called from a destructor: where no thread can be had, the records go here (with the
+        // thread's failed start).
+        try {
+            m_thread = std::thread([gone = std::move(topics)]() mutable { gone.clear(); });
+        } catch (const std::exception&) {
+            topics.clear();
+            return;
+        }
         ++m_count;
-        m_thread = std::thread([gone = std::move(topics)]() mutable { gone.clear(); });
     }
 
     void Wait()

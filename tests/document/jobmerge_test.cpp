@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <pthread.h>
+
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -240,6 +242,56 @@ TEST_F(JobMerge, ASourcesAnimatedDrawingCopiedByTheMergeIsFreedOnTheCallersThrea
     EXPECT_EQ(m_target.GetGraphic(m_target.GetGraphics().front(), 1).GetKind(), Graphic::Vector);
     for (const QString& text : warnings)
         EXPECT_FALSE(text.contains(QLatin1String("thread"))) << text.toStdString();
+}
+
+// While alive, no new thread of the process gets a stack: the default stack asked for is larger
+// than any address space, so its mapping fails as it does when no room is left for a stack.
+class NoRoomForANewThreadsStackJobMerge {
+public:
+    NoRoomForANewThreadsStackJobMerge()
+    {
+        pthread_attr_t huge;
+        if (pthread_getattr_default_np(&m_was) != 0 || pthread_attr_init(&huge) != 0)
+            return;
+        m_set = pthread_attr_setstacksize(&huge, size_t(1) << 50) == 0 && pthread_setattr_default_np(&huge) == 0;
+        pthread_attr_destroy(&huge);
+    }
+    ~NoRoomForANewThreadsStackJobMerge()
+    {
+        if (m_set)
+            pthread_setattr_default_np(&m_was);
+        pthread_attr_destroy(&m_was);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    pthread_attr_t m_was{};
+    bool m_set = false;
+};
+
+// Where no thread can be started to free the merged source's records, they are freed on the
+// caller's thread: the merge ends as it does otherwise (the source goes in a destructor, where a
+// thread's failure to start ended the process).
+TEST_F(JobMerge, ASourceWhoseFreeingThreadCannotStartIsFreedOnTheCallersThread)
+{
+    const CObjectID school = m_source.CreateFolder(CObjectID(), QStringLiteral("School"), CDetailsValues(), QString());
+    m_source.CreateSubject(school, QStringLiteral("P1"), CDetailsValues(), QString());
+    SaveSource();
+    CTheDocumentQWF::WaitForReleasedSources();
+    const int before = CTheDocumentQWF::SourcesReleasedOffThread();
+    bool merged = false;
+    {
+        NoRoomForANewThreadsStackJobMerge noRoom;
+        ASSERT_TRUE(noRoom.Set());
+        merged = Merge();
+    }
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before) << "freed here";
+    EXPECT_EQ(m_target.GetSubjects().size(), 1);
+    // The next merge frees its source off the caller's thread again.
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(CTheDocumentQWF::SourcesReleasedOffThread(), before + 1);
+    EXPECT_EQ(m_target.GetSubjects().size(), 1);
 }
 
 TEST_F(JobMerge, TransferCopiesDefinitionsTagsPackagesAndProfilesAMergeDoesNot)
