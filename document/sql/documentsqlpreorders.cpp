@@ -129,6 +129,18 @@ sql::Value Column(sql::Result& rows, int column)
     return value;
 }
 
+// Below REPEATABLE READ a locking read takes no gap locks, so another workstation's row of a name
+// read as absent can still arrive before the insert, and its update (2 rows) beside an unchanged
+// one (0) adds up to the affected rows of two inserts.
+bool LocksGaps(sql::Server& server)
+{
+    std::unique_ptr<sql::Result> level = server.Query("SELECT @@SESSION.tx_isolation");
+    if (!level->Next())
+        return false;
+    const QString name = Column(*level, 0).ToQString();
+    return name == QLatin1String("REPEATABLE-READ") || name == QLatin1String("SERIALIZABLE");
+}
+
 } // namespace
 
 // Caches.
@@ -714,7 +726,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         // the transaction) each make a new row: their ids are told from each statement's first
         // where the server numbers a statement's rows one after the other. A statement whose
         // affected rows say it updated a row sends the owners to the lookup below.
-        bool told = step > 0 && !owners.empty();
+        bool told = step > 0 && !owners.empty() && LocksGaps(Server());
         if (told) {
             QSet<QString> folded;
             folded.reserve(int(owners.size()));

@@ -638,6 +638,8 @@ protected:
         rows->GetValue(1, &v);
         return v.ToInt64();
     }
+    // Merges subjects with a pre-order each into a new job under the session's isolation.
+    void MergeOwners(const QString& name, const char* isolation, bool lookedUp);
 };
 
 TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndALaterRoundFindsAnEarlierOnesKey)
@@ -683,11 +685,28 @@ TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndAL
 
 // The subjects' pre-orders make their customers in each round: owners whose names meet no row of
 // the job make no candidates table either, in the later round too, and each pre-order names its
-// subject's own customer row.
+// subject's own customer row. Below REPEATABLE READ no gap lock keeps another workstation's
+// customers of those names out, so the owners are looked up.
 TEST_F(SubjectMergeRoundsKnownJob, PreOrderOwnersMeetingNoCustomerOfTheJobAreNotLookedUp)
 {
+    struct Case {
+        const char* isolation;
+        bool lookedUp;
+    };
+    const Case cases[] = {{"REPEATABLE READ", false}, {"SERIALIZABLE", false}, {"READ COMMITTED", true}, {"READ UNCOMMITTED", true}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isolation);
+        MergeOwners(QStringLiteral("Owners%1").arg(++run), c.isolation, c.lookedUp);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void SubjectMergeRoundsKnownJob::MergeOwners(const QString& name, const char* isolation, bool lookedUp)
+{
     constexpr int kSubjects = 620;
-    const QString path = m_dir.filePath(QStringLiteral("Owners.qwf"));
+    const QString path = m_dir.filePath(name + QStringLiteral(".qwf"));
     {
         CTheDocument a(BackEndJobFile);
         ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
@@ -702,10 +721,16 @@ TEST_F(SubjectMergeRoundsKnownJob, PreOrderOwnersMeetingNoCustomerOfTheJobAreNot
     std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
     ASSERT_TRUE(server);
     DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Owners"), 0, {}, false));
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:") + name, 0, {}, false));
     const qint64 before = TablesMade(*server);
-    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
-    EXPECT_EQ(TablesMade(*server) - before, 0);
+    server->Query(QByteArray("SET SESSION TRANSACTION ISOLATION LEVEL ") + isolation);
+    const bool merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    server->Query("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    ASSERT_TRUE(merged);
+    if (lookedUp)
+        EXPECT_GT(TablesMade(*server) - before, 0);
+    else
+        EXPECT_EQ(TablesMade(*server) - before, 0);
     int preOrders = 0;
     for (const CObjectID& subject : job->GetSubjects()) {
         const QString key = job->GetSubjectKey(subject);
