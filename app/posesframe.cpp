@@ -183,12 +183,10 @@ void CPosesFrame::ApplyPendingSizes()
     const DialogBaseUnits base = GetDialogBaseUnits();
     const int handle = style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
     if (m_outerPending) {
-        // Without a stored layout the left column takes a third of the client width, or the
-        // items view's three tabs side by side where that is more (up to half the width).
+        // Without a stored layout the left column takes a third of the client width.
         if (m_outerDefault) {
             const int clientWidth = m_outer->width();
-            const int tabs = m_items ? m_items->TabsWidth() : 0;
-            const int left = std::max(clientWidth / 3, std::min(tabs, clientWidth / 2));
+            const int left = clientWidth / 3;
             m_outer->SetColumnInfo(0, left, DialogUnitsToPixelsX(50, base));
             m_storedSize[0] = left;
             m_outer->SetColumnInfo(1, qMax(0, clientWidth - left), 0);

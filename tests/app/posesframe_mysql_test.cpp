@@ -268,10 +268,8 @@ TEST_P(PosesFrameOfEitherJob, TheItemsViewsTabsReadWholeInAnyPane)
             EXPECT_GT(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)))
                 << "tab " << tab << " cut";
     };
-    // The frame's own layout.
+    // The frame's own layout (a third of the width): whole tabs, scrolled where they do not fit.
     eachWhole();
-    EXPECT_TRUE(scrollButtons().isEmpty()) << "the pane of " << view->width() << " pixels scrolls its tabs";
-    EXPECT_LE(tabs->tabRect(2).right(), tabs->width()) << "the third tab past the pane";
     int widest = 0;
     for (int tab = 0; tab < tabs->count(); ++tab)
         widest = std::max(widest, tabs->tabRect(tab).width());

@@ -172,16 +172,15 @@ TEST_F(PosesFrameTest, TheModeMenuOpensThePosesModeWithItsMenu)
 
 TEST_F(PosesFrameTest, SplitterAndBarLayoutsSurviveARestart)
 {
-    // A first run: the left column is a third of the client width, or what the items view's
-    // three tabs need side by side where that is more (up to half the width); the folders two
-    // thirds of its height.
+    // A first run: the left column is a third of the client width; the folders two thirds of
+    // its height.
     frame->show();
     frame->Activate();
     QApplication::processEvents();
     int current = 0, minimum = 0;
     const int clientWidth = frame->OuterSplitter()->width();
     const int clientHeight = frame->OuterSplitter()->height();
-    const int left = std::max(clientWidth / 3, std::min(frame->ItemsView()->TabsWidth(), clientWidth / 2));
+    const int left = clientWidth / 3;
     frame->OuterSplitter()->GetColumnInfo(0, current, minimum);
     EXPECT_NEAR(current, left, 8) << clientWidth;
     EXPECT_GT(minimum, 0);

@@ -221,11 +221,6 @@ void CPosesItemsView::resizeEvent(QResizeEvent* event)
     RecalcLayout();
 }
 
-int CPosesItemsView::TabsWidth() const
-{
-    return m_tabs ? m_tabs->sizeHint().width() + ItemsDuX(8) : 0;
-}
-
 void CPosesItemsView::RecalcLayout()
 {
     if (!m_tabs)

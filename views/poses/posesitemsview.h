@@ -71,8 +71,6 @@ public:
     CTableCtl* ShownTable() const;
     std::int32_t ShownType() const;
     QTabBar* Tabs() const { return m_tabs; }
-    // The width that shows the three tabs side by side.
-    int TabsWidth() const;
     void ShowTab(int tab);
     int Scope() const { return m_scope; }
     const std::set<CObjectID, ObjectIDOrder>& FolderSet() const { return *m_folders; }
