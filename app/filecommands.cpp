@@ -7,6 +7,7 @@
 #include "app/jobopening.h"
 #include "exchange/export/exportcommand.h"
 #include "app/mainframe.h"
+#include "app/mergebusypainter.h"
 #include "app/menuresources.h"
 #include "app/myrecentfilelist.h"
 #include "app/notesdlg.h"
@@ -409,6 +410,7 @@ void CMainFrame_Item::FileMergeJobFile()
     }
     CWaitCursor wait;
     CBusyApp busy(ProgressText(LoadString(902)));
+    MergeBusyPainter painter(*document);
     for (const QString& path : paths) {
         if (busy.IsCancelled())
             break;
@@ -436,6 +438,7 @@ void CMainFrame_Item::FileMergeDatabaseJob()
         return;
     CWaitCursor wait;
     CBusyApp busy(ProgressText(LoadString(902)));
+    MergeBusyPainter painter(*document);
     document->MergeJob(path, MergeMode::Merge, 1, 0, MergeImports());
     document->ProcessPreOrders(true);
 }

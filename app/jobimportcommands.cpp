@@ -1,6 +1,7 @@
 // The main frame's commands that make or fill a job from another source: a school data CD, a
 // job file imported into the database, a new job from a job file.
 #include "app/commandids.h"
+#include "app/mergebusypainter.h"
 #include "app/mainframe.h"
 #include "document/createdocument.h"
 #include "document/jobfileoptions.h"
@@ -47,8 +48,11 @@ void CMainFrame_Item::FileImportJobFile()
         if (!DoJobFileDialog(this, QStringLiteral("Import file"), false, dialog.get(), path))
             return;
     }
-    if (!document->ImportJobFile(path, this))
-        return;
+    {
+        MergeBusyPainter painter(*document);
+        if (!document->ImportJobFile(path, this))
+            return;
+    }
     RefreshCaption();
     document->ProcessPreOrders(true);
     document->Impl()->SaveDocument();

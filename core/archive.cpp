@@ -42,6 +42,13 @@ std::string SiteMessage(const std::string& text, const char* file, int line)
     return "Archive Exception [" + text + "]\n" + FileName(file) + "(" + std::to_string(line) + ")";
 }
 
+// The code's text as the user reads it: no insert is left that nothing fills.
+QString UserText(HRESULT hr)
+{
+    const QString text = SystemMessageTextFor(hr);
+    return text.isEmpty() ? FormatHResultText(hr) : text;
+}
+
 // Byte size of the element types whose data an array record carries; 0 for the others.
 std::uint32_t DataElementSize(VARTYPE vt)
 {
@@ -133,7 +140,7 @@ Archive::Exception::Exception(const std::string& message)
 }
 
 Archive::Exception::Exception(HRESULT hr, const char* file, int line)
-    : Exception(SiteMessage(FormatHResultText(hr).toStdString(), file, line))
+    : Exception(SiteMessage(UserText(hr).toStdString(), file, line))
 {
 }
 

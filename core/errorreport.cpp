@@ -90,8 +90,11 @@ ComErrorText GetComErrorText(const ComError& error)
     if (text.message.isEmpty()) {
         if (IsItfOwnCode(error.Error()))
             text.message = GuidErrorForm(guid, error.Error());
-        else
-            text.message = error.ErrorMessage();
+        else {
+            // The system text's insert has no name here: the sentence without it.
+            const QString system = SystemMessageTextFor(error.Error());
+            text.message = system.isEmpty() ? error.ErrorMessage() : system;
+        }
     }
     return text;
 }

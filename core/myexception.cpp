@@ -5,12 +5,18 @@
 #include "platform/system/messagetext.h"
 
 CMyException::CMyException(HRESULT hr, const char* text, const char* file, int line)
+    : CMyException(hr, text, file, line, QString())
+{
+}
+
+CMyException::CMyException(HRESULT hr, const char* text, const char* file, int line, const QString& name)
     : m_hr(hr)
 {
     // The local 8-bit code page is UTF-8 here.
     QByteArray message;
     if (!IsItfOwnCode(hr)) {
-        const QString system = SystemMessageText(hr);
+        // A text with an insert gets the name the thrower knows, or its sentence without one.
+        const QString system = SystemMessageTextFor(hr, name);
         if (!system.isEmpty())
             message = system.toUtf8();
     }

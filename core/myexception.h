@@ -18,6 +18,9 @@ public:
     // The throw-site form: the message is the system text of hr (or text when it has none, or
     // "Error"), a blank, the file name after its last backslash or slash, and "(line)".
     CMyException(HRESULT hr, const char* text, const char* file, int line);
+    // The same with the name the failure is about (a file, stream or element) for the system
+    // text's insert ("%1 could not be found."); without a name the text's sentence has none.
+    CMyException(HRESULT hr, const char* text, const char* file, int line, const QString& name);
     // Texts kept as given, with no file or line.
     CMyException(HRESULT hr, const char* text);
     CMyException(HRESULT hr, const QString& text);
@@ -35,6 +38,8 @@ private:
 
 // Throws CMyException for hr with the expression's text and the throw site.
 #define THROW_MYEXCEPTION(hr) throw CMyException((hr), #hr, __FILE__, __LINE__)
+// Throws CMyException for hr naming what failed (a file, stream or element name).
+#define THROW_MYEXCEPTION_FOR(hr, name) throw CMyException((hr), #hr, __FILE__, __LINE__, (name))
 // Throws when hr failed.
 #define THROW_IF_FAILED(hr)                                                                                  \
     do {                                                                                                     \

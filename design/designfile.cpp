@@ -135,7 +135,7 @@ ComPtr<IStorage> OpenDesignStorage(const DesignSource& source, bool writable, bo
     case DesignSourceDatabase: {
         QByteArray bytes;
         if (!LoadDesignBytes(source, bytes))
-            throw CMyException(STG_E_FILENOTFOUND, "STG_E_FILENOTFOUND", kSource, 668);
+            throw CMyException(STG_E_FILENOTFOUND, "STG_E_FILENOTFOUND", kSource, 668, source.condition);
         return OpenOnBytes(bytes, source, strict);
     }
     case DesignSourceResource: {
@@ -145,7 +145,7 @@ ComPtr<IStorage> OpenDesignStorage(const DesignSource& source, bool writable, bo
         if (resource.open(QIODevice::ReadOnly))
             bytes = resource.readAll();
         if (bytes.isEmpty())
-            throw CMyException(STG_E_FILENOTFOUND, "STG_E_FILENOTFOUND", kSource, 681);
+            throw CMyException(STG_E_FILENOTFOUND, "STG_E_FILENOTFOUND", kSource, 681, source.resourceName);
         return OpenOnBytes(bytes, source, strict);
     }
     case DesignSourceBytes:

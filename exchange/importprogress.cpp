@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QProgressBar>
 #include <QProgressDialog>
 
@@ -95,8 +94,7 @@ ImportWaitCursor::ImportWaitCursor() : m_outer(g_importWaitCursor)
     g_importWaitCursor = this;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_on = true;
+    m_cursor.emplace();
     PaintWithoutInput();
 }
 
@@ -106,13 +104,7 @@ ImportWaitCursor::~ImportWaitCursor()
     g_importWaitCursor = m_outer;
 }
 
-void ImportWaitCursor::end()
-{
-    if (!m_on)
-        return;
-    m_on = false;
-    QApplication::restoreOverrideCursor();
-}
+void ImportWaitCursor::end() { m_cursor.reset(); }
 
 void ImportWaitCursor::endCurrent()
 {

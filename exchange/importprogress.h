@@ -2,9 +2,13 @@
 // set it, and a wait cursor while its file is read and checked.
 #pragma once
 
+#include "platform/ui/waitcursor.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class QProgressDialog;
 
@@ -44,8 +48,9 @@ private:
 // text laid out again) and a repaint, which a million rows' phases felt as a third of their time.
 void SetImportProgressValue(QProgressDialog* dialog, int value);
 
-// The wait cursor from its making until end() or its end, the screen painted once at the start (the
-// place of a file dialog just closed); end() comes before a message box or dialog asks the user.
+// The platform's wait cursor from its making until end() or its end, the screen painted once at the
+// start (the place of a file dialog just closed); end() comes before a message box or dialog asks
+// the user.
 class ImportWaitCursor {
 public:
     ImportWaitCursor();
@@ -58,5 +63,6 @@ public:
 
 private:
     ImportWaitCursor* m_outer;
-    bool m_on = false;
+    // The platform's wait cursor, ended early by end().
+    std::optional<CWaitCursor> m_cursor;
 };

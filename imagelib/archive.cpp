@@ -122,7 +122,9 @@ QString CZorException::Message() const
 
 bool CZorOleException::GetErrorMessage(QString* text) const
 {
-    *text = SystemMessageTextRaw(GetHResult());
+    // With its line end, as the system gives it; an insert the code alone cannot fill is left out.
+    const QString raw = SystemMessageTextRaw(GetHResult());
+    *text = raw.isEmpty() ? raw : SystemMessageTextFor(GetHResult()) + raw.mid(SystemMessageText(GetHResult()).size());
     return !text->isEmpty();
 }
 

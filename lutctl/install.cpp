@@ -48,7 +48,7 @@ private:
 // The system's text for an error, without trailing white space, or "WIN32 error N.".
 QString SystemText(DWORD error)
 {
-    QString text = SystemMessageText(HRESULT_FROM_WIN32(error));
+    QString text = SystemMessageTextFor(HRESULT_FROM_WIN32(error));
     if (text.isNull())
         return QStringLiteral("WIN32 error %1.").arg(error);
     while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t') ||
@@ -59,7 +59,7 @@ QString SystemText(DWORD error)
 
 QString SystemTextOf(HRESULT hr)
 {
-    QString text = SystemMessageText(hr);
+    QString text = SystemMessageTextFor(hr);
     if (text.isNull())
         return QStringLiteral("WIN32 error %1.").arg(DWORD(hr));
     while (!text.isEmpty() && text.back().isSpace())

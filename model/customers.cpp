@@ -52,13 +52,18 @@ const QString& CCustomer::operator[](int field) const
 
 std::int32_t CCustomer::ObjectTypeFromKey(bool allowOrder) const
 {
-    if (Username.startsWith(QLatin1String("Subject#")))
+    return ObjectTypeOfUsername(Username, allowOrder ? OrderUsernames::Included : OrderUsernames::Excluded);
+}
+
+std::int32_t CCustomer::ObjectTypeOfUsername(const QString& username, OrderUsernames orders, Qt::CaseSensitivity cs)
+{
+    if (username.startsWith(QLatin1String("Subject#"), cs))
         return 2;
-    if (Username.startsWith(QLatin1String("Family#")))
+    if (username.startsWith(QLatin1String("Family#"), cs))
         return 4;
-    if (Username.startsWith(QLatin1String("Folder#")))
+    if (username.startsWith(QLatin1String("Folder#"), cs))
         return 1;
-    if (allowOrder && Username.startsWith(QLatin1String("Order#")))
+    if (orders == OrderUsernames::Included && username.startsWith(QLatin1String("Order#"), cs))
         return 9;
     return 0;
 }

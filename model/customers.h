@@ -13,6 +13,9 @@ class Archive;
 // a job file keeps every customer it holds.
 enum class CustomerBinding { None = 0, CurrentJob = 1 };
 
+// Whether "Order#..." counts as an object's user name.
+enum class OrderUsernames { Excluded, Included };
+
 // One customer: fifteen texts, in the order of the database columns.
 struct CCustomer {
     enum Field {
@@ -40,6 +43,10 @@ struct CCustomer {
     // The kind of object a user name "Subject#...", "Family#...", "Folder#..." (and, when
     // allowOrder, "Order#...") names: 2, 4, 1 or 9; 0 otherwise. Prefixes are case-sensitive.
     std::int32_t ObjectTypeFromKey(bool allowOrder) const;
+    // The same for any user name. The prefixes compare as the caller's text needs: as written for
+    // a customer's own name, without regard to case for a name folded as the database compares it.
+    static std::int32_t ObjectTypeOfUsername(const QString& username, OrderUsernames orders,
+                                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     bool operator==(const CCustomer& other) const;
     bool operator!=(const CCustomer& other) const { return !(*this == other); }

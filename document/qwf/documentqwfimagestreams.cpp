@@ -36,7 +36,7 @@ ComPtr<IStorage> OpenOrCreateStorage(IStorage* parent, const QString& name)
     if (hr == STG_E_FILENOTFOUND)
         hr = parent->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, child.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, name);
     return child;
 }
 
@@ -45,7 +45,7 @@ ComPtr<IStream> CreateStreamIn(IStorage* parent, const QString& name)
     ComPtr<IStream> stream;
     const HRESULT hr = parent->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, name);
     return stream;
 }
 
@@ -105,10 +105,10 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::WriteImageRenditions(const CObjectID&
     if (!storage)
         THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
-    const HRESULT hr = storage->CreateStorage(ImageElementName(image, kind),
-                                              STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, element.ReleaseAndGetAddressOf());
+    const QString name = ImageElementName(image, kind);
+    const HRESULT hr = storage->CreateStorage(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, name);
     try {
         if (!draftOnly) {
             ComPtr<zorImage::IBitmap> final = MakeBitmap24(source, m_attributes->finalSize, processing.IsSet());
@@ -176,10 +176,10 @@ void CTheDocumentQWF::WriteRenditionStream(const CObjectID& image, int kind, con
     if (!storage)
         THROW_MYEXCEPTION(E_POINTER);
     ComPtr<IStorage> element;
-    const HRESULT hr =
-        storage->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
+    const QString name = ImageElementName(image, kind);
+    const HRESULT hr = storage->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, name);
     WriteRendition(CreateStreamIn(element.Get(), stream).Get(), rendition);
 }
 
@@ -223,17 +223,19 @@ ComPtr<zorImage::IBitmap> CTheDocumentQWF::GetImageRendition(const CObjectID& im
         throw CMyException(STG_E_FILENOTFOUND, "hr", __FILE__, __LINE__);
     }
     ComPtr<IStorage> element;
-    HRESULT hr = storage->OpenStorage(ImageElementName(image, kind), nullptr,
-                                      STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE), nullptr, 0, element.ReleaseAndGetAddressOf());
+    const QString elementName = ImageElementName(image, kind);
+    HRESULT hr = storage->OpenStorage(elementName, nullptr, STGM_SHARE_EXCLUSIVE | (m_readOnly ? STGM_READ : STGM_READWRITE),
+                                      nullptr, 0, element.ReleaseAndGetAddressOf());
     if (FAILED(hr)) {
         if (kind == ImageKindAlpha)
             return nullptr;
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, elementName);
     }
     ComPtr<IStream> stream;
-    hr = element->OpenStream(final ? kFinal : kDraft, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, stream.ReleaseAndGetAddressOf());
+    const QString& streamName = final ? kFinal : kDraft;
+    hr = element->OpenStream(streamName, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
-        THROW_MYEXCEPTION(hr);
+        THROW_MYEXCEPTION_FOR(hr, elementName + QLatin1Char('/') + streamName);
     // A damaged stream keeps its one error code, E_FAIL, and says which picture of which image
     // it is and what is wrong with it.
     const auto damaged = [&](const QString& what) {
@@ -343,12 +345,12 @@ void CTheDocumentQWF::CopyImageStorages(const CTheDocumentQWF& source, const COb
     ComPtr<IStorage> from = source.OpenImagesStorage(type, false);
     for (int kind : {ImageKindOriginal, ImageKindAlpha}) {
         ComPtr<IStorage> child;
-        const HRESULT hr = from ? from->OpenStorage(ImageElementName(image, kind), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ,
-                                                    nullptr, 0, child.ReleaseAndGetAddressOf())
+        const QString name = ImageElementName(image, kind);
+        const HRESULT hr = from ? from->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, nullptr, 0, child.ReleaseAndGetAddressOf())
                                 : STG_E_FILENOTFOUND;
         if (FAILED(hr)) {
             if (kind == ImageKindOriginal)
-                THROW_MYEXCEPTION(hr);
+                THROW_MYEXCEPTION_FOR(hr, name);
             continue;
         }
         ComPtr<IStorage> to = OpenImagesStorage(type, true);

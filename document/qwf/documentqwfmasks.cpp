@@ -70,10 +70,11 @@ void CTheDocumentQWF::DeleteMask(const CObjectID& mask)
     m_masks->ForgetImages(mask);
     m_masks->list.Remove(mask);
     if (ComPtr<IStorage> storage = m_masks->OpenStorage(false)) {
-        const HRESULT hr = DeleteStorageElement(storage.Get(), CKeyedStorageTopic::EntryStreamName(mask));
+        const QString name = CKeyedStorageTopic::EntryStreamName(mask);
+        const HRESULT hr = DeleteStorageElement(storage.Get(), name);
         SetModifiedFlag();
         if (FAILED(hr) && hr != STG_E_FILENOTFOUND)
-            THROW_MYEXCEPTION(hr);
+            THROW_MYEXCEPTION_FOR(hr, name);
         return;
     }
     SetModifiedFlag();

@@ -42,8 +42,7 @@ sql::Value Text(const QString& text)
 
 bool IsObjectCustomerName(const QString& username)
 {
-    return username.startsWith(QLatin1String("Subject#")) || username.startsWith(QLatin1String("Family#"))
-        || username.startsWith(QLatin1String("Folder#"));
+    return CCustomer::ObjectTypeOfUsername(username, OrderUsernames::Excluded) != 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "document/sql/ordercaches_p.h"
 #include "document/sql/preordercaches_p.h"
 #include "platform/com/errorinfo.h"
+#include "model/customers.h"
 #include "sql/oleconvert.h"
 #include "sql/server.h"
 #include "sql/statementcache.h"
@@ -733,9 +734,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             for (size_t i = 0; told && i < owners.size(); ++i) {
                 QString name;
                 told = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name)
-                       && (name.isEmpty() || name.startsWith(QLatin1String("SUBJECT#"), Qt::CaseInsensitive)
-                           || name.startsWith(QLatin1String("FAMILY#"), Qt::CaseInsensitive)
-                           || name.startsWith(QLatin1String("FOLDER#"), Qt::CaseInsensitive));
+                       && (name.isEmpty()
+                           || CCustomer::ObjectTypeOfUsername(name, OrderUsernames::Excluded, Qt::CaseInsensitive) != 0);
                 folded.insert(name);
             }
         }

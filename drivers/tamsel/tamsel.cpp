@@ -149,7 +149,7 @@ HRESULT Tamsel::ReportException()
             return message(207, {text, QString::fromLatin1(e.procedure), qulonglong(std::uint32_t(e.status))});
         return message(206, {QString::fromLatin1(e.procedure), qulonglong(std::uint32_t(e.status))});
     } catch (const rpc_error& e) {
-        const QString text = e.code ? SystemMessageText(HRESULT(e.code < 0x10000 ? HRESULT_FROM_WIN32(e.code) : e.code))
+        const QString text = e.code ? SystemMessageTextFor(HRESULT(e.code < 0x10000 ? HRESULT_FROM_WIN32(e.code) : e.code))
                                     : QString();
         if (!text.isEmpty())
             return message(401, {text, QString::fromLatin1(e.procedure)});

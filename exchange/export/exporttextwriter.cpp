@@ -17,7 +17,9 @@ namespace {
 
 void ShowLastSystemError()
 {
-    AfxMessageBox(FormatHResultText(HRESULT_FROM_WIN32(GetLastError())), MB_OK | MB_ICONERROR);
+    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+    const QString text = SystemMessageTextFor(hr);
+    AfxMessageBox(text.isEmpty() ? FormatHResultText(hr) : text, MB_OK | MB_ICONERROR);
 }
 
 bool WriteAllBytes(int file, const char* data, qint64 size)

@@ -81,7 +81,7 @@ template <typename W> W* SheetDlgTagged(W* widget, int id)
 QString LastSpoolerErrorText()
 {
     const DWORD error = GetLastError();
-    return error == 0 ? QString() : SystemMessageText(HRESULT(error));
+    return error == 0 ? QString() : SystemMessageTextFor(HRESULT(error));
 }
 
 } // namespace

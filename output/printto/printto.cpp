@@ -178,7 +178,7 @@ QString CPrintTo::ErrorMessage() const
     // A plug-in's own codes have no system text; a missing path reads as the Win32 error 3.
     if (!IsItfOwnCode(m_errorCode)) {
         const HRESULT lookup = m_errorCode == STG_E_PATHNOTFOUND ? HRESULT(ERROR_PATH_NOT_FOUND) : m_errorCode;
-        const QString system = SystemMessageText(lookup);
+        const QString system = SystemMessageTextFor(lookup);
         if (!system.isEmpty())
             message += QStringLiteral(": ") + system;
     }

@@ -468,7 +468,7 @@ QString CPdf::FinalName()
     if (m_options.filenameUse == 2 && m_options.nextNumber) {
         for (;;) {
             const int number = m_options.nextNumber();
-            const QString path = folder + QString::number(number) + QStringLiteral(".pdf");
+            const QString path = folder + MakeValidFileName(m_options.prefix + QString::number(number)) + QStringLiteral(".pdf");
             if (m_options.setNextNumber)
                 m_options.setNextNumber(number + 1);
             if (!exists(path))
@@ -491,7 +491,7 @@ QString CPdf::FinalName()
     } else {
         suffix = QStringLiteral("_%1").arg(GetRandomNumber(9999, RandomBase::One), 4, 10, QLatin1Char('0'));
     }
-    const QString base = folder + MakeValidFileName(GetFileTitlePart(title) + suffix);
+    const QString base = folder + MakeValidFileName(m_options.prefix + GetFileTitlePart(title) + suffix);
     QString path = base + QStringLiteral(".pdf");
     for (int n = 2; exists(path) && n <= 10000; ++n)
         path = base + QString::number(n) + QStringLiteral(".pdf");
@@ -581,6 +581,7 @@ bool CPrintToPdf::OpenOutput(PrintProgress*)
     options.batchPrint = settings.BatchPrint;
     options.alignment = settings.Align;
     options.folder = settings.GetFilenamePath();
+    options.prefix = settings.FilenamePre;
     options.nextNumber = [] { return GetPrintSettings().FilenameNextNo; };
     options.setNextNumber = [](int next) { GetPrintSettings().FilenameNextNo = next; };
     try {

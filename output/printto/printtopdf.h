@@ -41,6 +41,7 @@ struct PdfOptions {
     int batchPrint = 0;         // "BatchPrint": 3 adds the page object's name
     int alignment = 1;          // "Align"
     QString folder;             // the PDF output folder ("FilenamePathPDF")
+    QString prefix;             // "FilenamePre": put before every name, as the other file targets do
     // "FilenameNextNo": read and advanced as names are tried.
     std::function<int()> nextNumber;
     std::function<void(int)> setNextNumber;

@@ -145,7 +145,7 @@ void CPrintToRastrel::ShowDriverError(HRESULT hr)
     }
     const bool pluginCode = (ULONG(hr) & 0xFFFF0000u) == 0x80040000u && (ULONG(hr) & 0xFFFF) >= 0x200;
     if (text.isEmpty() && !pluginCode)
-        text = SystemMessageText(hr).left(2048).trimmed();
+        text = SystemMessageTextFor(hr).left(2048).trimmed();
     if (text.isEmpty())
         text = QString::asprintf("Error 0x%08X", unsigned(hr));
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -197,7 +197,7 @@ bool CPrintToRastrel::StartJob(const QString& jobName, CInfoSource* job)
         m_driver = plugin.IsValid() ? CreateRastrelPlugin(plugin.Clsid(), &made) : nullptr;
         // Recorded, not shown yet: the run's closing report tells the user which plug-in failed.
         if (!m_driver) {
-            QString reason = SystemMessageText(made).trimmed();
+            QString reason = SystemMessageTextFor(made).trimmed();
             if (reason.isEmpty())
                 reason = QString::asprintf("Error 0x%08X", unsigned(made));
             return RecordError(made, QStringLiteral("The printer plug-in %1 cannot be started: %2")

@@ -1,7 +1,12 @@
 // Our own English table of system message texts for the codes the program raises and reports.
 #include "platform/system/messagetext.h"
 
+#include "platform/system/messageinserts.h"
+
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,7 +16,8 @@ struct MessageEntry {
 };
 
 // Texts as the system table keeps them; the line end is added when the table is built. Texts
-// with %1 keep the insert, since callers look them up without inserts.
+// with %1 keep the insert, since callers look them up without inserts; kWithoutInserts gives
+// each of them the sentence a user reads when nothing fills the insert.
 const MessageEntry kMessages[] = {
     // Win32 errors, keyed by HRESULT_FROM_WIN32 of the number (0 stays 0).
     {0x00000000, "The operation completed successfully."},
@@ -142,6 +148,21 @@ const MessageEntry kMessages[] = {
     {0x80030202, "The file download has been terminated."},
 };
 
+// The sentences of the texts with inserts for a failure whose thrower knows no name.
+const MessageEntry kWithoutInserts[] = {
+    {0x8007006E, "The file is not one that can be opened: it is a pipe, a socket or a device."},
+    {0x800700DF, "The file is larger than a file of its kind can be."},
+    {0x80070150, "The path is a folder, not a file."},
+    {0x8007013D, "The system cannot find message text for the message number in its message file."},
+    {0x80030002, "The file or element could not be found."},
+    {0x80030003, "The path could not be found."},
+    {0x80030050, "The file or element already exists."},
+    {0x800300FB, "The file is not a valid compound file."},
+    {0x800300FC, "The name is not valid."},
+    {0x80030104, "The compound file was produced with an incompatible version of storage."},
+    {0x80030105, "The compound file was produced with a newer version of storage."},
+};
+
 const QHash<DWORD, QString>& MessageTable()
 {
     static const QHash<DWORD, QString> table = [] {
@@ -153,13 +174,38 @@ const QHash<DWORD, QString>& MessageTable()
     return table;
 }
 
-} // namespace
+// The highest insert number of a text ("%1".."%99"; a doubled "%%" is a percent sign), 0 for none.
+int HighestInsert(const QString& text)
+{
+    int highest = 0;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('%'))
+            continue;
+        const QChar next = text.at(i + 1);
+        if (next >= QLatin1Char('1') && next <= QLatin1Char('9')) {
+            int number = next.digitValue();
+            if (i + 2 < text.size() && text.at(i + 2).isDigit())
+                number = number * 10 + text.at(i + 2).digitValue();
+            highest = std::max(highest, number);
+        }
+        ++i;
+    }
+    return highest;
+}
 
-QString SystemMessageTextRaw(HRESULT hr)
+DWORD TableCode(HRESULT hr)
 {
     DWORD code = static_cast<DWORD>(hr);
     if (code < 0x10000)
         code = static_cast<DWORD>(HRESULT_FROM_WIN32(code));
+    return code;
+}
+
+} // namespace
+
+QString SystemMessageTextRaw(HRESULT hr)
+{
+    const DWORD code = TableCode(hr);
     if (IsItfOwnCode(static_cast<HRESULT>(code)))
         return QString();
     const auto& table = MessageTable();
@@ -183,4 +229,23 @@ QString FormatHResultText(HRESULT hr)
 {
     const QString text = SystemMessageText(hr);
     return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
+QString SystemMessageTextFor(HRESULT hr, const QString& name)
+{
+    const QString text = SystemMessageText(hr);
+    const int inserts = text.isNull() ? 0 : HighestInsert(text);
+    if (inserts == 0)
+        return text;
+    if (!name.isEmpty() && inserts == 1)
+        return FormatMessageInserts(text, {name});
+    const DWORD code = TableCode(hr);
+    for (const MessageEntry& e : kWithoutInserts) {
+        if (e.code == code)
+            return QString::fromLatin1(e.text);
+    }
+    // A text added to the table without its sentence: the inserts go with the blank before them.
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral(" ?%[1-9][0-9]?(![^!]*!)?")));
+    return plain;
 }

@@ -14,3 +14,7 @@ QString SystemMessageText(HRESULT hr);
 QString SystemMessageTextRaw(HRESULT hr);
 // "Unknown error" for codes without a system text, the system text otherwise.
 QString FormatHResultText(HRESULT hr);
+// The text of hr as a user reads it: its inserts filled with name (the file, stream or element
+// the failure is about), or, when name is empty or does not fill them all, the table's sentence
+// without inserts, so no "%1" is ever shown. Null when the table has no text.
+QString SystemMessageTextFor(HRESULT hr, const QString& name = QString());

@@ -2,6 +2,9 @@
 // merge, the text imports, notes, properties, the designer options and the template report.
 #include "tests/app/mainframefixture.h"
 #include "tests/support/filedialogs.h"
+#include "views/common/busywindow.h"
+
+#include <QProgressDialog>
 
 namespace {
 
@@ -172,6 +175,55 @@ TEST_F(MainFrameTest, MergeJobFilesMergesEachChosenFileButTheOpenJobItself)
     names.sort();
     EXPECT_EQ(names, (QStringList{"From A", "From B", "Own"}));
     EXPECT_EQ(document->GetPathName(), own);
+}
+
+// A merge holds the GUI thread: its busy window (with Cancel) still appears once its delay has
+// passed, since the merge's own events paint the screen; the delay is made nil here, as a merge of
+// a lab's job outlasts it.
+TEST_F(MainFrameTest, AMergeShowsItsBusyWindowWhileItRuns)
+{
+    const QString jobs = testenv::NewFolder(QStringLiteral("BusyMerge"));
+    const QString source = jobs + QStringLiteral("/Spring.qwf");
+    {
+        CTheDocument other(BackEndJobFile);
+        ASSERT_TRUE(other.NewDocument(source, 0, JobAttributes(), false));
+        for (int i = 0; i < 40; ++i)
+            other.CreateFolder(CObjectID(), QStringLiteral("Class %1").arg(i), CDetailsValues(), QString());
+        ASSERT_TRUE(other.SaveDocument());
+        ASSERT_TRUE(other.CloseDocument());
+    }
+    GetJobFileOptions().FilesPath = jobs + QLatin1Char('/');
+    struct Watch : EventSink {
+        bool begun = false;
+        bool shownBeforeTheEnd = false;
+        QString label;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            QProgressDialog* dialog = BusyProgressDialog();
+            if (dynamic_cast<MergeBeginEvent*>(event) && dialog) {
+                begun = true;
+                dialog->setMinimumDuration(0);
+            } else if (dynamic_cast<MergeEndEvent*>(event) && dialog) {
+                shownBeforeTheEnd = dialog->isVisible();
+                label = dialog->labelText();
+            }
+        }
+    } watch;
+    document->Advise(&watch);
+    {
+        // The busy window, met as a modal widget while the merge paints, is left to run.
+        jobfiletest::ModalAnswer answer(QStringLiteral("\"Spring.qwf\""), [](QDialog* dialog) {
+            EXPECT_TRUE(qobject_cast<QProgressDialog*>(dialog)) << dialog->metaObject()->className();
+        });
+        Command(ID_FILE_MERGE_QWF);
+        EXPECT_GE(answer.Answered(), 1);
+    }
+    watch.Detach(document.get());
+    EXPECT_TRUE(watch.begun);
+    EXPECT_TRUE(watch.shownBeforeTheEnd);
+    EXPECT_TRUE(watch.label.contains(QStringLiteral("Spring"))) << watch.label.toStdString();
+    EXPECT_EQ(BusyProgressDialog(), nullptr) << "the busy window goes with the merge";
+    EXPECT_GE(int(document->GetFolders().size()), 40);
 }
 
 TEST_F(MainFrameTest, ImportTextFileIsInTheFileMenuAndOpensTheImport)

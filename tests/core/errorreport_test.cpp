@@ -80,6 +80,8 @@ TEST_F(ErrorReportTest, ComErrorTexts)
          "#{1CF2B120-547D-101B-8E65-08002B2BD119}#80040200#"},
         {"system code without description: the system text", ComError(E_INVALIDARG), "", "The parameter is incorrect."},
         {"code without any text", ComError(static_cast<HRESULT>(0x8007FFF0)), "", "Unknown error 0x8007FFF0"},
+        {"a system text's insert that nothing fills is left out", ComError(STG_E_FILENOTFOUND), "",
+         "The file or element could not be found."},
         {"ProgID friendly name as caption",
          ComError(E_FAIL, MakeErrorInfo(QStringLiteral("Orvanta.TestSource.1"), QStringLiteral("It broke")).Detach()),
          "Orvanta Test Source", "It broke"},

@@ -44,6 +44,43 @@ TEST(MyExceptionTest, MessageOfThrowSite)
     }
 }
 
+// A storage code thrown with nothing but its code reads as a sentence, never with "%1" in it; a
+// thrower that knows the element's name puts it in the insert.
+TEST(MyExceptionTest, TheSystemTextsInsertIsFilledOrLeftOut)
+{
+    struct {
+        const char* name;
+        HRESULT hr;
+        const char* element; // null: the code alone
+        const char* message;
+    } cases[] = {
+        {"missing element, code alone", STG_E_FILENOTFOUND, nullptr, "The file or element could not be found. images.cpp(7)"},
+        {"missing element named", STG_E_FILENOTFOUND, "Image 42/@Bitmap-Final",
+         "Image 42/@Bitmap-Final could not be found. images.cpp(7)"},
+        {"name with a percent sign and quotes", STG_E_FILENOTFOUND, "50% \"off\" %1.jpg",
+         "50% \"off\" %1.jpg could not be found. images.cpp(7)"},
+        {"bad name, code alone", STG_E_INVALIDNAME, nullptr, "The name is not valid. images.cpp(7)"},
+        {"bad name named", STG_E_INVALIDNAME, "a:b", "The name a:b is not valid. images.cpp(7)"},
+        {"element exists, empty name", STG_E_FILEALREADYEXISTS, "", "The file or element already exists. images.cpp(7)"},
+        {"not a compound file", STG_E_INVALIDHEADER, nullptr, "The file is not a valid compound file. images.cpp(7)"},
+        {"too large, Win32 code", HRESULT_FROM_WIN32(223), nullptr, "The file is larger than a file of its kind can be. images.cpp(7)"},
+        {"a text without insert ignores the name", E_INVALIDARG, "Smith.qwf", "The parameter is incorrect. images.cpp(7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CMyException e = c.element ? CMyException(c.hr, "hr", "C:\\src\\images.cpp", 7, QString::fromUtf8(c.element))
+                                         : CMyException(c.hr, "hr", "C:\\src\\images.cpp", 7);
+        EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(e.Error(), c.hr);
+    }
+    try {
+        THROW_MYEXCEPTION_FOR(STG_E_FILENOTFOUND, QStringLiteral("Masks"));
+    } catch (const CMyException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Masks could not be found. myexception_test.cpp(")))
+            << e.Message().toStdString();
+    }
+}
+
 TEST(MyExceptionTest, ThrowMacroNamesThisFileAndLine)
 {
     int line = 0;

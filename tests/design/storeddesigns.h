@@ -49,9 +49,12 @@ inline void CheckStoredDesigns(sql::Server& server, const QByteArray& bytes)
 
     // The key is a value, never part of the statement.
     const QString injected = QStringLiteral("x' OR '1'='1");
-    EXPECT_TRUE(ThrownMessage([&] {
-                    OpenTemplate(DesignSource::Database(&server, QStringLiteral("stored_designs"), injected, QStringLiteral("body")), false, true);
-                }).contains(QStringLiteral("designfile(668)")));
+    const QString missing = ThrownMessage([&] {
+        OpenTemplate(DesignSource::Database(&server, QStringLiteral("stored_designs"), injected, QStringLiteral("body")), false, true);
+    });
+    EXPECT_TRUE(missing.contains(QStringLiteral("designfile(668)")));
+    // The missing design is named where the system text has its insert.
+    EXPECT_EQ(missing, injected + QStringLiteral(" could not be found. designfile(668)"));
     // Tables and columns outside the allow-list are refused before any statement runs.
     const QString refused = ThrownMessage([&] {
         OpenTemplate(DesignSource::Database(&server, QStringLiteral("stored_designs"), QStringLiteral("header"), QStringLiteral("name")),

@@ -8,6 +8,7 @@
 #include "exchange/importfileform.h"
 #include "exchange/importtextfile.h"
 #include "platform/ui/messagebox.h"
+#include "platform/widgets/widgetinterface.h"
 #include "sql/csvmodel.h"
 #include "tests/document/jobfiletestutil.h"
 #include "tests/exchange/importtestutil.h"
@@ -728,6 +729,9 @@ QString FolderPath()
 // before a message box or the mapping dialog asks the user anything, and after the run.
 TEST(ImportRun, TheFileIsReadUnderAWaitCursorThatIsGoneWhenTheUserIsAsked)
 {
+    // The wait cursor is the platform's, shown by the program's form.
+    WidgetUserInterface widgets;
+    ScopedUserInterface form(&widgets);
     struct {
         const char* name;
         QString path;

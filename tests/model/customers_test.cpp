@@ -167,6 +167,42 @@ TEST(Customer, ObjectTypeFromKey)
     }
 }
 
+// One rule for every check of an object's user name: as written for a customer's own name, any
+// case for a name folded as the database compares it; "Order#" only where asked for.
+TEST(Customer, ObjectTypeOfAnyUsername)
+{
+    struct Case {
+        const char* user;
+        OrderUsernames orders;
+        Qt::CaseSensitivity cs;
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {"Subject#123", OrderUsernames::Excluded, Qt::CaseSensitive, 2},
+        {"subject#123", OrderUsernames::Excluded, Qt::CaseSensitive, 0},
+        {"SUBJECT#123", OrderUsernames::Excluded, Qt::CaseInsensitive, 2},
+        {"FAMILY#K", OrderUsernames::Excluded, Qt::CaseInsensitive, 4},
+        {"FAMILY#K", OrderUsernames::Excluded, Qt::CaseSensitive, 0},
+        {"folder#", OrderUsernames::Excluded, Qt::CaseInsensitive, 1},
+        {"Folder#F1", OrderUsernames::Included, Qt::CaseSensitive, 1},
+        {"ORDER#7", OrderUsernames::Excluded, Qt::CaseInsensitive, 0},
+        {"ORDER#7", OrderUsernames::Included, Qt::CaseInsensitive, 9},
+        {"Order#7", OrderUsernames::Included, Qt::CaseSensitive, 9},
+        {" Subject#1", OrderUsernames::Excluded, Qt::CaseInsensitive, 0},
+        {"Subject", OrderUsernames::Excluded, Qt::CaseInsensitive, 0},
+        {"", OrderUsernames::Included, Qt::CaseInsensitive, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.user) + (k.cs == Qt::CaseSensitive ? " as written" : " any case"));
+        EXPECT_EQ(CCustomer::ObjectTypeOfUsername(QString::fromUtf8(k.user), k.orders, k.cs), k.kind);
+        if (k.cs == Qt::CaseSensitive) {
+            CCustomer c;
+            c.Username = QString::fromUtf8(k.user);
+            EXPECT_EQ(c.ObjectTypeFromKey(k.orders == OrderUsernames::Included), k.kind);
+        }
+    }
+}
+
 TEST(CustomersList, SharedKeysAndDuplicateIds)
 {
     CCustomersList list;

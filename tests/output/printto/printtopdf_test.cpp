@@ -314,6 +314,40 @@ TEST_F(PdfFile, NumberedNamesSkipFilesThatExist)
     EXPECT_EQ(m_next, 9);
 }
 
+// The file-name prefix that Print setup offers for PDF goes before the number and before the job's
+// name, as on the other file targets; what a file name cannot hold becomes "_".
+TEST_F(PdfFile, TheFileNamePrefixLeadsTheName)
+{
+    struct {
+        const char* what;
+        int filenameUse;
+        const char* prefix;
+        const char* pattern;
+    } cases[] = {
+        {"numbered", 2, "Lab-", "^Lab-7\\.pdf$"},
+        {"numbered, no prefix", 2, "", "^8\\.pdf$"},
+        {"numbered, a prefix with a slash and a colon", 2, "a/b:", "^a_b_9\\.pdf$"},
+        {"named after the job", 0, "Proof ", "^Proof Spring_\\d{4}\\.pdf$"},
+        {"named after the job, no prefix", 0, "", "^Spring_\\d{4}\\.pdf$"},
+    };
+    m_next = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdfOptions options = Options(20);
+        options.filenameUse = c.filenameUse;
+        options.prefix = QString::fromUtf8(c.prefix);
+        CPdf pdf(DocumentPtr(), options);
+        pdf.Open(QStringLiteral("Spring"));
+        ColourPage red(2, 3, RGB(255, 0, 0), 1);
+        pdf.WritePage(QString(), red, Whole(2, 3), 1);
+        const QString path = pdf.Close(true);
+        const QFileInfo info(path);
+        EXPECT_EQ(info.absolutePath(), QFileInfo(m_folder).absoluteFilePath());
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.pattern)).match(info.fileName()).hasMatch())
+            << info.fileName().toStdString();
+    }
+}
+
 TEST_F(PdfFile, APieceBecomesAPageOfItsOwnSize)
 {
     CPdf pdf(DocumentPtr(), Options(100));

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,6 +55,25 @@ TEST_F(PdfTarget, PiecesBecomePagesAndAreCountedFirst)
     ASSERT_TRUE(target->Print(page, 1, -1));
     ASSERT_TRUE(target->Finish(true));
     EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf->LastFile()}).contains(QStringLiteral("576 x 720 pts")));
+}
+
+// The prefix that Print setup keeps enabled for PDF takes effect: the numbered file starts with it.
+TEST_F(PdfTarget, TheSetupsFileNamePrefixNamesTheFile)
+{
+    CPrint& print = GetPrintSettings();
+    print.FilenamePre = QStringLiteral("Run-");
+    print.FilenameUse = 2;
+    print.FilenameNextNo = 41;
+    TestPage page(8, 10, qRgb(20, 30, 130));
+    std::unique_ptr<CPrintTo> target = CreatePrintTarget(DocumentPtr());
+    auto* pdf = dynamic_cast<CPrintToPdf*>(target.get());
+    ASSERT_TRUE(pdf);
+    ASSERT_TRUE(target->Start(nullptr, 1));
+    ASSERT_TRUE(target->Print(page, 1, -1));
+    ASSERT_TRUE(target->Finish(true));
+    EXPECT_EQ(QFileInfo(pdf->LastFile()).fileName(), QStringLiteral("Run-41.pdf"));
+    EXPECT_EQ(print.FilenameNextNo, 42);
+    QFile::remove(pdf->LastFile());
 }
 
 // The PDF file is written privately first and then becomes the user's: a new file's mode under the

@@ -244,6 +244,33 @@ TEST_F(PluginTarget, AFailedEndIsShownAndFollowedByAFailedEnd)
     EXPECT_TRUE(target.IsErrorShown()) << "the closing report stays silent";
 }
 
+// A plug-in failure without error info shows the system's text, and a text with an insert that
+// the code alone cannot fill reads as its sentence without it.
+TEST_F(PluginTarget, ADriverErrorWithoutInfoShowsTheSystemsSentence)
+{
+    const struct {
+        HRESULT hr;
+        const char* text;
+    } cases[] = {
+        {STG_E_FILENOTFOUND, "The file or element could not be found."},
+        {STG_E_PATHNOTFOUND, "The path could not be found."},
+        {E_ACCESSDENIED, "Access is denied."},
+        {ORVANTA_HR(0x80040210), "Error 0x80040210"},
+    };
+    CPrintToRastrel target{DocumentPtr()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList shown;
+        ScopedMessageBoxResponder answer([&](const QString&, const QString& text, UINT) {
+            shown << text;
+            return IDOK;
+        });
+        SetErrorInfo(0, nullptr);
+        target.ShowDriverError(c.hr);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.text)});
+    }
+}
+
 TEST_F(PluginTarget, AFailedJobEndsTwiceWithFalse)
 {
     CPrintToRastrel target{DocumentPtr()};

@@ -1,6 +1,8 @@
 // System message texts: table hits, misses, the raw line end and Win32 numbers.
 #include "platform/system/messagetext.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,68 @@ const TextCase kTexts[] = {
     {"win32 error outside the system table", static_cast<HRESULT>(ERROR_INTERNET_TIMEOUT), nullptr},
     {"unknown facility", ORVANTA_HR(0x80990001), nullptr},
 };
+
+// The text a user reads: with the name the caller knows in the insert, or the sentence without it.
+TEST(MessageText, TheUsersTextFillsOrLeavesOutTheInsert)
+{
+    struct {
+        const char* name;
+        HRESULT hr;
+        const char* element;
+        const char* text; // null: no system text
+    } cases[] = {
+        {"missing, no name", STG_E_FILENOTFOUND, "", "The file or element could not be found."},
+        {"missing, named", STG_E_FILENOTFOUND, "C:\\Jobs\\Smith.qwf", "C:\\Jobs\\Smith.qwf could not be found."},
+        {"path, no name", STG_E_PATHNOTFOUND, "", "The path could not be found."},
+        {"path, named", STG_E_PATHNOTFOUND, "/mnt/jobs", "The path /mnt/jobs could not be found."},
+        {"exists", STG_E_FILEALREADYEXISTS, "", "The file or element already exists."},
+        {"not compound", STG_E_INVALIDHEADER, "", "The file is not a valid compound file."},
+        {"not compound, named", STG_E_INVALIDHEADER, "a.qwf", "The file a.qwf is not a valid compound file."},
+        {"bad name", STG_E_INVALIDNAME, "", "The name is not valid."},
+        {"old format", STG_E_OLDFORMAT, "", "The compound file was produced with an incompatible version of storage."},
+        {"old library", STG_E_OLDDLL, "", "The compound file was produced with a newer version of storage."},
+        {"a folder", HRESULT_FROM_WIN32(0x150), "", "The path is a folder, not a file."},
+        {"a folder, Win32 number", static_cast<HRESULT>(0x150), "/tmp", "/tmp is a folder, not a file."},
+        {"a pipe", HRESULT_FROM_WIN32(0x6E), "", "The file is not one that can be opened: it is a pipe, a socket or a device."},
+        {"too large", HRESULT_FROM_WIN32(223), "big.csv", "big.csv is larger than a file of its kind can be."},
+        {"two inserts and one name", HRESULT_FROM_WIN32(317), "x",
+         "The system cannot find message text for the message number in its message file."},
+        {"no insert", E_INVALIDARG, "x", "The parameter is incorrect."},
+        {"own code", ORVANTA_HR(0x80040200), "x", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = SystemMessageTextFor(c.hr, QString::fromUtf8(c.element));
+        if (!c.text) {
+            EXPECT_TRUE(text.isNull());
+            continue;
+        }
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+    // The table as the platform keeps it still holds the insert for callers that fill it.
+    EXPECT_EQ(SystemMessageText(STG_E_FILENOTFOUND), QStringLiteral("%1 could not be found."));
+}
+
+// No code of the table's facilities gives a user text with an unfilled insert, named or not.
+TEST(MessageText, NoUsersTextLeavesAnInsert)
+{
+    const QRegularExpression insert(QStringLiteral("%[1-9]"));
+    int withInserts = 0;
+    for (DWORD facility : {0x80070000u, 0x80030000u, 0x00030000u, 0x80020000u, 0x80040000u, 0x80010000u, 0x800A0000u}) {
+        for (DWORD low = 0; low < 0x10000; ++low) {
+            const HRESULT hr = static_cast<HRESULT>(facility | low);
+            const QString table = SystemMessageText(hr);
+            if (!table.contains(insert))
+                continue;
+            ++withInserts;
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_FALSE(SystemMessageTextFor(hr).contains(insert));
+            EXPECT_FALSE(SystemMessageTextFor(hr, QStringLiteral("Smith.qwf")).contains(insert));
+            EXPECT_FALSE(SystemMessageTextFor(hr).contains(QLatin1Char('%')));
+        }
+    }
+    EXPECT_GE(withInserts, 11);
+}
 
 TEST(MessageText, TableOfCodes)
 {
