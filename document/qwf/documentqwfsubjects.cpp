@@ -37,6 +37,10 @@ void CTheDocumentQWF::InvalidateSubjectCache(const CObjectID& subject)
 CObjectID CTheDocumentQWF::AddSubject(const CSubjectRecord& subject, const CObjectID& homeFolder)
 {
     CSubjectRecord record(subject);
+    // A record brought in with new keys comes without one; the job file draws it, as the
+    // database draws its own, so that scans, lookups and later merges find the subject.
+    if (record.keyText.isEmpty())
+        record.keyText = NewSubjectKey(m_subjects->list);
     StampIfPending(record.creation);
     m_subjects->list.Add(record);
     InvalidateSubjectCache(record.key);

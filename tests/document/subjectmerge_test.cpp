@@ -132,4 +132,26 @@ TEST_F(SubjectMerge, NewKeysLeaveCreatedSubjectsWithoutTheSourcesKey)
     EXPECT_NE(m_target.GetSubjectKey(context.subjectMap.at(ann)), QStringLiteral("K1"));
 }
 
+// A job file's subject is found by its key (scans, lookups, a later merge); a subject the merge
+// makes with new keys gets one of its own from the back end instead of none.
+TEST_F(SubjectMerge, NewKeysGiveEachCreatedSubjectAKeyOfItsOwn)
+{
+    const CObjectID ann = m_source.CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("K1"));
+    const CObjectID bob = m_source.CreateSubject(CObjectID(), QStringLiteral("Bob"), CDetailsValues(), QStringLiteral("K2"));
+    for (const int isMerge : {0, 1}) {
+        SCOPED_TRACE(isMerge ? "merge" : "copy");
+        const MergeContext context = Run(isMerge, 1);
+        QStringList keys;
+        for (const CObjectID& source : {ann, bob}) {
+            const CObjectID made = context.subjectMap.at(source);
+            const QString key = m_target.GetSubjectKey(made);
+            EXPECT_FALSE(key.isEmpty());
+            EXPECT_NE(key, m_source.GetSubjectKey(source));
+            EXPECT_EQ(m_target.Impl()->FindSubjectByKey(key), made);
+            keys << key;
+        }
+        EXPECT_NE(keys.at(0), keys.at(1));
+    }
+}
+
 } // namespace
