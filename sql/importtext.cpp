@@ -202,7 +202,9 @@ bool ScanImportText(const QString& path, ImportTextScan& scan, QString& error, M
 {
     scan = ImportTextScan();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // UTF-16 is read as its bytes: a text-mode reading drops every CR byte, which splits the
+    // units of a file with CR LF line ends (the QTextStream after takes CR LF as a line end).
+    if (!file.open(QIODevice::ReadOnly)) {
         error = UnreadableText(path, file);
         return false;
     }
@@ -243,6 +245,12 @@ bool ScanImportText(const QString& path, ImportTextScan& scan, QString& error, M
         scan.mode = ImportTextScan::Mode::Utf16;
         scan.encoding = QStringLiteral("UTF-16");
         return true;
+    }
+    // Eight-bit text reads its CR LF line ends as LF, as before.
+    file.close();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = UnreadableText(path, file);
+        return false;
     }
     const bool signature = head.startsWith("\xEF\xBB\xBF");
     QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
@@ -383,7 +391,10 @@ bool ImportTextDevice::restart()
     m_chunk.clear();
     m_chunkAt = 0;
     m_at = 0;
-    if (!m_decoder->file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // UTF-16 as its bytes (see ScanImportText).
+    const QIODevice::OpenMode mode = m_scan.mode == ImportTextScan::Mode::Utf16 ? QIODevice::ReadOnly
+                                                                               : QIODevice::ReadOnly | QIODevice::Text;
+    if (!m_decoder->file.open(mode)) {
         setErrorString(m_decoder->file.errorString());
         return false;
     }

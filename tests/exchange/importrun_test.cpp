@@ -464,6 +464,30 @@ TEST(ImportRun, TheFileReadAsAStreamIsTheWholeFileDecoded)
     }
 }
 
+// A UTF-16 file as Windows writes it, CR LF line ends, reads as its units: a CR byte anywhere
+// (a line end's, or a letter's such as U+4E0D) stays in its unit.
+TEST(ImportRun, AUtf16FileWithCrLfLineEndsReadsAsItsUnits)
+{
+    const QString text = QStringLiteral("Key,Name,Note\r\n\"K1\",\"O'Brien, \"\"Pat\"\"\",\"a\tb\"\r\n"
+                                        "K2,\u039c\u03b1\u03c1\u03af\u03b1,\u4e0d\u0d0a \U0001F600\r\n"
+                                        "K3,\"two\r\nlines\",end\r\n");
+    QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+    for (const QChar c : text) {
+        little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    for (const QByteArray& bytes : {little, big}) {
+        SCOPED_TRACE(bytes.startsWith("\xFF") ? "little endian" : "big endian");
+        const QString path = WriteFile(QStringLiteral("wide.csv"), bytes);
+        ImportTextScan scan;
+        QString error;
+        const QString read = StreamedText(path, scan, error, MixedTextChoice::Ask);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(scan.encoding, QStringLiteral("UTF-16"));
+        EXPECT_TRUE(read == text) << read.toStdString();
+    }
+}
+
 // A quoted note with line ends, longer than the reader's window and than a chunk of the file's
 // decoding, is one value of one subject, read from the file as the command reads it (UTF-8 and
 // UTF-16); the rows before and after it stay rows of their own.
