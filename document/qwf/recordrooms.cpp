@@ -39,11 +39,16 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
     // How many records after a grown one may give up their headroom to keep the rest in place.
     constexpr int kAbsorbingRecords = 32;
     const int count = records.Count();
+    // Which rooms' records are still there, and placed already: only with rooms to keep (a new
+    // list's million keys in two sets took more memory than the rest of its save).
+    const bool keeping = !m_rooms.empty();
     QSet<QString> keys, placed;
-    keys.reserve(count);
-    placed.reserve(count);
-    for (int i = 0; i < count; ++i)
-        keys.insert(records.Key(i));
+    if (keeping) {
+        keys.reserve(count);
+        placed.reserve(count);
+        for (int i = 0; i < count; ++i)
+            keys.insert(records.Key(i));
+    }
     std::vector<Room> rooms;
     rooms.reserve(std::size_t(std::max(0, count)));
     std::size_t next = 0;
@@ -118,7 +123,8 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
         }
         at += room;
         rooms.push_back({key, std::uint32_t(room)});
-        placed.insert(key);
+        if (keeping)
+            placed.insert(key);
     }
     m_rooms = std::move(rooms);
 }
