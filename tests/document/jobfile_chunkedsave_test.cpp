@@ -145,8 +145,12 @@ QStringList LabelsInFileChunkedSave(const QString& path)
     if (!QFile::copy(path, copy))
         return {QStringLiteral("cannot be copied")};
     CTheDocument job(kJobFileChunkedSave);
-    if (!job.OpenDocument(copy, OpenReadOnly))
-        return {QStringLiteral("does not open")};
+    try {
+        if (!job.OpenDocument(copy, OpenReadOnly))
+            return {QStringLiteral("does not open")};
+    } catch (const std::exception& e) {
+        return {QStringLiteral("does not open: ") + QString::fromLocal8Bit(e.what())};
+    }
     const QStringList labels = LabelsChunkedSave(job);
     job.CloseDocument();
     return labels;
