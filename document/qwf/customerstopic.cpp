@@ -45,7 +45,7 @@ void CCustomersTopic::Save(IStorage* root)
         CCustomer& held = list.Get(list.Deref(it).Id);
         held.Password = StoredPasswordForm(held.Password);
     }
-    StreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
+    ChunkedStreamOut ar(Document().OpenSubStream(storage.Get(), kList, true).Get());
     constexpr std::uint64_t kListHead = 8; // two schema words and the count
     ar.WriteSchema(0x0100);
     ar.WriteSchema(0x0100);

@@ -49,7 +49,7 @@ void CImagesTopic::Save(IStorage* root)
             continue;
         unreadLists.erase(type);
         ComPtr<IStorage> storage = document.OpenSubStorage(root, CTheDocumentQWF::ImagesStorageName(type), true);
-        StreamOut out(document.OpenSubStream(storage.Get(), kList, true).Get());
+        ChunkedStreamOut out(document.OpenSubStream(storage.Get(), kList, true).Get());
         WriteArchiveImagesStream(out, List(type), type == ImageTypeGroup);
         out.Commit();
     }

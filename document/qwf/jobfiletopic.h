@@ -47,10 +47,11 @@ protected:
     static void ExpectMajor1(Archive& ar, const char* source, int line);
     // Rewinds, lets write fill the stream and cuts it at the end of what was written; a stream that
     // already holds those bytes is not written (false), so a topic that did not change writes nothing.
+    // The bytes go in chunks as they are made (the save's way: see ChunkedStreamOut).
     template <typename Write>
     static bool RewriteStream(IStream* stream, Write write)
     {
-        StreamOut ar(stream);
+        ChunkedStreamOut ar(stream);
         write(ar);
         return ar.Commit();
     }

@@ -39,11 +39,35 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
     // How many records after a grown one may give up their headroom to keep the rest in place.
     constexpr int kAbsorbingRecords = 32;
     const int count = records.Count();
-    QSet<QString> keys, placed;
-    keys.reserve(count);
-    placed.reserve(count);
-    for (int i = 0; i < count; ++i)
-        keys.insert(records.Key(i));
+    // Which old rooms' records are still there, and which are placed already. The old rooms are
+    // found by their keys' hashes in a sorted array (several where a list held a key twice): a
+    // list of a million records took two sets of their keys, more than the rest of its save.
+    const bool keeping = !m_rooms.empty();
+    struct HashedRoom {
+        uint hash;
+        std::uint32_t index;
+    };
+    std::vector<HashedRoom> byHash;
+    std::vector<char> still, placed;
+    auto forEachOldRoom = [&](const QString& key, auto&& visit) {
+        const uint hash = qHash(key);
+        auto it = std::lower_bound(byHash.begin(), byHash.end(), hash,
+                                   [](const HashedRoom& room, uint value) { return room.hash < value; });
+        for (; it != byHash.end() && it->hash == hash; ++it)
+            if (m_rooms[it->index].key == key)
+                visit(it->index);
+    };
+    if (keeping) {
+        byHash.reserve(m_rooms.size());
+        for (std::size_t j = 0; j < m_rooms.size(); ++j)
+            byHash.push_back({qHash(m_rooms[j].key), std::uint32_t(j)});
+        std::sort(byHash.begin(), byHash.end(),
+                  [](const HashedRoom& a, const HashedRoom& b) { return a.hash < b.hash || (a.hash == b.hash && a.index < b.index); });
+        still.assign(m_rooms.size(), 0);
+        placed.assign(m_rooms.size(), 0);
+        for (int i = 0; i < count; ++i)
+            forEachOldRoom(records.Key(i), [&](std::uint32_t j) { still[j] = 1; });
+    }
     std::vector<Room> rooms;
     rooms.reserve(std::size_t(std::max(0, count)));
     std::size_t next = 0;
@@ -54,8 +78,7 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
         const QString key = records.Key(i);
         const std::uint64_t spanStart = oldAt;
         std::uint64_t room = 0;
-        while (next < m_rooms.size() && m_rooms[next].key != key
-               && (!keys.contains(m_rooms[next].key) || placed.contains(m_rooms[next].key))) {
+        while (next < m_rooms.size() && m_rooms[next].key != key && (!still[next] || placed[next])) {
             room += m_rooms[next].length;
             oldAt += m_rooms[next++].length;
         }
@@ -118,7 +141,8 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
         }
         at += room;
         rooms.push_back({key, std::uint32_t(room)});
-        placed.insert(key);
+        if (keeping)
+            forEachOldRoom(key, [&](std::uint32_t j) { placed[j] = 1; });
     }
     m_rooms = std::move(rooms);
 }

@@ -66,15 +66,15 @@ void CSubjectsTopic::Save(IStorage* root)
     CTheDocumentQWF& document = Document();
     ComPtr<IStorage> details = CDetailsTopic::OpenStorage(document, root, true);
     ComPtr<IStorage> subjects = document.OpenSubStorage(details.Get(), kSubjects, true);
-    StreamOut ar(document.OpenSubStream(subjects.Get(), kList, true).Get());
+    // The list and its two backup copies (written with every save that changes it and never
+    // read: the first the list stream's bytes, the second the schema and the list once more, the
+    // same bytes again) take each chunk as it is made: a million subjects' list is some 400 MB,
+    // and held whole beside the job it took nearly as much again as the job.
+    ChunkedStreamOut ar({document.OpenSubStream(subjects.Get(), kList, true).Get(),
+                         document.OpenSubStream(subjects.Get(), kListCopy, true).Get(),
+                         document.OpenSubStream(subjects.Get(), kList2, true).Get()});
     WriteList(ar);
     ar.Commit();
-    // Two backup copies of the subject list, written with every save that changes it and never
-    // read: the first the list stream's bytes, the second the schema and the list once more,
-    // which are the same bytes again. Both from the list's own buffer: a million subjects' list
-    // is some 400 MB, and a buffer a copy took it twice.
-    StreamOut::CommitBytes(document.OpenSubStream(subjects.Get(), kListCopy, true).Get(), ar.Buffer(), ar.Length());
-    StreamOut::CommitBytes(document.OpenSubStream(subjects.Get(), kList2, true).Get(), ar.Buffer(), ar.Length());
 }
 
 void CSubjectsTopic::WriteList(Archive& ar)

@@ -5,6 +5,7 @@
 #include "platform/storage/storage.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,18 +20,45 @@ QByteArray Pattern(int length, char seed)
     return bytes;
 }
 
-// Through a StreamOut's own buffer, or (fromBytes) from bytes held elsewhere, as a copy of
-// another stream is committed.
-bool CommitContent(IStream* stream, const QByteArray& content, bool fromBytes)
+enum class Through {
+    Buffer,    // a StreamOut's own buffer
+    Bytes,     // bytes held elsewhere, as a copy of another stream is committed
+    Chunks,    // a ChunkedStreamOut, in chunks of a few kilobytes
+};
+
+// Chunks of 4 KiB, and the content given in pieces of odd sizes, values and runs of bytes mixed.
+constexpr std::uint32_t kSmallChunk = 4096;
+
+void WriteInPieces(Archive& out, const QByteArray& content)
 {
-    if (fromBytes)
+    const int pieces[] = {1, 7, 2, 4096, 3, 12345, 4095, 5};
+    for (int at = 0, i = 0; at < content.size(); ++i) {
+        const int n = std::min(pieces[i % 8], int(content.size()) - at);
+        if (n == 2 || n == 4096) {
+            out.Write(content.constData() + at, std::uint32_t(n));
+        } else {
+            out.Put(content.constData() + at, std::uint32_t(n));
+        }
+        at += n;
+        EXPECT_EQ(out.Seek(0, 1), std::uint32_t(at));
+    }
+}
+
+bool CommitContent(IStream* stream, const QByteArray& content, Through through)
+{
+    if (through == Through::Bytes)
         return StreamOut::CommitBytes(stream, reinterpret_cast<const BYTE*>(content.constData()), std::uint32_t(content.size()));
+    if (through == Through::Chunks) {
+        ChunkedStreamOut out(stream, kSmallChunk);
+        WriteInPieces(out, content);
+        return out.Commit();
+    }
     StreamOut out(stream);
     out.Write(content.constData(), std::uint32_t(content.size()));
     return out.Commit();
 }
 
-void CheckCommits(bool fromBytes)
+void CheckCommits(Through through)
 {
     ComPtr<ILockBytes> bytes;
     ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
@@ -76,7 +104,7 @@ void CheckCommits(bool fromBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = StreamOut::WrittenCount();
-        EXPECT_EQ(CommitContent(stream.Get(), c.content, fromBytes), c.written);
+        EXPECT_EQ(CommitContent(stream.Get(), c.content, through), c.written);
         EXPECT_EQ(StreamOut::WrittenCount() - before, c.written ? 1u : 0u);
         EXPECT_EQ(ReadWholeStream(stream.Get()), c.content);
     }
@@ -94,6 +122,87 @@ void CheckCommits(bool fromBytes)
 
 } // namespace
 
-TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritten) { CheckCommits(false); }
+TEST(StreamOutCommit, TheStreamHoldsEachNewContentAndUnchangedContentIsNotWritten) { CheckCommits(Through::Buffer); }
 
-TEST(StreamOutCommit, BytesHeldElsewhereAreCommittedAsTheBufferedOnesAre) { CheckCommits(true); }
+TEST(StreamOutCommit, BytesHeldElsewhereAreCommittedAsTheBufferedOnesAre) { CheckCommits(Through::Bytes); }
+
+TEST(StreamOutCommit, ContentWrittenInChunksIsCommittedAsTheBufferedOneIs) { CheckCommits(Through::Chunks); }
+
+// Streams that held different contents (none, a prefix, a longer one, one differing in a byte of
+// each chunk, the same) all take the one new content from one writer; each that changed counts
+// as written, and a writer whose streams all held it writes nothing.
+TEST(StreamOutCommit, StreamsThatTakeTheSameChunksEachEndWithTheNewContent)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    const QByteArray content = Pattern(50000, 'c');
+    QByteArray everyChunk = content;
+    for (int i = 100; i < everyChunk.size(); i += int(kSmallChunk))
+        everyChunk[i] = char(everyChunk[i] + 1);
+    const struct {
+        const char* name;
+        QByteArray old;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"a prefix", content.left(10000)},
+        {"longer", content + Pattern(9000, 'x')},
+        {"a byte of each chunk", everyChunk},
+        {"the same", content},
+    };
+    std::vector<ComPtr<IStream>> streams;
+    for (const auto& c : cases) {
+        ComPtr<IStream> stream;
+        ASSERT_EQ(root->CreateStream(QString::fromLatin1(c.name), kCreate, 0, 0, stream.ReleaseAndGetAddressOf()), S_OK);
+        if (!c.old.isEmpty()) {
+            ASSERT_TRUE(StreamOut::CommitBytes(stream.Get(), reinterpret_cast<const BYTE*>(c.old.constData()), std::uint32_t(c.old.size())));
+        }
+        streams.push_back(stream);
+    }
+    auto commit = [&] {
+        ChunkedStreamOut out({streams[0].Get(), streams[1].Get(), streams[2].Get(), streams[3].Get(), streams[4].Get()}, kSmallChunk);
+        WriteInPieces(out, content);
+        return out.Commit();
+    };
+    std::uint64_t before = StreamOut::WrittenCount();
+    EXPECT_TRUE(commit());
+    EXPECT_EQ(StreamOut::WrittenCount() - before, 4u);
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(ReadWholeStream(streams[i].Get()), content);
+    }
+    before = StreamOut::WrittenCount();
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(StreamOut::WrittenCount() - before, 0u);
+}
+
+// What went to the streams cannot be gone back to: only the content's end can be sought, and a
+// length other than it set.
+TEST(StreamOutCommit, AChunkedWriterSeeksOnlyToTheEndOfItsContent)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStream> stream;
+    ASSERT_EQ(root->CreateStream(QStringLiteral("List"), kCreate, 0, 0, stream.ReleaseAndGetAddressOf()), S_OK);
+    ChunkedStreamOut out(stream.Get(), kSmallChunk);
+    WriteInPieces(out, Pattern(10000, 's'));
+    EXPECT_EQ(out.Seek(0, 1), 10000u);
+    EXPECT_EQ(out.Seek(0, 2), 10000u);
+    EXPECT_EQ(out.Seek(10000, 0), 10000u);
+    EXPECT_EQ(out.Truncate(), 10000u);
+    EXPECT_THROW(out.Seek(-1, 1), Archive::Exception);
+    EXPECT_THROW(out.Seek(0, 0), Archive::Exception);
+    EXPECT_THROW(out.SetLength(20), Archive::Exception);
+    EXPECT_THROW(out.Empty(), Archive::Exception);
+    char byte;
+    EXPECT_THROW(out.Read(&byte, 1), Archive::Exception);
+    const char one = 1;
+    out.Put(&one, 1);
+    EXPECT_TRUE(out.Commit());
+    QByteArray expected = Pattern(10000, 's');
+    expected.append(char(1));
+    EXPECT_EQ(ReadWholeStream(stream.Get()), expected);
+}
