@@ -23,6 +23,16 @@ inline QString NewRecordId()
     return QString::fromLatin1(GuidToKeyText(&guid));
 }
 
+// The key of a new GUID, held as its bits (no text made until one is asked for): new subjects'
+// ids, a million of them in a large import.
+inline CObjectID NewRecordKey()
+{
+    GUID guid;
+    if (FAILED(CoCreateGuid(&guid)))
+        THROW_MYEXCEPTION(E_FAIL);
+    return CObjectID::FromGuid(&guid);
+}
+
 // A stamp of now and this user at this computer. Stamps of one user share one text: records made
 // in bulk (an import of a million subjects) would otherwise hold a copy each.
 inline CreationInfo StampNow()
