@@ -62,6 +62,16 @@ inline QByteArray MakeGIDText(const QString& id)
     return GuidToKey(digest);
 }
 
+// The same of a record's key, a GUID's key held as its bits spelt without a text made for it.
+inline QByteArray MakeGIDText(const CObjectID& id)
+{
+    if (!id.IsGuidBits())
+        return MakeGIDText(id.Text());
+    char16_t units[CObjectID::kMostUnitsUnwritten];
+    const QStringView view = id.Units(units);
+    return view.toLatin1();
+}
+
 inline TextSet SplitTabs(const QString& text)
 {
     TextSet set;
