@@ -82,6 +82,12 @@ TEST(JobFileGuidIds, NewSubjectsAndFamiliesKeepTheirIdsAsBitsThroughLinksSavesAn
         EXPECT_EQ(job.GetSubject(CObjectID(subjectTexts.at(7))).key.Text(), subjectTexts.at(7));
         EXPECT_EQ(job.GetFamily(CObjectID(familyTexts.at(5))).id.Text(), familyTexts.at(5));
         ASSERT_TRUE(job.SaveDocument());
+        // A save writes the records and their rooms without a text made for their ids.
+        for (int i = 0; i < kSubjects; ++i) {
+            ASSERT_TRUE(HoldsBitsAlone(job.GetSubject(subjects.at(i)).key));
+            ASSERT_TRUE(HoldsBitsAlone(job.GetFamily(families.at(i % kFamilies)).id));
+        }
+        ASSERT_TRUE(job.SaveDocument());
         job.CloseDocument();
     }
     CTheDocument job(2);
