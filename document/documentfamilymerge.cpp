@@ -350,7 +350,7 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         // same job again finds this family by its GID; the id and the key are this job's own.
         CFamilyRecord record = from->GetFamily(family);
         record.FamilyGID = from->GetFamilyGIDString(family);
-        record.id.clear();
+        record.id = CObjectID();
         record.details =
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
         if (context.reallocateKeys == 1 || record.FamilyKey.isEmpty())

@@ -114,7 +114,7 @@ void ImportRowKeys::resize(int rows)
         return;
     const std::size_t chunks = (std::size_t(rows) + kChunk - 1) / kChunk;
     while (m_chunks.size() < chunks)
-        m_chunks.emplace_back(new QString[kChunk]);
+        m_chunks.emplace_back(new db_id_t[kChunk]);
     m_size = rows;
 }
 
@@ -122,18 +122,18 @@ bool ImportRowKeys::isEmpty(int row) const
 {
     if (row < 0 || row >= m_size)
         return true;
-    const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
-    return !chunk || chunk[std::size_t(row) % kChunk].isEmpty();
+    const std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    return !chunk || chunk[std::size_t(row) % kChunk].IsEmpty();
 }
 
-void ImportRowKeys::set(int row, const QString& key)
+void ImportRowKeys::set(int row, const db_id_t& key)
 {
     if (row < 0)
         return;
     resize(row + 1);
-    std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+    std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
     if (!chunk)
-        chunk.reset(new QString[kChunk]);
+        chunk.reset(new db_id_t[kChunk]);
     chunk[std::size_t(row) % kChunk] = key;
 }
 
@@ -146,7 +146,7 @@ void ImportRowKeys::releaseThrough(int row)
     for (std::size_t c = 0; c < whole && c < m_chunks.size(); ++c)
         m_chunks[c].reset();
     if (row >= m_size - 1)
-        for (std::unique_ptr<QString[]>& chunk : m_chunks)
+        for (std::unique_ptr<db_id_t[]>& chunk : m_chunks)
             chunk.reset();
 }
 
@@ -156,7 +156,7 @@ int ImportRowKeys::distinct() const
     std::vector<std::pair<uint, int>> hashed;
     for (int r = 0; r < m_size; ++r)
         if (!isEmpty(r))
-            hashed.emplace_back(qHash(value(r)), r);
+            hashed.emplace_back(key(r).HashText(), r);
     std::sort(hashed.begin(), hashed.end());
     int count = 0;
     std::vector<QString> run;

@@ -85,16 +85,19 @@ public:
     // At least rows rows, the new ones empty.
     void resize(int rows);
     // Empty outside the rows and for rows let go.
-    QString value(int row) const
+    QString value(int row) const { return key(row).Text(); }
+    // The same as a key (a GUID's key held as its bits, with no text made).
+    db_id_t key(int row) const
     {
         if (row < 0 || row >= m_size)
-            return QString();
-        const std::unique_ptr<QString[]>& chunk = m_chunks[std::size_t(row) / kChunk];
-        return chunk ? chunk[std::size_t(row) % kChunk] : QString();
+            return db_id_t();
+        const std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
+        return chunk ? chunk[std::size_t(row) % kChunk] : db_id_t();
     }
     bool isEmpty(int row) const;
     // Grows to the row when need be.
-    void set(int row, const QString& key);
+    void set(int row, const QString& key) { set(row, db_id_t(key)); }
+    void set(int row, const db_id_t& key);
     // Lets go every chunk whose rows are all at or before row.
     void releaseThrough(int row);
     // How many distinct non-empty texts the rows hold (no set of them made).
@@ -102,7 +105,8 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 4096;
-    std::vector<std::unique_ptr<QString[]>> m_chunks;
+    // Keys, not texts: a new subject's id is a GUID's bits, whose text would take 80 bytes more.
+    std::vector<std::unique_ptr<db_id_t[]>> m_chunks;
     int m_size = 0;
 };
 

@@ -47,7 +47,7 @@ void AddField(QMap<int, db_id_t>& map, Fields& fields, const M::Process& p, int 
 // A context made elsewhere than buildContext may not be sized to the rows yet.
 void SetRowKey(ImportRowKeys& byRow, int row, const db_id_t& key)
 {
-    byRow.set(row, key.Text());
+    byRow.set(row, key);
 }
 
 bool SameDetails(const QMap<db_id_t, QVariant>& a, const QMap<db_id_t, QVariant>& b)
@@ -576,7 +576,7 @@ void ImportFile::importSubjects(const ImportFileModel& model, ImportContext& con
         const int knownRow = context.subjectRowByDigest.find(d, digestOfRow);
         auto pendingKnown = rounds ? pendingByDigest.find(d) : pendingByDigest.end();
         if (knownRow != -1) {
-            key = context.subjectByRow.value(knownRow);
+            key = context.subjectByRow.key(knownRow);
         } else if (pendingKnown != pendingByDigest.end()) {
             p.pending = pendingKnown.value();
         } else if (s.hasData()) {

@@ -153,12 +153,11 @@ void CFamilyMembers::RemoveSubject(const CObjectID& subject)
         entry.second.erase(subject);
 }
 
-void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
-                           CObjectDetails& extras, CKeyText& key, QString& tags)
+namespace {
+
+void ReadRecordHeadRest(Archive& ar, WORD major, QString& name, CDetailsValues& details, CObjectDetails& extras,
+                        CKeyText& key, QString& tags)
 {
-    CObjectID read;
-    ReadArchiveObjectID(ar, read);
-    id = read.Text();
     ar.ReadString(name);
     ReadArchiveDetailsValues(ar, details);
     ReadArchiveObjectDetails(ar, extras);
@@ -170,12 +169,30 @@ void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, 
     }
 }
 
-void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
+} // namespace
+
+void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
+                           CObjectDetails& extras, CKeyText& key, QString& tags)
+{
+    CObjectID read;
+    ReadArchiveObjectID(ar, read);
+    id = read.Text();
+    ReadRecordHeadRest(ar, major, name, details, extras, key, tags);
+}
+
+void ReadArchiveRecordHead(Archive& ar, WORD major, CObjectID& id, QString& name, CDetailsValues& details,
+                           CObjectDetails& extras, CKeyText& key, QString& tags)
+{
+    ReadArchiveRecordID(ar, id);
+    ReadRecordHeadRest(ar, major, name, details, extras, key, tags);
+}
+
+void WriteArchiveRecordHead(Archive& ar, WORD schema, const CObjectID& id, const QString& name,
                             const CDetailsValues& details, const CObjectDetails& extras, const CKeyText& key,
                             const QString& tags)
 {
     ar.WriteSchema(schema);
-    WriteArchiveObjectID(ar, CObjectID(id));
+    WriteArchiveObjectID(ar, id);
     ar.WriteString(name);
     WriteArchiveDetailsValues(ar, details);
     WriteArchiveObjectDetails(ar, extras);

@@ -12,13 +12,15 @@
 #include <QByteArray>
 #include <QString>
 #include <map>
+#include <type_traits>
 
 class Archive;
 
 
 // The document's family record, stored whole.
 struct CFamilyRecord {
-    QString id;
+    // A new family's id is a GUID's key held as its bits (half a million in a large import).
+    CObjectID id;
     CreationInfo creation;
     QByteArray FamilyGID;
     // A drawn key without a text of its own.
@@ -57,10 +59,13 @@ public:
         Node m_node = Records::kNone;
     };
 
+    // The record's id type: a text, or a key (looked up without a text made).
+    using Id = decltype(Record::id);
+
     virtual ~CIndexedRecordList() = default;
 
     int GetCount() const { return int(m_records.size()); }
-    bool Contains(const CObjectID& id) const { return m_ids.contains(id.Text()); }
+    bool Contains(const CObjectID& id) const { return m_ids.contains(IdKey(id)); }
 
     Record& FindById(const CObjectID& id) { return m_records[NodeOf(id)]; }
     const Record& FindById(const CObjectID& id) const { return const_cast<CIndexedRecordList*>(this)->FindById(id); }
@@ -68,12 +73,12 @@ public:
     QString FindByGID(const QByteArray& gid) const
     {
         auto it = m_gids.find(gid);
-        return it == m_gids.end() ? QString() : m_records[it->second].id;
+        return it == m_gids.end() ? QString() : IdText(m_records[it->second].id);
     }
     QString FindByKey(const QString& key) const
     {
         const auto found = m_keys.find(key);
-        return found ? m_records[*found].id : QString();
+        return found ? IdText(m_records[*found].id) : QString();
     }
 
     virtual void Add(const Record& record)
@@ -89,12 +94,12 @@ public:
 
     void Remove(const CObjectID& id)
     {
-        const auto found = m_ids.find(id.Text());
+        const auto found = m_ids.find(IdKey(id));
         if (!found)
             ThrowRemoveNotFound();
         const Node node = *found;
         Record& record = m_records[node];
-        m_ids.erase(id.Text(), node);
+        m_ids.erase(IdKey(id), node);
         Unindex(node);
         if (!GidOf(record).isEmpty())
             EraseEntry(m_gids, GidOf(record), node);
@@ -132,7 +137,7 @@ public:
     {
         if (!position.IsValid() || position.m_list != &m_records)
             ThrowBadPosition();
-        return m_records[position.m_node].id;
+        return IdText(m_records[position.m_node].id);
     }
 
     // Walked in the order the records were added.
@@ -156,9 +161,22 @@ protected:
     Record& RecordAt(Node node) { return m_records[node]; }
     const Record& RecordAt(Node node) const { return m_records[node]; }
 
+    // An id's text; a key's made for a copy, so that the record's own stays without one.
+    static QString IdText(const QString& id) { return id; }
+    static QString IdText(const CObjectID& id) { return CObjectID(id).Text(); }
+
+    // What the id index is looked up by.
+    static decltype(auto) IdKey(const CObjectID& id)
+    {
+        if constexpr (std::is_same<Id, CObjectID>::value)
+            return (id);
+        else
+            return (id.Text());
+    }
+
     Node NodeOf(const CObjectID& id) const
     {
-        const auto found = m_ids.find(id.Text());
+        const auto found = m_ids.find(IdKey(id));
         if (!found)
             ThrowNotFound();
         return *found;
@@ -181,7 +199,7 @@ private:
     Records m_records;
     struct IdOfNode {
         const Records* records;
-        const QString& operator()(Node node) const { return (*records)[node].id; }
+        const Id& operator()(Node node) const { return (*records)[node].id; }
     };
     CKeyHashIndex<Node, IdOfNode> m_ids{IdOfNode{&m_records}};
     // The key text of a record, as the derived list names it.
@@ -276,7 +294,10 @@ private:
 // from schema 2 on the key and the tags) and the creation stamp that ends the record.
 void ReadArchiveRecordHead(Archive& ar, WORD major, QString& id, QString& name, CDetailsValues& details,
                            CObjectDetails& extras, CKeyText& key, QString& tags);
-void WriteArchiveRecordHead(Archive& ar, WORD schema, const QString& id, const QString& name,
+// The same, the id a random GUID's key held as its bits (CObjectID::HeldAsGuid).
+void ReadArchiveRecordHead(Archive& ar, WORD major, CObjectID& id, QString& name, CDetailsValues& details,
+                           CObjectDetails& extras, CKeyText& key, QString& tags);
+void WriteArchiveRecordHead(Archive& ar, WORD schema, const CObjectID& id, const QString& name,
                             const CDetailsValues& details, const CObjectDetails& extras, const CKeyText& key,
                             const QString& tags);
 // A record without a stamp (stored false) gets an empty one, which counts as present.

@@ -27,7 +27,7 @@ void CItemsList::Clear()
 void CItemsList::Add(const CSubjectRecord& record)
 {
     // One search of the key index serves the check and the insertion.
-    if (m_byKey.contains(record.key.Text()))
+    if (m_byKey.contains(record.key))
         THROW_MYEXCEPTION(E_INVALIDARG);
     const Node node = m_records.push_back(record);
     const CSubjectRecord& added = m_records[node];
@@ -70,12 +70,12 @@ void CItemsList::EraseGID(Node node)
 
 void CItemsList::Remove(const CObjectID& key)
 {
-    const auto found = m_byKey.find(key.Text());
+    const auto found = m_byKey.find(key);
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     const Node node = *found;
     const CSubjectRecord& record = m_records[node];
-    m_byKey.erase(key.Text(), node);
+    m_byKey.erase(key, node);
     if (!record.gid.isEmpty())
         EraseGID(node);
     if (!record.keyText.isEmpty())
@@ -88,11 +88,11 @@ void CItemsList::Remove(const CObjectID& key)
     m_modified = true;
 }
 
-bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.contains(key.Text()); }
+bool CItemsList::Contains(const CObjectID& key) const { return m_byKey.contains(key); }
 
 CItemsList::Node CItemsList::Find(const CObjectID& key) const
 {
-    const auto found = m_byKey.find(key.Text());
+    const auto found = m_byKey.find(key);
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
     return *found;
@@ -247,7 +247,7 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
         ARCHIVE_THROW_BADSCHEMA();
     CSubjectRecord r;
     r.retouchPending = (schema & 0x01) != 0;
-    ReadArchiveObjectID(ar, r.key);
+    ReadArchiveRecordID(ar, r.key);
     ar.ReadString(r.labels);
     ReadArchiveDetailsValues(ar, r.details);
     ReadArchiveObjectDetails(ar, r.ownDetails);

@@ -49,7 +49,7 @@ class CItemsList {
     using TextIndex = std::multimap<QString, Node, TextLessNoCase>;
     struct KeyOfNode {
         const Records* records;
-        const QString& operator()(Node node) const { return (*records)[node].key.Text(); }
+        const CObjectID& operator()(Node node) const { return (*records)[node].key; }
     };
 
 public:

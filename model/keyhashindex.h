@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/keytext.h"
+#include "model/objectid.h"
 
 #include <QString>
 #include <cstddef>
@@ -19,6 +20,10 @@ struct CExactText {
     static bool Equal(const QString& a, const QString& b) { return a == b; }
     static uint Hash(const CKeyText& text) { return text.Hash(); }
     static bool Equal(const CKeyText& a, const QString& b) { return a == b; }
+    // A record's key, hashed as its text and compared without a text made (a GUID's key held as
+    // its bits has none).
+    static uint Hash(const CObjectID& key) { return key.HashText(); }
+    static bool Equal(const CObjectID& a, const CObjectID& b) { return CObjectID::SameKeyCheaply(a, b); }
 };
 
 // Key texts equal when their case-folded forms are (each stored text is folded when it is
@@ -76,8 +81,9 @@ public:
         m_numberBits = 0;
     }
 
-    // The first value put in for key, or none.
-    std::optional<Value> find(const QString& key) const
+    // The first value put in for key (a text, or the key type keyOf gives), or none.
+    template <typename Key>
+    std::optional<Value> find(const Key& key) const
     {
         if (m_size == 0)
             return std::nullopt;
@@ -91,8 +97,8 @@ public:
         }
     }
     // Calls visit with every value of key, in the order they were put in.
-    template <typename Visit>
-    void forEach(const QString& key, const Visit& visit) const
+    template <typename Key, typename Visit>
+    void forEach(const Key& key, const Visit& visit) const
     {
         if (m_size == 0)
             return;
@@ -101,7 +107,8 @@ public:
             if (Matches(m_slots[i], hash) && Text::Equal(m_keyOf(Get(m_slots[i])), key))
                 visit(Get(m_slots[i]));
     }
-    bool contains(const QString& key) const { return find(key).has_value(); }
+    template <typename Key>
+    bool contains(const Key& key) const { return find(key).has_value(); }
 
     // After every value of its key.
     void insert(const Value& value)

@@ -14,7 +14,7 @@ constexpr std::size_t kBlockPairs = 256;
 constexpr std::size_t kBlockGrowth = CLinkIndex::kBlockGrowth;
 constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
-bool SameText(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
+bool SameKey(const CObjectID& a, const CObjectID& b) { return CObjectID::SameKeyCheaply(a, b); }
 
 constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
 constexpr std::size_t kFirstBuckets = 1024;
@@ -25,7 +25,8 @@ constexpr std::size_t kRecentTexts = 256;
 // no text), until a new text probing past it takes it or a rehash drops it: giving back a
 // million numbers as a job closes costs a count each, not a probe. Recent texts (by where their
 // characters lie) find their numbers without hashing: a table's two directions and a record's
-// several tables register the same keys one after another.
+// several tables register the same keys one after another (a GUID's key held as its bits by
+// those bits).
 struct Registry {
     std::mutex lock;
     std::vector<std::uint32_t> buckets;
@@ -34,7 +35,7 @@ struct Registry {
     std::uint32_t made = 0;
     std::uint32_t firstFree = kNoNumber;
     struct Recent {
-        const void* characters = nullptr;
+        std::uintptr_t identity = 0;
         std::uint32_t number = 0;
     };
     Recent recent[kRecentTexts];
@@ -46,9 +47,9 @@ Registry& TheRegistry()
     return *registry;
 }
 
-std::uint32_t HashOf(const QString& text) { return std::uint32_t(qHash(text)); }
+std::uint32_t HashOf(const CObjectID& key) { return std::uint32_t(key.HashText()); }
 
-std::size_t RecentPlace(const void* characters) { return (std::uintptr_t(characters) >> 4) % kRecentTexts; }
+std::size_t RecentPlace(std::uintptr_t identity) { return std::size_t((identity >> 4) ^ (identity >> 17)) % kRecentTexts; }
 
 } // namespace
 
@@ -92,13 +93,13 @@ void CLinkKeyNumbers::LockedRehash(std::size_t size)
 std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
 {
     Registry& r = TheRegistry();
-    const QString& text = key.Text();
-    const void* characters = text.constData();
-    Registry::Recent& recent = r.recent[RecentPlace(characters)];
-    // Characters still held by the slot are that slot's text (no other text can lie there).
-    if (recent.characters == characters && recent.number < r.made) {
+    // A number's key with no text of its own has no identity and is hashed.
+    const std::uintptr_t identity = key.Identity();
+    Registry::Recent& recent = r.recent[RecentPlace(identity)];
+    // Characters (or bits) still held by the slot are that slot's key (no other key can lie there).
+    if (identity && recent.identity == identity && recent.number < r.made) {
         Slot& slot = SlotOf(recent.number);
-        if (slot.refs && slot.text.constData() == characters) {
+        if (slot.refs && slot.key.Identity() == identity && CObjectID::SameKeyCheaply(slot.key, key)) {
             ++slot.refs;
             return recent.number;
         }
@@ -109,7 +110,7 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
             size *= 2;
         LockedRehash(size);
     }
-    const std::uint32_t hash = HashOf(text);
+    const std::uint32_t hash = HashOf(key);
     const std::size_t mask = r.buckets.size() - 1;
     std::size_t i = hash & mask;
     std::size_t tomb = r.buckets.size();
@@ -120,9 +121,9 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
                 tomb = i;
             continue;
         }
-        if (slot.hash == hash && SameText(slot.text, text)) {
+        if (slot.hash == hash && SameKey(slot.key, key)) {
             ++slot.refs;
-            recent.characters = characters;
+            recent.identity = identity;
             recent.number = r.buckets[i] - 1;
             return r.buckets[i] - 1;
         }
@@ -148,11 +149,11 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
         r.buckets[i] = number + 1;
     }
     Slot& slot = SlotOf(number);
-    slot.text = text;
+    slot.key = key;
     slot.refs = 1;
     slot.hash = hash;
     ++r.held;
-    recent.characters = characters;
+    recent.identity = identity;
     recent.number = number;
     return number;
 }
@@ -165,7 +166,7 @@ void CLinkKeyNumbers::LockedRelease(std::uint32_t number)
     if (--slot.refs)
         return;
     Registry& r = TheRegistry();
-    slot.text = QString();
+    slot.key = CObjectID();
     --r.held;
     ++r.dead;
     if (r.held)
@@ -205,7 +206,7 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
     LockedRelease(number);
 }
 
-std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWordOfText(SlotOf(number).text); }
+std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWord(SlotOf(number).key); }
 
 namespace {
 
@@ -306,26 +307,26 @@ bool CLinkIndex::EntryBefore(const Entry& entry, std::uint32_t shortWord, std::u
     if (entry.order != shortWord)
         return entry.order < shortWord;
     // Most often the same key (a run of it): its characters are the key's own.
-    const QString& text = entry.first.Text();
-    if (SameText(text, key.Text()))
+    const CObjectID& first = entry.first.Key();
+    if (SameKey(first, key))
         return false;
-    const std::uint64_t full = OrderWordOfText(text);
+    const std::uint64_t full = OrderWord(first);
     if (full != word)
         return full < word;
-    return ObjectIDOrder()(CObjectID(text), key);
+    return ObjectIDOrder()(first, key);
 }
 
 bool CLinkIndex::KeyBefore(std::uint32_t shortWord, std::uint64_t word, const CObjectID& key, const Entry& entry)
 {
     if (entry.order != shortWord)
         return shortWord < entry.order;
-    const QString& text = entry.first.Text();
-    if (SameText(text, key.Text()))
+    const CObjectID& first = entry.first.Key();
+    if (SameKey(first, key))
         return false;
-    const std::uint64_t full = OrderWordOfText(text);
+    const std::uint64_t full = OrderWord(first);
     if (full != word)
         return word < full;
-    return ObjectIDOrder()(key, CObjectID(text));
+    return ObjectIDOrder()(key, first);
 }
 
 namespace {
@@ -511,7 +512,7 @@ bool CLinkIndex::IsKeyAt(const_iterator it, const CObjectID& key) const
     const Entry& entry = block.oneKey ? block.head : block.pairs[it.m_place];
     if (entry.order != ShortWord(OrderWord(key)))
         return false;
-    return SameText(entry.first.Text(), key.Text());
+    return SameKey(entry.first.Key(), key);
 }
 
 CLinkIndex::const_iterator CLinkIndex::find(const CObjectID& key) const

@@ -31,8 +31,12 @@ public:
     static void AddKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count);
     static void ReleaseKeyRun(std::uint32_t first, const std::uint32_t* seconds, std::size_t count);
 
-    static const QString& Text(std::uint32_t number) { return SlotOf(number).text; }
-    // The key's order word, worked out from its text (a search reads it only where two keys'
+    // The key as it was registered (a GUID's key held as its bits stays so): the link tables
+    // compare, hash and write it without asking for its text.
+    static const CObjectID& Key(std::uint32_t number) { return SlotOf(number).key; }
+    // The key's text: a GUID key's is made for the slot when first asked for.
+    static const QString& Text(std::uint32_t number) { return SlotOf(number).key.Text(); }
+    // The key's order word, worked out from the key (a search reads it only where two keys'
     // short words are equal).
     static std::uint64_t Word(std::uint32_t number);
     // How many numbers are held now, and how many pairs hold a number (for tests; the second read
@@ -40,9 +44,10 @@ public:
     static std::size_t HeldCount();
     static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
 
-    // 16 bytes a key: a million subjects' and half a million families' keys.
+    // 24 bytes a key: a million subjects' and half a million families' keys, a GUID's held as its
+    // bits with no text beside it (which took 80 bytes more).
     struct Slot {
-        QString text;
+        CObjectID key;
         std::uint32_t refs = 0;
         // The text's hash while held; the next free number while free.
         std::uint32_t hash = 0;
@@ -75,9 +80,10 @@ class CLinkKey {
 public:
     CLinkKey() = default;
     explicit CLinkKey(std::uint32_t number) : m_number(number) {}
+    const CObjectID& Key() const { return CLinkKeyNumbers::Key(m_number); }
     const QString& Text() const { return CLinkKeyNumbers::Text(m_number); }
-    bool IsEmpty() const { return Text().isEmpty(); }
-    operator CObjectID() const { return CObjectID(Text()); }
+    bool IsEmpty() const { return Key().IsEmpty(); }
+    operator CObjectID() const { return Key(); }
     std::uint32_t Number() const { return m_number; }
 
 private:
@@ -219,6 +225,7 @@ public:
     static std::uint64_t OrderWord(const CObjectID& key);
     // The order word of a key's text, as OrderWord(CObjectID(text)) gives it.
     static std::uint64_t OrderWordOfText(const QString& text);
+
     // The order word in 32 bits: a before b in ObjectIDOrder gives ShortWord(a) <= ShortWord(b).
     // Numbers below 2^31 - 1 keep their value.
     static std::uint32_t ShortWord(std::uint64_t word);

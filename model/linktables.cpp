@@ -14,11 +14,21 @@ CObjectIDList Walk(const Links& links, const CObjectID& key)
 {
     CObjectIDList out;
     for (auto it = links.lower_bound(key); it != links.end() && links.IsKeyAt(it, key); ++it)
-        out.append(CObjectID(it->second.Text()));
+        out.append(it->second.Key());
     return out;
 }
 
-bool SecondIs(const Links::Entry& entry, const CObjectID& value) { return entry.second.Text() == value.Text(); }
+bool SecondIs(const Links::Entry& entry, const CObjectID& value) { return CObjectID::SameKeyCheaply(entry.second.Key(), value); }
+
+// A key's text data, where it has one (a GUID's key held as its bits has none to fetch).
+void PrefetchKey(const CObjectID& key)
+{
+    const std::uintptr_t identity = key.Identity();
+    if (identity && !(identity & 1u)) {
+        Prefetch(reinterpret_cast<const char*>(identity));
+        Prefetch(reinterpret_cast<const char*>(identity) + 64);
+    }
+}
 
 Links::const_iterator FindPair(const Links& links, const CObjectID& key, const CObjectID& value)
 {
@@ -73,11 +83,11 @@ void WritePairs(Archive& ar, const Links& pairs)
     WriteRecordsInShares(
         ar, pairs.begin(), pairs.end(),
         [](Archive& out, const Links::Entry& entry) {
-            WriteArchiveObjectKey(out, entry.first.Text());
-            WriteArchiveObjectKey(out, entry.second.Text());
+            WriteArchiveObjectID(out, entry.first.Key());
+            WriteArchiveObjectID(out, entry.second.Key());
         },
-        [](const Links::Entry& entry) { PrefetchText(entry.first.Text()); },
-        [](const Links::Entry& entry) { PrefetchText(entry.second.Text()); });
+        [](const Links::Entry& entry) { PrefetchKey(entry.first.Key()); },
+        [](const Links::Entry& entry) { PrefetchKey(entry.second.Key()); });
 }
 
 } // namespace
@@ -97,7 +107,7 @@ CObjectIDList CKeyLinksManyMany::GetAllFirsts() const
     CObjectIDList out;
     out.reserve(int(m_byFirst.size()));
     for (const auto& entry : m_byFirst)
-        out.append(CObjectID(entry.first.Text()));
+        out.append(entry.first.Key());
     return out;
 }
 
@@ -171,7 +181,7 @@ void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
     if (it != m_childToParent.end() && m_childToParent.IsKeyAt(it, child)) {
         if (SecondIs(*it, parent))
             return;
-        const auto old = FindPair(m_parentToChild, CObjectID(it->second.Text()), child);
+        const auto old = FindPair(m_parentToChild, it->second.Key(), child);
         m_childToParent.SetSecond(it, parent);
         if (old != m_parentToChild.end())
             m_parentToChild.erase(old);
@@ -184,7 +194,7 @@ void CObjectLinksOneMany::Link(const CObjectID& child, const CObjectID& parent)
 CObjectID CObjectLinksOneMany::GetParent(const CObjectID& child) const
 {
     const auto it = m_childToParent.find(child);
-    return it == m_childToParent.end() ? CObjectID() : CObjectID(it->second.Text());
+    return it == m_childToParent.end() ? CObjectID() : it->second.Key();
 }
 
 bool CObjectLinksOneMany::HasParent(const CObjectID& child) const { return m_childToParent.find(child) != m_childToParent.end(); }
@@ -193,12 +203,12 @@ CObjectIDList CObjectLinksOneMany::GetParents() const
 {
     // The pairs of one parent lie together and share its text.
     CObjectIDList out;
-    const QString* last = nullptr;
+    const CObjectID* last = nullptr;
     for (const auto& entry : m_parentToChild) {
-        if (last && *last == entry.first.Text())
+        if (last && CObjectID::SameKeyCheaply(*last, entry.first.Key()))
             continue;
-        last = &entry.first.Text();
-        out.append(CObjectID(*last));
+        last = &entry.first.Key();
+        out.append(*last);
     }
     return out;
 }
@@ -210,7 +220,7 @@ void CObjectLinksOneMany::UnlinkChild(const CObjectID& child)
     const auto it = m_childToParent.find(child);
     if (it == m_childToParent.end())
         return;
-    const auto pair = FindPair(m_parentToChild, CObjectID(it->second.Text()), child);
+    const auto pair = FindPair(m_parentToChild, it->second.Key(), child);
     if (pair != m_parentToChild.end())
         m_parentToChild.erase(pair);
     m_childToParent.erase(it);
@@ -220,7 +230,7 @@ void CObjectLinksOneMany::UnlinkParent(const CObjectID& parent)
 {
     const auto range = m_parentToChild.equal_range(parent);
     for (auto it = range.first; it != range.second; ++it)
-        EraseValue(m_childToParent, CObjectID(it->second.Text()), parent);
+        EraseValue(m_childToParent, it->second.Key(), parent);
     m_parentToChild.erase(range.first, range.second);
 }
 
@@ -255,13 +265,13 @@ void CObjectLinksOneOne::Link(const CObjectID& first, const CObjectID& second)
 CObjectID CObjectLinksOneOne::GetSecond(const CObjectID& first) const
 {
     const auto it = m_firstToSecond.find(first);
-    return it == m_firstToSecond.end() ? CObjectID() : CObjectID(it->second.Text());
+    return it == m_firstToSecond.end() ? CObjectID() : it->second.Key();
 }
 
 CObjectID CObjectLinksOneOne::GetFirst(const CObjectID& second) const
 {
     const auto it = m_secondToFirst.find(second);
-    return it == m_secondToFirst.end() ? CObjectID() : CObjectID(it->second.Text());
+    return it == m_secondToFirst.end() ? CObjectID() : it->second.Key();
 }
 
 void CObjectLinksOneOne::UnlinkFirst(const CObjectID& first)
@@ -269,7 +279,7 @@ void CObjectLinksOneOne::UnlinkFirst(const CObjectID& first)
     const auto it = m_firstToSecond.find(first);
     if (it == m_firstToSecond.end())
         return;
-    const CObjectID second(it->second.Text());
+    const CObjectID second(it->second.Key());
     m_firstToSecond.erase(it);
     const auto back = m_secondToFirst.find(second);
     if (back != m_secondToFirst.end())
@@ -281,7 +291,7 @@ void CObjectLinksOneOne::UnlinkSecond(const CObjectID& second)
     const auto it = m_secondToFirst.find(second);
     if (it == m_secondToFirst.end())
         return;
-    const CObjectID first(it->second.Text());
+    const CObjectID first(it->second.Key());
     m_secondToFirst.erase(it);
     const auto back = m_firstToSecond.find(first);
     if (back != m_firstToSecond.end())

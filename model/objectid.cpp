@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -217,7 +218,146 @@ bool IsDecimalOf(const QString& text, std::uint32_t value) noexcept
     return first >= QLatin1Char('0') && first <= QLatin1Char('9');
 }
 
+// A random GUID's key text (standard base64 of its 16 bytes, no padding, '/' written as '-') in
+// 122 bits: each of its 22 units by its rank among the units its place can hold, in the units'
+// order, so that the bits order as the texts do. The version nibble and the variant bits fix
+// part of places 9 and 10, and the last unit holds 2 bits: those places have 4, 16 and 4 units.
+struct GuidKeyAlphabet {
+    static constexpr int kUnits = CObjectID::kMostUnitsUnwritten;
+    // The unit kinds: any value, place 9 (value & 15 is 4), place 10 (value & 3 is 2), place 21
+    // (value & 15 is 0).
+    std::int8_t rank[4][128];
+    char16_t unit[4][64];
+    int bits[4];
+    int kindOf[kUnits];
+    static constexpr int ValueOf(int u)
+    {
+        return u >= 'A' && u <= 'Z' ? u - 'A'
+             : u >= 'a' && u <= 'z' ? u - 'a' + 26
+             : u >= '0' && u <= '9' ? u - '0' + 52
+             : u == '+' ? 62
+             : u == '-' ? 63 : -1;
+    }
+    static constexpr bool Allowed(int kind, int value)
+    {
+        return kind == 0 ? true : kind == 1 ? (value & 15) == 4 : kind == 2 ? (value & 3) == 2 : (value & 15) == 0;
+    }
+    constexpr GuidKeyAlphabet() : rank{}, unit{}, bits{6, 2, 4, 2}, kindOf{}
+    {
+        for (int kind = 0; kind < 4; ++kind) {
+            int next = 0;
+            for (int u = 0; u < 128; ++u) {
+                const int value = ValueOf(u);
+                if (value >= 0 && Allowed(kind, value)) {
+                    rank[kind][u] = std::int8_t(next);
+                    unit[kind][next++] = char16_t(u);
+                } else {
+                    rank[kind][u] = -1;
+                }
+            }
+        }
+        for (int place = 0; place < kUnits; ++place)
+            kindOf[place] = place == 9 ? 1 : place == 10 ? 2 : place == 21 ? 3 : 0;
+    }
+};
+
+constexpr GuidKeyAlphabet kGuidKey;
+using GuidBits = unsigned __int128;
+constexpr std::uint64_t kLow61 = (std::uint64_t(1) << 61) - 1;
+const char kBase64Units[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
+
+// The bits of a random GUID's key text, or false for any other text.
+bool GuidBitsOfUnits(const char16_t* units, int count, GuidBits* bits) noexcept
+{
+    if (count != GuidKeyAlphabet::kUnits)
+        return false;
+    GuidBits packed = 0;
+    for (int place = 0; place < count; ++place) {
+        const char16_t u = units[place];
+        const int kind = kGuidKey.kindOf[place];
+        if (u >= 128 || kGuidKey.rank[kind][u] < 0)
+            return false;
+        packed = (packed << kGuidKey.bits[kind]) | GuidBits(kGuidKey.rank[kind][u]);
+    }
+    *bits = packed;
+    return true;
+}
+
+void SpellGuidBits(GuidBits packed, char16_t* units) noexcept
+{
+    for (int place = GuidKeyAlphabet::kUnits - 1; place >= 0; --place) {
+        const int kind = kGuidKey.kindOf[place];
+        units[place] = kGuidKey.unit[kind][unsigned(packed & ((1u << kGuidKey.bits[kind]) - 1))];
+        packed >>= kGuidKey.bits[kind];
+    }
+}
+
 } // namespace
+
+CObjectID CObjectID::FromGuid(const void* guid16)
+{
+    // The key text's units, as GuidToKeyText spells them.
+    const unsigned char* b = static_cast<const unsigned char*>(guid16);
+    char16_t units[GuidKeyAlphabet::kUnits];
+    int n = 0;
+    for (int i = 0; i < 15; i += 3) {
+        const std::uint32_t group = (std::uint32_t(b[i]) << 16) | (std::uint32_t(b[i + 1]) << 8) | b[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6)
+            units[n++] = char16_t(kBase64Units[(group >> shift) & 63]);
+    }
+    units[n++] = char16_t(kBase64Units[b[15] >> 2]);
+    units[n++] = char16_t(kBase64Units[(b[15] & 3) << 4]);
+    GuidBits packed = 0;
+    if (!GuidBitsOfUnits(units, n, &packed))
+        return CObjectID(QString(reinterpret_cast<const QChar*>(units), n));
+    CObjectID id;
+    id.m_word = kBits | std::uint64_t(packed >> 61);
+    id.m_key.data_ptr() = reinterpret_cast<QString::Data*>((std::uintptr_t(packed) & kLow61) << 1 | 1u);
+    return id;
+}
+
+CObjectID CObjectID::HeldAsGuid(QString text)
+{
+    GuidBits packed = 0;
+    if (!GuidBitsOfUnits(reinterpret_cast<const char16_t*>(text.constData()), text.size(), &packed))
+        return CObjectID(std::move(text));
+    CObjectID id;
+    id.m_word = kBits | std::uint64_t(packed >> 61);
+    id.m_key.data_ptr() = reinterpret_cast<QString::Data*>((std::uintptr_t(packed) & kLow61) << 1 | 1u);
+    return id;
+}
+
+std::uint64_t CObjectID::LowBitsOfText() const noexcept
+{
+    GuidBits packed = 0;
+    GuidBitsOfUnits(reinterpret_cast<const char16_t*>(m_key.constData()), m_key.size(), &packed);
+    return std::uint64_t(packed) & kLow61;
+}
+
+std::uint64_t CObjectID::BitsPrefix() const noexcept
+{
+    // The first eight places take any unit, six bits each, from the word's bit 60 down.
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i)
+        prefix |= std::uint64_t(kGuidKey.unit[0][(m_word >> (55 - 6 * i)) & 63]) << (56 - 8 * i);
+    return prefix & ~std::uint64_t(1);
+}
+
+QStringView CObjectID::Units(char16_t* buffer) const noexcept
+{
+    const QString::Data* d = LoadData();
+    if (IsBitsData(d)) {
+        const GuidBits packed = (GuidBits(m_word & kLow61) << 61) | (reinterpret_cast<std::uintptr_t>(d) >> 1);
+        SpellGuidBits(packed, buffer);
+        return QStringView(buffer, GuidKeyAlphabet::kUnits);
+    }
+    if (m_word <= kLargestNumber && d == QString::Data::sharedNull()) {
+        const NumberDigits digits{std::uint32_t(m_word)};
+        std::copy(digits.units + 10 - digits.count, digits.units + 10, buffer);
+        return QStringView(buffer, digits.count);
+    }
+    return QStringView(m_key);
+}
 
 CObjectID CObjectID::FromNumber(qint64 number)
 {
@@ -230,9 +370,12 @@ CObjectID CObjectID::FromNumber(qint64 number)
 
 void CObjectID::WriteText() const
 {
-    const NumberDigits digits{std::uint32_t(m_word)};
-    QString made(reinterpret_cast<const QChar*>(digits.View().data()), digits.count);
-    QString::DataPtr unwritten = QString::Data::sharedNull();
+    char16_t units[kMostUnitsUnwritten];
+    QString::DataPtr unwritten = LoadData();
+    if (!IsUnwrittenData(unwritten))
+        return;
+    const QStringView view = Units(units);
+    QString made(reinterpret_cast<const QChar*>(view.data()), int(view.size()));
     if (__atomic_compare_exchange_n(&m_key.data_ptr(), &unwritten, made.data_ptr(), false, __ATOMIC_ACQ_REL,
                                     __ATOMIC_ACQUIRE))
         made.data_ptr() = QString::Data::sharedNull(); // the key holds it now
@@ -245,16 +388,24 @@ bool CObjectID::IsDecimalText() const noexcept
 
 int CObjectID::UnwrittenLength() const noexcept
 {
-    return DigitCount(std::uint32_t(m_word));
+    return IsBitsWord(m_word) ? kMostUnitsUnwritten : DigitCount(std::uint32_t(m_word));
 }
 
 uint CObjectID::UnwrittenHash(uint seed) const noexcept
 {
-    return qHash(NumberDigits(std::uint32_t(m_word)).View(), seed);
+    char16_t units[kMostUnitsUnwritten];
+    return qHash(Units(units), seed);
 }
 
 bool CObjectID::SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept
 {
+    if (a.IsGuidBits() || b.IsGuidBits()) {
+        if (a.IsGuidBits() && b.IsGuidBits())
+            return CompareGuidBits(a, b) == 0;
+        // A GUID's key beside a key of the same text held as a text.
+        char16_t ua[kMostUnitsUnwritten], ub[kMostUnitsUnwritten];
+        return a.Units(ua) == b.Units(ub);
+    }
     // One of them is an unwritten number, whose text only a numeric key of that value can have.
     if (a.m_word != b.m_word)
         return false;
@@ -270,17 +421,16 @@ int CObjectID::CompareTexts(const CObjectID& a, const CObjectID& b) noexcept
         const int c = QString::compare(a.m_key, b.m_key, Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
+    if (a.IsGuidBits() && b.IsGuidBits())
+        return CompareGuidBits(a, b);
     // The same number: equal where the other's text is its digits too (the usual case).
     if (a.m_word == b.m_word && a.IsNumeric()) {
         const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
         if ((aUnwritten && bUnwritten) || IsDecimalOf(aUnwritten ? b.m_key : a.m_key, std::uint32_t(a.m_word)))
             return 0;
     }
-    const NumberDigits da{a.IsNumeric() ? std::uint32_t(a.m_word) : 0u};
-    const NumberDigits db{b.IsNumeric() ? std::uint32_t(b.m_word) : 0u};
-    const QStringView va = a.IsUnwritten() ? da.View() : QStringView(a.m_key);
-    const QStringView vb = b.IsUnwritten() ? db.View() : QStringView(b.m_key);
-    const int c = va.compare(vb, Qt::CaseSensitive);
+    char16_t ua[kMostUnitsUnwritten], ub[kMostUnitsUnwritten];
+    const int c = a.Units(ua).compare(b.Units(ub), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -314,10 +464,11 @@ int CompareObjectIDs(const CObjectID& a, const CObjectID& b)
         return -1;
     if (nb)
         return 1;
+    if (a.IsGuidBits() && b.IsGuidBits())
+        return CObjectID::CompareGuidBits(a, b);
     if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
         return a.TextPrefix() < b.TextPrefix() ? -1 : 1;
-    const int c = QString::compare(a.Text(), b.Text(), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CObjectID::CompareTexts(a, b);
 }
 
 bool CObjectID::operator<(const CObjectID& other) const { return CompareObjectIDs(*this, other) < 0; }
@@ -341,9 +492,43 @@ Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id)
     return ar;
 }
 
+Archive& ReadArchiveRecordID(Archive& ar, CObjectID& id)
+{
+    const WORD schema = ar.ReadSchema();
+    if ((schema >> 8) != 1)
+        ARCHIVE_THROW_BADSCHEMA();
+    QString key;
+    ar.ReadString(key);
+    id = CObjectID::HeldAsGuid(std::move(key));
+    return ar;
+}
+
+namespace {
+
+// The key's text as WriteString writes it; a GUID's (22 units, each 7-bit) without a text made:
+// the 8-bit form, its count in one byte.
+void WriteKeyString(Archive& ar, const CObjectID& id)
+{
+    if (!id.IsGuidBits()) {
+        ar.WriteString(id.Text());
+        return;
+    }
+    char16_t units[CObjectID::kMostUnitsUnwritten];
+    const QStringView view = id.Units(units);
+    char bytes[1 + CObjectID::kMostUnitsUnwritten];
+    bytes[0] = char(view.size());
+    for (qsizetype i = 0; i < view.size(); ++i)
+        bytes[1 + i] = char(view[i].unicode());
+    ar.Put(bytes, std::uint32_t(1 + view.size()));
+}
+
+} // namespace
+
 Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id)
 {
-    return WriteArchiveObjectKey(ar, id.Text());
+    ar.WriteSchema(0x0100);
+    WriteKeyString(ar, id);
+    return ar;
 }
 
 Archive& WriteArchiveObjectKey(Archive& ar, const QString& key)
@@ -369,7 +554,8 @@ Archive& WriteArchiveTypedObjectID(Archive& ar, const CTypedObjectID& id)
     if (id.type < 0 || id.type > 0xFF)
         THROW_MYEXCEPTION(E_INVALIDARG);
     ar.WriteSchema(WORD(0x0100 | id.type));
-    return ar.WriteString(id.key.Text());
+    WriteKeyString(ar, id.key);
+    return ar;
 }
 
 Archive& ReadArchiveObjectType(Archive& ar, std::int32_t& type)

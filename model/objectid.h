@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -38,20 +39,57 @@ public:
     CObjectID(const char16_t* key) : m_key(QString::fromUtf16(key)) { Classify(); }
     CObjectID(const wchar_t* key) : m_key(QString::fromWCharArray(key)) { Classify(); }
     explicit CObjectID(const char* key) : m_key(QString::fromUtf8(key)) { Classify(); }
-    CObjectID(const CObjectID&) = default;
-    CObjectID& operator=(const CObjectID&) = default;
+    // A GUID's bits in place of the text pointer are never shared: copied as bits.
+    CObjectID(const CObjectID& other) noexcept : m_word(other.m_word)
+    {
+        QString::Data* d = other.LoadData();
+        if (!IsBitsData(d))
+            d->ref.ref();
+        m_key.data_ptr() = d;
+    }
+    CObjectID& operator=(const CObjectID& other) noexcept
+    {
+        CObjectID copy(other);
+        swap(copy);
+        return *this;
+    }
     // A key moved from is the empty key (a moved-assigned one takes the other's old key).
-    CObjectID(CObjectID&& other) noexcept : m_key(std::move(other.m_key)), m_word(other.m_word) { other.m_word = kNeither; }
+    CObjectID(CObjectID&& other) noexcept : m_word(other.m_word)
+    {
+        m_key.data_ptr() = other.m_key.data_ptr();
+        other.m_key.data_ptr() = QString::Data::sharedNull();
+        other.m_word = kNeither;
+    }
     CObjectID& operator=(CObjectID&& other) noexcept
     {
-        m_key.swap(other.m_key);
-        std::swap(m_word, other.m_word);
+        swap(other);
         return *this;
+    }
+    ~CObjectID()
+    {
+        if (IsBitsData(m_key.data_ptr()))
+            m_key.data_ptr() = QString::Data::sharedNull();
+    }
+    void swap(CObjectID& other) noexcept
+    {
+        std::swap(m_key.data_ptr(), other.m_key.data_ptr());
+        std::swap(m_word, other.m_word);
     }
     // The key of a row id, its decimal text. Up to 4294967295 the text is made only when first
     // asked for: a database job's lists of tens of thousands of ids are read, compared, hashed and
     // freed with no text of their own.
     static CObjectID FromNumber(qint64 number);
+    // The key of a record id drawn as a GUID: its key text (GuidToKeyText), held as the GUID's bits
+    // where the GUID is a random (version 4) one, the text made only when first asked for. A
+    // million subjects' and half a million families' ids took 80 bytes of the heap each.
+    static CObjectID FromGuid(const void* guid16);
+    // The key of text, held as a GUID's bits where text is the key text of a random GUID (22 units
+    // of the key alphabet whose bits are a version 4 GUID's); any other text as CObjectID(text).
+    static CObjectID HeldAsGuid(QString text);
+    // Whether the key is the key text of a random GUID held as its bits (its text made or not).
+    bool IsGuidBits() const noexcept { return IsBitsWord(m_word); }
+    // Most units a key's text has where it is made only when asked for (see Units).
+    static constexpr int kMostUnitsUnwritten = 22;
 
     // Inlined everywhere: before texts were made on demand it was one load.
     Q_ALWAYS_INLINE const QString& Text() const
@@ -61,8 +99,11 @@ public:
         return m_key;
     }
     operator const QString&() const { return Text(); }
-    // A numeric key's text is never empty.
-    bool IsEmpty() const { return m_word > kLargestNumber && m_key.isEmpty(); }
+    // The text's units without a text made: the text's own, or spelt into buffer (at least
+    // kMostUnitsUnwritten units).
+    QStringView Units(char16_t* buffer) const noexcept;
+    // A numeric key's text is never empty, nor a GUID's.
+    bool IsEmpty() const { return m_word > kLargestNumber && !IsBitsWord(m_word) && m_key.isEmpty(); }
     int GetLength() const { return IsUnwritten() ? UnwrittenLength() : m_key.size(); }
 
     // The key order: numeric keys (1 to 10 characters, wholly an unsigned 32-bit number as the C
@@ -85,13 +126,24 @@ public:
     // a check over many keys that mostly are the same ones does not read their texts.
     static bool SameKeyCheaply(const CObjectID& a, const CObjectID& b)
     {
-        const bool aUnwritten = a.IsUnwritten(), bUnwritten = b.IsUnwritten();
-        if (aUnwritten || bUnwritten)
-            return aUnwritten && bUnwritten ? a.m_word == b.m_word : SameUnwritten(a, b);
-        return a.m_key.data_ptr() == b.m_key.data_ptr() || a.m_key == b.m_key;
+        const QString::Data* da = a.LoadData();
+        const QString::Data* db = b.LoadData();
+        if (da == db && a.m_word == b.m_word)
+            return true;
+        if (a.IsUnwrittenData(da) || b.IsUnwrittenData(db))
+            return SameUnwritten(a, b);
+        return a.m_key == b.m_key;
     }
     // -1, 0 or 1 as the texts compare by UTF-16 units, without making a text not yet made.
     static int CompareTexts(const CObjectID& a, const CObjectID& b) noexcept;
+    // What stands for the key's held form: two keys of one word whose identities are equal are one
+    // key (the same text data, or the same GUID bits); 0 for a key with no text of its own yet
+    // that is not a GUID's (a number's, or the empty key).
+    std::uintptr_t Identity() const noexcept
+    {
+        const QString::Data* d = LoadData();
+        return d == QString::Data::sharedNull() ? 0 : reinterpret_cast<std::uintptr_t>(d);
+    }
 
     // A key held by itself on the heap (each entry of a CObjectIDList is) comes from blocks of
     // its size kept for reuse, not from the general allocator: a job's lists of tens of thousands
@@ -110,32 +162,64 @@ public:
     // big-endian, zero-padded, the last unit's lowest bit left out (always 0). Two such prefixes
     // that differ order their texts as the texts do; equal ones decide nothing. The ordered
     // indexes compare keys by it before their texts.
-    bool HasTextPrefix() const { return (m_word & kPrefixed) != 0; }
-    std::uint64_t TextPrefix() const { return HasTextPrefix() ? m_word << 1 : 0; }
+    bool HasTextPrefix() const { return (m_word & kPrefixed) != 0 || IsBitsWord(m_word); }
+    std::uint64_t TextPrefix() const
+    {
+        if (m_word & kPrefixed)
+            return m_word << 1;
+        return IsBitsWord(m_word) ? BitsPrefix() : 0;
+    }
+    // -1, 0 or 1 as two GUID keys' texts compare (both IsGuidBits), from their bits: the bits are
+    // kept in the order of the texts.
+    static int CompareGuidBits(const CObjectID& a, const CObjectID& b) noexcept
+    {
+        if (a.m_word != b.m_word)
+            return a.m_word < b.m_word ? -1 : 1;
+        const std::uint64_t la = a.LowBits(), lb = b.LowBits();
+        return la < lb ? -1 : (la > lb ? 1 : 0);
+    }
 
 private:
     // Keys are compared far more often than made: the numeric reading is taken once.
     void Classify() noexcept;
 
-    // A numeric key with no text yet (a null text beside a number, which no text gives): its text
-    // is its value's decimal digits. The text, once made, is put in place by one atomic exchange,
-    // so that threads reading one shared key make it safely; the loser's copy is dropped.
-    Q_ALWAYS_INLINE bool IsUnwritten() const noexcept
+    Q_ALWAYS_INLINE QString::Data* LoadData() const noexcept { return __atomic_load_n(&m_key.data_ptr(), __ATOMIC_ACQUIRE); }
+    // A text's data is aligned: a pointer with its lowest bit set holds a GUID's low bits.
+    static bool IsBitsData(const QString::Data* d) noexcept { return (reinterpret_cast<std::uintptr_t>(d) & 1u) != 0; }
+    static bool IsBitsWord(std::uint64_t word) noexcept { return (word >> 61) == 3; }
+    bool IsUnwrittenData(const QString::Data* d) const noexcept
     {
-        return m_word <= kLargestNumber && __atomic_load_n(&m_key.data_ptr(), __ATOMIC_ACQUIRE) == QString::Data::sharedNull();
+        return IsBitsData(d) || (m_word <= kLargestNumber && d == QString::Data::sharedNull());
     }
+    // A numeric key with no text yet (a null text beside a number, which no text gives), or a
+    // GUID's key with its low bits in place of the text: its text is its value's decimal digits,
+    // or the GUID's key text. The text, once made, is put in place by one atomic exchange, so
+    // that threads reading one shared key make it safely; the loser's copy is dropped. The word
+    // stays as it was.
+    Q_ALWAYS_INLINE bool IsUnwritten() const noexcept { return IsUnwrittenData(LoadData()); }
     Q_DECL_COLD_FUNCTION void WriteText() const;
     int UnwrittenLength() const noexcept;
     bool IsDecimalText() const noexcept;
     uint UnwrittenHash(uint seed) const noexcept;
     static bool SameUnwritten(const CObjectID& a, const CObjectID& b) noexcept;
+    // A GUID key's low bits: from the pointer's place, or (its text made) from the text.
+    std::uint64_t LowBits() const noexcept
+    {
+        const QString::Data* d = LoadData();
+        return IsBitsData(d) ? reinterpret_cast<std::uintptr_t>(d) >> 1 : LowBitsOfText();
+    }
+    std::uint64_t LowBitsOfText() const noexcept;
+    std::uint64_t BitsPrefix() const noexcept;
 
     // The numeric reading and the prefix in one word beside the text (16 bytes a key, not 24: a
     // million-subject job holds several million keys): a number is its value; a prefixed text is
-    // kPrefixed with the prefix shifted down a bit; anything else kNeither.
+    // kPrefixed with the prefix shifted down a bit; a random GUID's key text kBits with the high 61
+    // of its 122 bits (the low 61 in the text pointer's place, shifted up a bit, until the text is
+    // made); anything else kNeither.
     static constexpr std::uint64_t kLargestNumber = 0xFFFFFFFFu;
     static constexpr std::uint64_t kPrefixed = std::uint64_t(1) << 63;
     static constexpr std::uint64_t kNeither = std::uint64_t(1) << 62;
+    static constexpr std::uint64_t kBits = std::uint64_t(3) << 61;
 
     mutable QString m_key;
     std::uint64_t m_word = kNeither;
@@ -158,8 +242,15 @@ struct ObjectIDOrder {
     {
         // Two texts: the key order is the text's, and no tie is left to break.
         if (!a.IsNumeric() && !b.IsNumeric()) {
-            if (a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix())
-                return a.TextPrefix() < b.TextPrefix();
+            if (a.IsGuidBits() && b.IsGuidBits())
+                return CObjectID::CompareGuidBits(a, b) < 0;
+            if (a.HasTextPrefix() && b.HasTextPrefix()) {
+                const std::uint64_t pa = a.TextPrefix(), pb = b.TextPrefix();
+                if (pa != pb)
+                    return pa < pb;
+            }
+            if (Q_UNLIKELY(a.IsGuidBits() || b.IsGuidBits()))
+                return CObjectID::CompareTexts(a, b) < 0;
             // Copies of one key share its text: the many entries of a folder or family in a link
             // table are passed without reading the text.
             if (a.Text().constData() == b.Text().constData())
@@ -217,6 +308,8 @@ inline uint qHash(const CTypedObjectID& id, uint seed = 0) noexcept { return id.
 // Key record: schema word 0x0100, the key as an archive string. Readers take any minor of
 // major 1 and throw Archive::BadSchema otherwise, storing nothing.
 Archive& ReadArchiveObjectID(Archive& ar, CObjectID& id);
+// The same, a random GUID's key text held as its bits (CObjectID::HeldAsGuid): record ids.
+Archive& ReadArchiveRecordID(Archive& ar, CObjectID& id);
 Archive& WriteArchiveObjectID(Archive& ar, const CObjectID& id);
 // The same record from the key's text, for writers that hold only the text.
 Archive& WriteArchiveObjectKey(Archive& ar, const QString& key);

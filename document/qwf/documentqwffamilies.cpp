@@ -108,8 +108,8 @@ CObjectID CTheDocumentQWF::AddFamily(const CFamilyRecord& family, const CObjectI
 {
     CFamilyRecord record(family);
     // A record brought in from another job comes without an id of this job.
-    if (record.id.isEmpty())
-        record.id = NewRecordId();
+    if (record.id.IsEmpty())
+        record.id = NewRecordKey();
     StampIfPending(record.creation);
     m_families->list.Add(record);
     InvalidateFamilyCaches();
@@ -129,7 +129,7 @@ CObjectID CTheDocumentQWF::CreateFamily(const CObjectID& set, const CObjectID& f
                                         const CDetailsValues& values, const QString& key)
 {
     CFamilyRecord record;
-    record.id = NewRecordId();
+    record.id = NewRecordKey();
     record.FamilyKey = key.isEmpty() ? NewFamilyKey(m_families->list) : key;
     record.Name = name;
     record.details = values;
@@ -253,7 +253,7 @@ CFamilyRecord CTheDocumentQWF::GetFamily(const CObjectID& family) const
 QByteArray CTheDocumentQWF::GetFamilyGIDString(const CObjectID& family) const
 {
     CFamilyRecord& record = const_cast<CFamiliesList&>(m_families->list).FindById(family);
-    if (!record.FamilyGID.isEmpty() || record.id.isEmpty())
+    if (!record.FamilyGID.isEmpty() || record.id.IsEmpty())
         return record.FamilyGID;
     // Indexed beside the list's own index, so a merge that matches by GID finds the family.
     record.FamilyGID = MakeGIDText(record.id);

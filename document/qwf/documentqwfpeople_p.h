@@ -23,6 +23,16 @@ inline QString NewRecordId()
     return QString::fromLatin1(GuidToKeyText(&guid));
 }
 
+// The key of a new GUID, held as its bits (no text made until one is asked for): new subjects'
+// ids, a million of them in a large import.
+inline CObjectID NewRecordKey()
+{
+    GUID guid;
+    if (FAILED(CoCreateGuid(&guid)))
+        THROW_MYEXCEPTION(E_FAIL);
+    return CObjectID::FromGuid(&guid);
+}
+
 // A stamp of now and this user at this computer. Stamps of one user share one text: records made
 // in bulk (an import of a million subjects) would otherwise hold a copy each.
 inline CreationInfo StampNow()
@@ -50,6 +60,16 @@ inline QByteArray MakeGIDText(const QString& id)
     BYTE digest[16];
     MD5Digest(digest, bytes.constData(), size_t(bytes.size()));
     return GuidToKey(digest);
+}
+
+// The same of a record's key, a GUID's key held as its bits spelt without a text made for it.
+inline QByteArray MakeGIDText(const CObjectID& id)
+{
+    if (!id.IsGuidBits())
+        return MakeGIDText(id.Text());
+    char16_t units[CObjectID::kMostUnitsUnwritten];
+    const QStringView view = id.Units(units);
+    return view.toLatin1();
 }
 
 inline TextSet SplitTabs(const QString& text)

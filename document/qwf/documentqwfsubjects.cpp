@@ -63,7 +63,7 @@ CObjectID CTheDocumentQWF::AddSubject(const CSubjectRecord& subject, const CObje
 CObjectID CTheDocumentQWF::CreateSubjectDefault(const CObjectID& folder, bool flag)
 {
     CSubjectRecord record;
-    record.key = NewRecordId();
+    record.key = NewRecordKey();
     record.keyText = NewSubjectKey(m_subjects->list);
     record.flag = flag;
     return AddSubject(record, folder);
@@ -84,7 +84,7 @@ CObjectID CTheDocumentQWF::CreateSubject(const CObjectID& folder, const QString&
                                          const QString& key)
 {
     CSubjectRecord record;
-    record.key = NewRecordId();
+    record.key = NewRecordKey();
     record.labels = label;
     record.details = values;
     record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;

@@ -11,14 +11,14 @@ std::uint32_t CRecordRooms::Headroom(std::uint32_t length)
     return std::max<std::uint32_t>(24, length / 8);
 }
 
-void CRecordRooms::Assign(const std::vector<QString>& keys, const std::vector<std::uint32_t>& lengths)
+void CRecordRooms::Assign(const std::vector<CObjectID>& keys, const std::vector<std::uint32_t>& lengths)
 {
     m_rooms.clear();
     if (keys.size() != lengths.size())
         return;
-    QSet<QString> seen;
+    QSet<CObjectID> seen;
     seen.reserve(int(keys.size()));
-    for (const QString& key : keys) {
+    for (const CObjectID& key : keys) {
         if (seen.contains(key))
             return;
         seen.insert(key);
@@ -49,7 +49,7 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
     };
     std::vector<HashedRoom> byHash;
     std::vector<char> still, placed;
-    auto forEachOldRoom = [&](const QString& key, auto&& visit) {
+    auto forEachOldRoom = [&](const CObjectID& key, auto&& visit) {
         const uint hash = qHash(key);
         auto it = std::lower_bound(byHash.begin(), byHash.end(), hash,
                                    [](const HashedRoom& room, uint value) { return room.hash < value; });
@@ -75,7 +75,7 @@ void CRecordRooms::Write(Archive& ar, std::uint64_t head, const IRoomedRecords& 
     int absorbing = 0; // records left that may still take up a push
     bool pushed = false; // a push ran past them: the rest move, with headroom
     for (int i = 0; i < count; ++i) {
-        const QString key = records.Key(i);
+        const CObjectID key = records.Key(i);
         const std::uint64_t spanStart = oldAt;
         std::uint64_t room = 0;
         while (next < m_rooms.size() && m_rooms[next].key != key && (!still[next] || placed[next])) {

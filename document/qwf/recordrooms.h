@@ -4,9 +4,11 @@
 
 #include "core/archive.h"
 #include "core/archivememory.h"
+#include "model/objectid.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,9 @@ class IRoomedRecords {
 public:
     virtual ~IRoomedRecords() = default;
     virtual int Count() const = 0;
-    virtual QString Key(int index) const = 0;
+    // The record's key as the record holds it: a subject's GUID key held as its bits is compared
+    // and hashed without a text made for it (a million subjects' texts at every save).
+    virtual CObjectID Key(int index) const = 0;
     // The record's bytes as the plain writer gives them: the least it takes.
     virtual std::uint32_t PlainLength(int index) const = 0;
     // Writes the record in exactly length bytes; false, with nothing written, when it cannot.
@@ -27,7 +31,7 @@ public:
 template <class Record>
 class CRoomedRecordsOf final : public IRoomedRecords {
 public:
-    using KeyOf = QString (*)(const Record&);
+    using KeyOf = std::function<CObjectID(const Record&)>;
     using PlainWriter = Archive& (*)(Archive&, const Record&);
     using SizedWriter = bool (*)(Archive&, const Record&, std::uint32_t);
 
@@ -36,7 +40,7 @@ public:
     {
     }
     int Count() const override { return int(m_records.size()); }
-    QString Key(int index) const override { return m_key(*m_records[std::size_t(index)]); }
+    CObjectID Key(int index) const override { return m_key(*m_records[std::size_t(index)]); }
     std::uint32_t PlainLength(int index) const override
     {
         ArchiveMemory plain(256);
@@ -64,7 +68,11 @@ public:
 
     // The rooms as read: keys in stored order with the bytes each took. Keys that repeat leave no
     // rooms to keep (the list is laid out anew).
-    void Assign(const std::vector<QString>& keys, const std::vector<std::uint32_t>& lengths);
+    void Assign(const std::vector<CObjectID>& keys, const std::vector<std::uint32_t>& lengths);
+    void Assign(const std::vector<QString>& keys, const std::vector<std::uint32_t>& lengths)
+    {
+        Assign(std::vector<CObjectID>(keys.begin(), keys.end()), lengths);
+    }
     void Clear() { m_rooms.clear(); }
 
     // Writes the records at the archive's position, which is `head` bytes into the stream, and
@@ -73,7 +81,7 @@ public:
 
 private:
     struct Room {
-        QString key;
+        CObjectID key;
         std::uint32_t length = 0;
     };
     std::vector<Room> m_rooms;

@@ -32,11 +32,11 @@ void CSubjectsTopic::Load(IStorage* root)
             std::vector<std::uint32_t> lengths;
             ReadArchiveItemsList(ar, list, &lengths);
             // A list that dropped a record (an id twice) has no rooms to keep: it is laid out anew.
-            std::vector<QString> keys;
+            std::vector<CObjectID> keys;
             if (lengths.size() == std::size_t(list.GetCount())) {
                 keys.reserve(lengths.size());
                 for (auto p = list.GetStartPosition(CItemsList::ListOrder); p.IsValid(); p = list.GetNext(p))
-                    keys.push_back(list.GetAt(p).key.Text());
+                    keys.push_back(list.GetAt(p).key);
             }
             m_rooms.Assign(keys, lengths);
         }
@@ -89,7 +89,7 @@ void CSubjectsTopic::WriteList(Archive& ar)
         records.push_back(&list.GetAt(p));
     m_rooms.Write(ar, kListHead,
                   CRoomedRecordsOf<CSubjectRecord>(
-                      std::move(records), [](const CSubjectRecord& record) { return record.key.Text(); },
+                      std::move(records), [](const CSubjectRecord& record) { return record.key; },
                       WriteArchiveSubjectRecord, WriteArchiveSubjectRecordSized));
 }
 

@@ -28,7 +28,8 @@ public:
     void InvalidateCaches();
 
     CItemsList list;
-    QHash<QString, QString> nameKeys;
+    // By subject key: a GUID's key held as its bits is looked up without a text made.
+    QHash<CObjectID, QString> nameKeys;
     std::multimap<QString, CObjectID, TextLessNoCase> idIndex;
     bool idIndexStale = true;
 

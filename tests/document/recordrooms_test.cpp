@@ -25,7 +25,7 @@ class TestRecordsRooms final : public IRoomedRecords {
 public:
     explicit TestRecordsRooms(const std::vector<TestRecordRooms>& records) : m_records(records) {}
     int Count() const override { return int(m_records.size()); }
-    QString Key(int index) const override { return m_records[std::size_t(index)].key; }
+    CObjectID Key(int index) const override { return CObjectID(m_records[std::size_t(index)].key); }
     std::uint32_t PlainLength(int index) const override { return 4 + std::uint32_t(m_records[std::size_t(index)].payload.size()); }
     bool WriteSized(Archive& ar, int index, std::uint32_t length) const override
     {
@@ -61,14 +61,14 @@ void ReferenceWriteRooms(std::vector<ReferenceRoomRooms>& old, Archive& ar, std:
     const int count = records.Count();
     QSet<QString> keys, placed;
     for (int i = 0; i < count; ++i)
-        keys.insert(records.Key(i));
+        keys.insert(records.Key(i).Text());
     std::vector<ReferenceRoomRooms> rooms;
     std::size_t next = 0;
     std::uint64_t at = head, oldAt = head;
     int absorbing = 0;
     bool pushed = false;
     for (int i = 0; i < count; ++i) {
-        const QString key = records.Key(i);
+        const QString key = records.Key(i).Text();
         const std::uint64_t spanStart = oldAt;
         std::uint64_t room = 0;
         while (next < old.size() && old[next].key != key && (!keys.contains(old[next].key) || placed.contains(old[next].key))) {

@@ -1,6 +1,7 @@
 // A row's details read from the file's own table and from any other model over the same cells.
 #include "exchange/importcontext.h"
 #include "exchange/importrow.h"
+#include "platform/com/guid.h"
 
 #include "sql/csvmodel.h"
 #include "tests/exchange/importtestutil.h"
@@ -198,4 +199,33 @@ TEST(ImportRowKeys, AnswerAsAVectorOfTextsAndLetGoWholeChunks)
     keys.set(3, QStringLiteral("again"));
     EXPECT_EQ(keys.value(3), QStringLiteral("again"));
     EXPECT_EQ(keys.distinct(), 1);
+}
+
+// New subjects' ids (GUIDs' keys held as their bits) are kept as they are, with no text made for
+// them (which took 80 bytes a row), and answer and count as their texts.
+TEST(ImportRowKeys, KeepAGuidsKeyAsItsBitsAndAnswerItsText)
+{
+    ImportRowKeys keys;
+    keys.resize(5000);
+    std::vector<QString> texts;
+    for (int r = 0; r < 5000; ++r) {
+        GUID guid;
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        const CObjectID id = CObjectID::FromGuid(&guid);
+        ASSERT_TRUE(id.IsGuidBits());
+        texts.push_back(CObjectID(id).Text());
+        keys.set(r, r % 2 ? id : CObjectID(texts.back()));
+    }
+    // The second half again by the other form: counted once.
+    for (int r = 0; r < 2500; ++r)
+        keys.set(5000 + r, r % 2 ? CObjectID(texts[std::size_t(r)]) : CObjectID::HeldAsGuid(texts[std::size_t(r)]));
+    for (int r = 0; r < 5000; ++r) {
+        const CObjectID held = keys.key(r);
+        ASSERT_EQ(held.IsGuidBits() && (held.Identity() & 1u) != 0, r % 2 == 1) << r;
+        ASSERT_EQ(keys.value(r), texts[std::size_t(r)]) << r;
+        ASSERT_FALSE(keys.isEmpty(r));
+    }
+    for (int r = 1; r < 5000; r += 2)
+        ASSERT_TRUE((keys.key(r).Identity() & 1u) != 0) << "a text was made for row " << r;
+    EXPECT_EQ(keys.distinct(), 5000);
 }

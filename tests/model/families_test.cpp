@@ -21,7 +21,7 @@ namespace {
 CFamilyRecord Family(const char* id, const char* key = "", const char* label = "", const char* gid = "")
 {
     CFamilyRecord r;
-    r.id = id;
+    r.id = CObjectID(id);
     r.FamilyKey = key;
     r.label = label;
     r.FamilyGID = gid;
@@ -233,7 +233,7 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CFamilyRecord r;
-        r.id = "F1";
+        r.id = CObjectID("F1");
         r.Name = "Name";
         r.FamilyGID = "not stored";
         c.change(r);
