@@ -591,9 +591,10 @@ struct MySql::Connection {
         MYSQL* m = mysql_init(nullptr);
         if (!m)
             return false;
-        // A server that does not answer at once is left to the cluster, which leaves it out.
+        // A server that does not answer at once (a frozen node accepts connections and says
+        // nothing) is left to the cluster, which leaves it out meanwhile.
         unsigned int timeout = 3;
-        unsigned int io = kClusterReadWriteTimeoutSeconds;
+        unsigned int io = 5;
         mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
         mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);

@@ -734,8 +734,12 @@ TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhases
     for (const Painting& p : paintings) {
         EXPECT_TRUE(p.busy);
         EXPECT_EQ(p.timerFires, 0);
-        if (p.label == QLatin1String("Importing subjects"))
-            p.asRendered ? void(subjectValues.insert(p.value)) : void(++otherwise);
+        if (p.label != QLatin1String("Importing subjects"))
+            continue;
+        if (p.asRendered)
+            subjectValues.insert(p.value);
+        else
+            ++otherwise;
     }
     EXPECT_GE(paintings.size(), 3u);
     EXPECT_GE(subjectValues.size(), 2u) << "the subjects phase's label and values are drawn as it sets them";
