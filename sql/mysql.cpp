@@ -88,6 +88,14 @@ struct MySql::Connection {
     // The most nodes the servers of the list reported in their cluster.
     int clusterSize = 0;
     unsigned long threadId = 0;
+    // On a server list: which server process the session is on (a cluster node's identity in its
+    // group, else the host and port the server names), and the last session given up as lost there.
+    // The server keeps a lost session, its transaction and its locks, until it notices the client
+    // has gone: a COMMIT still running, or never sent over a network that went away.
+    QByteArray serverIdentity;
+    QByteArray lostIdentity, lostHost;
+    unsigned lostPort = 0;
+    unsigned long lostThreadId = 0;
     // The server dropped the session; the next statement opens a new one.
     bool lost = false;
     bool inTransaction = false;
@@ -257,6 +265,7 @@ struct MySql::Connection {
         lost = false;
         inTransaction = false;
         transactionLost = false;
+        lostThreadId = 0;
     }
 
     unsigned wantedTimeout() const
@@ -372,10 +381,14 @@ struct MySql::Connection {
         // A server without replication serves as it is; a cluster's node on a list only when ready.
         replicated = readCausally(m);
         int size = 0;
-        if (replicated && servers.size() > 1 && !clusterReady(m, errorNumber, message, &size)) {
+        QByteArray identity;
+        if (replicated && servers.size() > 1 && !clusterReady(m, errorNumber, message, &size, &identity)) {
             mysql_close(m);
             return false;
         }
+        if (servers.size() > 1 && identity.isEmpty())
+            identity = IdentityOf(m, false);
+        serverIdentity = identity;
         clusterSize = std::max(clusterSize, size);
         guarded = false;
         mark.clear();
@@ -385,6 +398,24 @@ struct MySql::Connection {
         lost = false;
         inTransaction = false;
         return true;
+    }
+
+    // Which server process a session is on: a cluster node as its group names it (anew at each
+    // start), else the server as it names itself; as clusterReady reads the node's name.
+    static QByteArray IdentityOf(MYSQL* m, bool node)
+    {
+        static const char asNode[] = "SHOW GLOBAL STATUS LIKE 'wsrep_gcomm_uuid'";
+        static const char asServer[] = "SELECT @@hostname, @@port";
+        const char* query = node ? asNode : asServer;
+        QByteArray identity;
+        if (mysql_real_query(m, query, static_cast<unsigned long>(std::strlen(query))) != 0)
+            return identity;
+        if (MYSQL_RES* res = mysql_store_result(m)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0] && row[1] && row[1][0])
+                identity = node ? "node " + QByteArray(row[1]) : "server " + QByteArray(row[0]) + ':' + QByteArray(row[1]);
+            mysql_free_result(res);
+        }
+        return identity;
     }
 
     // On a cluster node every read, update and delete first waits until the node has applied what
@@ -410,11 +441,11 @@ struct MySql::Connection {
     }
 
     // A cluster node serves only when it is part of the cluster and caught up with it.
-    bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size) const
+    bool clusterReady(MYSQL* m, unsigned* errorNumber, QString* message, int* size, QByteArray* identity) const
     {
         static const char query[] =
             "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready','wsrep_local_state_comment','wsrep_cluster_size',"
-            "'wsrep_cluster_status')";
+            "'wsrep_cluster_status','wsrep_gcomm_uuid')";
         if (mysql_real_query(m, query, sizeof query - 1) != 0) {
             *errorNumber = mysql_errno(m);
             *message = QString::fromUtf8(mysql_error(m));
@@ -430,6 +461,8 @@ struct MySql::Connection {
                     *size = value.toInt();
                 else if (name == "wsrep_cluster_status")
                     status = value;
+                else if (name == "wsrep_gcomm_uuid")
+                    *identity = value.isEmpty() ? QByteArray() : "node " + value;
                 else
                     (name == "wsrep_ready" ? ready : state) = value;
             }
@@ -520,6 +553,13 @@ struct MySql::Connection {
     // on a cluster node read with.
     bool markCommitted(const QByteArray& written)
     {
+        // Reopened first (after the loss), so that the server is known.
+        use(StatementCause("SELECT COUNT(*) FROM TransactionMarks"));
+        if (endLostSession()) {
+            // The lost session has ended on a server that runs: what it did is settled there and,
+            // through the cluster, here (the read waits for the cluster's causality).
+            return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "' LOCK IN SHARE MODE") != 0;
+        }
         if (clusterSize > 1) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (std::chrono::steady_clock::now() < deadline
@@ -531,6 +571,65 @@ struct MySql::Connection {
         // A locking read: should the lost session's COMMIT still be running on this server (its
         // answer timed out, the server is slow), its mark's row lock holds the read until it ends.
         return single("SELECT COUNT(*) FROM TransactionMarks WHERE Mark='" + written + "' LOCK IN SHARE MODE") != 0;
+    }
+
+    // Ends the session given up as lost on its server, should that server still run it: the server
+    // keeps a lost session, its transaction and its locks (the mark's among them), until it notices
+    // the client has gone, which a COMMIT still running or a network that went away puts off far
+    // past any lock wait. KILL (a user may end its own sessions) goes through this session when it
+    // is on that server, else through a session of its own there; then the wait, within a bound,
+    // until the lost one is gone (a COMMIT it runs finishes first). Whether it is gone from a server
+    // that runs: then what it did is settled, committed or rolled back, and its locks are free.
+    bool endLostSession()
+    {
+        const unsigned long id = lostThreadId;
+        lostThreadId = 0;
+        if (id == 0 || lostIdentity.isEmpty())
+            return false;
+        if (mysql && lostIdentity == serverIdentity)
+            return id != threadId && EndThread(mysql, id);
+        MYSQL* m = mysql_init(nullptr);
+        if (!m)
+            return false;
+        // A server that does not answer at once (a frozen node accepts connections and says
+        // nothing) is left to the cluster, which leaves it out meanwhile.
+        unsigned int timeout = 3;
+        unsigned int io = 5;
+        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &io);
+        mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
+        mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        bool ended = false;
+        if (mysql_real_connect(m, lostHost.constData(), user.constData(), password.constData(), nullptr, lostPort, nullptr, 0)
+            && IdentityOf(m, lostIdentity.startsWith("node ")) == lostIdentity)
+            ended = EndThread(m, id);
+        mysql_close(m);
+        return ended;
+    }
+
+    // KILL of the thread through m, then the wait until it is gone; whether it is.
+    static bool EndThread(MYSQL* m, unsigned long id)
+    {
+        const QByteArray kill = "KILL CONNECTION " + QByteArray::number(qulonglong(id));
+        if (mysql_real_query(m, kill.constData(), static_cast<unsigned long>(kill.size())) != 0)
+            return mysql_errno(m) == ER_NO_SUCH_THREAD;
+        const QByteArray there = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + QByteArray::number(qulonglong(id));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLostSessionEndSeconds);
+        for (;;) {
+            if (mysql_real_query(m, there.constData(), static_cast<unsigned long>(there.size())) != 0)
+                return false;
+            MYSQL_RES* res = mysql_store_result(m);
+            if (!res)
+                return false;
+            MYSQL_ROW row = mysql_fetch_row(res);
+            const bool gone = row && row[0] && std::strcmp(row[0], "0") == 0;
+            mysql_free_result(res);
+            if (gone)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 
     // Whether the database keeps transaction marks (asked once a connection).
@@ -614,8 +713,13 @@ struct MySql::Connection {
                                FormatError(CR_SERVER_LOST, "Lost connection to server inside a transaction; it was rolled back",
                                            cause));
         if (lost) {
-            if (mysql)
+            if (mysql) {
+                lostThreadId = threadId;
+                lostIdentity = serverIdentity;
+                lostHost = host;
+                lostPort = port;
                 mysql_close(mysql);
+            }
             mysql = nullptr;
             unsigned number = 0;
             QString message;

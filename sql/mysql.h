@@ -114,6 +114,10 @@ constexpr unsigned kReadWriteTimeoutSeconds = 60;
 // With a server list: the server's lock wait is 10 s for the program's sessions there, so a
 // frozen node is left for the next within seconds.
 constexpr unsigned kClusterReadWriteTimeoutSeconds = 15;
+// How long the check of a lost session's mark waits for that session to end once it was killed on
+// its server: a COMMIT it was running finishes first, and a cluster stalls its commits while it
+// leaves a lost node out.
+constexpr unsigned kLostSessionEndSeconds = 30;
 // For statements known to run long (MySql::LongStatements): still an end, for a server that froze.
 constexpr unsigned kLongStatementTimeoutSeconds = 2 * 3600;
 

@@ -41,8 +41,10 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QThread>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -610,9 +612,14 @@ TEST_P(ImportBothBackEnds, SubjectsMetAgainFarDownAFileAreFoundAndCountedOnce)
 
 // The phases hold the GUI thread for minutes on a large file: the progress dialog must still show
 // what they set in it. What the window holds is what it painted (its window store, not a fresh
-// render of the widget); each time that changes it is the dialog's own drawing of the label and
-// value it holds then, several values of the subjects phase among them. Nothing else of the loop
-// runs meanwhile: no timer fires, a window's close is refused, and the import answers busy.
+// render of the widget); each time that changes it holds the dialog's own drawing of the label it
+// holds then and of a value within a percent of the range below the one it holds, several values
+// of the subjects phase among them. The store is read at the bar's valueChanged, which the bar
+// sends before it draws the new value, and it draws only once the value has moved by a percent
+// since it last drew: the store then holds an earlier value's bar. The bar's drawings compared are
+// a twin's, as a render of the bar itself would count as its last drawing and spare its repaint.
+// Nothing else of the loop runs meanwhile: no timer fires, a window's close is refused, and the
+// import answers busy.
 TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhasesRun)
 {
     const db_id_t id = FieldOf(m_manager->subjectFields(), "ID", DSR_UNIQUE);
@@ -681,7 +688,13 @@ TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhases
         QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
         auto* bar = dialog->findChild<QProgressBar*>();
         ASSERT_TRUE(bar);
-        QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        auto* label = dialog->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        // A hidden child of the dialog: its style, font, palette and active state are the bar's.
+        auto* twin = new QProgressBar(dialog);
+        twin->hide();
+        const auto drawing = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QObject::connect(bar, &QProgressBar::valueChanged, [&, bar, label, twin, drawing] {
             if (!dialog->isVisible() || !dialog->windowHandle())
                 return;
             const QImage painted =
@@ -689,8 +702,24 @@ TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhases
             if (painted.isNull() || painted == last)
                 return;
             last = painted;
-            const QImage rendered = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            paintings.push_back({rendered == painted, dialog->labelText(), dialog->value(), import.isBusy(), timerFires});
+            const bool labelDrawn = painted.copy(label->geometry()) == drawing(label);
+            twin->setRange(bar->minimum(), bar->maximum());
+            twin->setFormat(bar->format());
+            twin->setTextVisible(bar->isTextVisible());
+            twin->setAlignment(bar->alignment());
+            twin->setFont(bar->font());
+            twin->setPalette(bar->palette());
+            twin->resize(bar->size());
+            const QImage barPainted = painted.copy(bar->geometry());
+            const int value = bar->value();
+            const int lowest = std::max(bar->minimum(), value - (bar->maximum() - bar->minimum()) / 100 - 1);
+            int shown = value + 1;
+            for (int u = value; u >= lowest && shown > value; --u) {
+                twin->setValue(u);
+                if (drawing(twin) == barPainted)
+                    shown = u;
+            }
+            paintings.push_back({labelDrawn && shown <= value, dialog->labelText(), std::min(shown, value), import.isBusy(), timerFires});
         });
     };
     m_document->Advise(&watch);
@@ -701,16 +730,23 @@ TEST_P(ImportBothBackEnds, TheProgressDialogPaintsItsLabelAndValueWhileThePhases
     EXPECT_EQ(m_document->GetSubjects().size(), 600);
 
     std::set<int> subjectValues;
+    int otherwise = 0;
     for (const Painting& p : paintings) {
         EXPECT_TRUE(p.busy);
         EXPECT_EQ(p.timerFires, 0);
-        if (p.asRendered && p.label == QLatin1String("Importing subjects"))
+        if (p.label != QLatin1String("Importing subjects"))
+            continue;
+        if (p.asRendered)
             subjectValues.insert(p.value);
+        else
+            ++otherwise;
     }
     EXPECT_GE(paintings.size(), 3u);
     EXPECT_GE(subjectValues.size(), 2u) << "the subjects phase's label and values are drawn as it sets them";
+    // Only the first change after the dialog shows again may be its drawing from before it hid.
+    EXPECT_LE(otherwise, 1);
     std::cout << "[          ] " << paintings.size() << " paintings, " << subjectValues.size()
-              << " of the subjects phase as rendered\n";
+              << " of the subjects phase as rendered, " << otherwise << " not\n";
     EXPECT_EQ(other.closes, 0);
     EXPECT_TRUE(other.isVisible());
     ASSERT_NO_FATAL_FAILURE(FinishLoader(import.thread()));

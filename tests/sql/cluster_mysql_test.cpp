@@ -367,6 +367,48 @@ TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
     }
 }
 
+// A COMMIT lost with a network that went away leaves its session open on its node, which has not
+// noticed the client is gone: the session holds its transaction and its rows' locks there. Its
+// node does not answer the reconnect at once, so the work moves on to the next node; the check of
+// the mark ends the lost session on its node first, through a session of its own there, and the
+// work is done once, on the next node. Left open, the lost session would hold the rows of its
+// run on its node against every other workstation there until the server noticed (a row that
+// no later write touches: one that reaches the node by replication aborts the lost session).
+TEST_F(Cluster, ACommitCutOffFromItsNodeEndsTheLostSessionThereThoughTheWorkMovesOn)
+{
+    sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+    sql::MySql db;
+    db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()}, {m_hosts[1].host, m_hosts[1].port}});
+    ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+    proxy.LoseAt("COMMIT", Loss::ClientCutOff);
+    proxy.RefuseNext(1);
+    const int before = N(*m_db, 1);
+    const int before2 = N(*m_db, 2);
+    int runs = 0;
+    try {
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            // The lost run holds a row the next one leaves alone.
+            db.Query(runs == 1 ? "UPDATE t SET n=n+1 WHERE id=2" : "UPDATE t SET n=n+1 WHERE id=1");
+        });
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_EQ(runs, 2);
+    const QString next = m_hosts[1].host + QLatin1Char(':') + QString::number(m_hosts[1].port);
+    EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+    auto first = On(0);
+    first->Query("SET SESSION innodb_lock_wait_timeout=1, SESSION wsrep_sync_wait=1");
+    EXPECT_EQ(N(*first, 1), before + 1);
+    EXPECT_EQ(N(*first, 2), before2);
+    try {
+        EXPECT_EQ(first->Query("SELECT COUNT(*) FROM t WHERE id=2 FOR UPDATE")->GetSingleValue().ToInt(), 1);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "row 2 is still locked on the first node: " << e.what();
+    }
+}
+
 // With two of the three nodes gone, the last one has no majority and refuses everything; the
 // message says why and what to do. The cluster is started again from that node afterwards.
 TEST_F(Cluster, WithTwoOfThreeServersLostTheLastOneRefusesAndTheMessageSaysWhy)

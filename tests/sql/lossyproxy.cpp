@@ -129,6 +129,11 @@ void LossyProxy::InjectBefore(const QByteArray& prefix, const QByteArray& inject
     m_armed = 1;
 }
 
+void LossyProxy::RefuseNext(int count)
+{
+    m_refusals = count;
+}
+
 bool LossyProxy::Takes(const QByteArray& payload)
 {
     if (payload.isEmpty() || payload.at(0) != 0x03)
@@ -154,6 +159,11 @@ void LossyProxy::Accept()
 
 void LossyProxy::Pump(int client)
 {
+    if (m_refusals.fetch_sub(1) > 0) {
+        CloseBoth(client, -1);
+        return;
+    }
+    m_refusals.fetch_add(1);
     const int server = ConnectTo(m_host, m_serverPort);
     if (server < 0) {
         CloseBoth(client, -1);
@@ -208,6 +218,17 @@ void LossyProxy::Pump(int client)
                 }
                 ++m_losses;
                 m_lost = true;
+                if (m_loss == Loss::ClientCutOff) {
+                    CloseBoth(client, -1);
+                    // Whatever the server still sends goes nowhere, and it hears nothing.
+                    while (!m_stop) {
+                        pollfd rest{server, POLLIN, 0};
+                        if (::poll(&rest, 1, 50) > 0 && ::recv(server, buffer, sizeof buffer, 0) <= 0)
+                            break;
+                    }
+                    CloseBoth(-1, server);
+                    return;
+                }
                 CloseBoth(client, server);
                 return;
             }

@@ -1,8 +1,8 @@
 // A TCP proxy on 127.0.0.1 in front of the test server that loses one session at a chosen
 // command: the client's first query that starts with a given text is either never forwarded, or
 // forwarded and the server's answer kept from the client. Either way both ends are then closed,
-// as a server that died at that moment, with no timing to hope for. Or it slips a query of its
-// own in before the chosen one.
+// as a server that died at that moment, with no timing to hope for; or the client's end alone, as
+// a network gone. Or it slips a query of its own in before the chosen one.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +21,10 @@ public:
     enum class Loss {
         BeforeForwarding, // the server never sees the command
         AfterAnswer,      // the server ran it and answered; the answer is lost
+        // The server never sees the command, and only the client's end is closed: the server's
+        // stays open, silent, until the proxy ends, as a workstation's network that went away
+        // (the server does not notice the client has gone; its session keeps its transaction).
+        ClientCutOff,
     };
 
     // Listens on a free port of 127.0.0.1 and forwards each session to host:port.
@@ -37,6 +41,9 @@ public:
     // its own (injected) and keeps the answer from the client: a ROLLBACK there is a server that
     // dropped the transaction between two statements without a word. Only once.
     void InjectBefore(const QByteArray& prefix, const QByteArray& injected);
+    // The next count sessions opened through the proxy are closed at once, before they reach the
+    // server: its address does not answer for a moment.
+    void RefuseNext(int count);
     // Whether the loss happened, and how often.
     bool Lost() const { return m_lost; }
     int Losses() const { return m_losses; }
@@ -58,6 +65,7 @@ private:
     QByteArray m_prefix;
     Loss m_loss = Loss::BeforeForwarding;
     int m_armed = 0; // the losses still to come
+    std::atomic<int> m_refusals{0};
     QByteArray m_injected;
     std::thread m_acceptor;
     std::vector<std::thread> m_sessions;

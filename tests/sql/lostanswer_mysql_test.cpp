@@ -192,6 +192,43 @@ TEST_F(LostAnswers, ATransactionLeftAfterItsSessionWasLostDoesNotStopTheNext)
     EXPECT_FALSE(db.InTransaction());
 }
 
+// A COMMIT lost with a network that went away never reached the server, which has not noticed
+// the client is gone: the lost session still holds its transaction, its rows' locks and its
+// mark's. The check of the mark ends that session on its server first (else the check, and the
+// work run again, would wait for those locks until the lock wait gave up); the work is then done
+// once, as for any COMMIT that was never sent.
+TEST_F(LostAnswers, ACommitCutOffFromItsServerEndsTheLostSessionThereAndIsDoneOnce)
+{
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "a lone write" : "a transaction");
+        m_proxy = std::make_unique<sqltest::LossyProxy>(m_settings.host, m_settings.port);
+        sql::MySql& db = Session();
+        const int before = N(1);
+        const int rows = m_db->Query("SELECT COUNT(*) FROM t")->GetSingleValue().ToInt();
+        m_proxy->LoseAt("COMMIT", Loss::ClientCutOff);
+        int runs = 0;
+        try {
+            if (alone) {
+                db.Query("INSERT INTO t (n) VALUES (7)");
+            } else {
+                sql::RunTransaction(db, [&] {
+                    ++runs;
+                    db.Query("UPDATE t SET n=n+1 WHERE id=1");
+                });
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(m_proxy->Lost());
+        EXPECT_EQ(runs, alone ? 0 : 2);
+        EXPECT_EQ(N(1), alone ? before : before + 1);
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM t")->GetSingleValue().ToInt(), alone ? rows + 1 : rows);
+        // Nothing of the cut-off session is left on the server: the other session's row is free.
+        EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM t WHERE id=1 FOR UPDATE")->GetSingleValue().ToInt(), 1);
+        EXPECT_FALSE(db.InTransaction());
+    }
+}
+
 TEST_F(LostAnswers, OnOneServerNothingChanges)
 {
     // Without a list a lone write is a plain statement, and a transaction writes no mark but, on a
