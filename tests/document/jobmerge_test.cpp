@@ -14,6 +14,7 @@
 #include "tests/document/jobfiletestutil.h"
 #include "zorimage/engine.h"
 #include "document/imagebitmaps.h"
+#include "tests/support/noroomforthreads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -244,28 +245,6 @@ TEST_F(JobMerge, ASourcesAnimatedDrawingCopiedByTheMergeIsFreedOnTheCallersThrea
         EXPECT_FALSE(text.contains(QLatin1String("thread"))) << text.toStdString();
 }
 
-// While alive, no new thread of the process gets a stack: the default stack asked for is larger
-// than any address space, so its mapping fails as it does when no room is left for a stack.
-class NoRoomForANewThreadsStackJobMerge {
-public:
-    NoRoomForANewThreadsStackJobMerge()
-    {
-        pthread_attr_t huge;
-        if (pthread_getattr_default_np(&m_was) != 0 || pthread_attr_init(&huge) != 0)
-            return;
-        m_set = pthread_attr_setstacksize(&huge, size_t(1) << 50) == 0 && pthread_setattr_default_np(&huge) == 0;
-        pthread_attr_destroy(&huge);
-    }
-    ~NoRoomForANewThreadsStackJobMerge()
-    {
-        if (m_set)
-            pthread_setattr_default_np(&m_was);
-        pthread_attr_destroy(&m_was);
-    }
-    bool Set() const { return m_set; }
-
-private:
-    pthread_attr_t m_was{};
     bool m_set = false;
 };
 
@@ -281,7 +260,7 @@ TEST_F(JobMerge, ASourceWhoseFreeingThreadCannotStartIsFreedOnTheCallersThread)
     const int before = CTheDocumentQWF::SourcesReleasedOffThread();
     bool merged = false;
     {
-        NoRoomForANewThreadsStackJobMerge noRoom;
+        NoRoomForANewThreadsStack noRoom;
         ASSERT_TRUE(noRoom.Set());
         merged = Merge();
     }
