@@ -1093,6 +1093,14 @@ bool MySql::TakesLocalRows()
 
 bool MySql::ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns)
 {
+    const QString key = table + QChar(0) + columns.join(QChar(0));
+    // Known for the session already: deferred work, which owns the session, is not waited for
+    // (each round of a merge's loads asks while the round before's pictures are out).
+    if (!columns.isEmpty() && d->deferred && !d->deferredFailure && d->utf8ColumnsThread == d->threadId) {
+        const auto known = d->utf8Columns.constFind(key);
+        if (known != d->utf8Columns.constEnd())
+            return *known;
+    }
     d->use("ColumnsTakeUtf8AsItIs");
     if (columns.isEmpty())
         return false;
@@ -1100,7 +1108,6 @@ bool MySql::ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& colum
         d->utf8Columns.clear();
         d->utf8ColumnsThread = d->threadId;
     }
-    const QString key = table + QChar(0) + columns.join(QChar(0));
     const auto known = d->utf8Columns.constFind(key);
     if (known != d->utf8Columns.constEnd())
         return *known;

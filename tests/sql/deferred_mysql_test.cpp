@@ -259,8 +259,9 @@ TEST_F(DeferredStatements, WorkQueuesInTheOrderSentAndALoadsFirstIdIsReadAfterIt
 
 // The caller goes on while queued work waits: with the first statement held on a row another
 // session has locked, the statements and the load queued behind it, the session's thread id, its
-// statements' ownership and whether it takes loads all answer before that session lets go (each
-// waiting instead would hold the lock's owner, this test, until the server's lock wait gave up).
+// statements' ownership, whether it takes loads and whether the columns of a load it asked about
+// before take UTF-8 as it is all answer before that session lets go (each waiting instead would
+// hold the lock's owner, this test, until the server's lock wait gave up).
 TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
 {
     if (!m_db)
@@ -269,6 +270,8 @@ TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
     m_db->Query("INSERT INTO Other (Id,Seen) VALUES (1000,0)");
     m_db->Query("SET SESSION innodb_lock_wait_timeout=10");
     const unsigned long thread = m_db->ThreadId();
+    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Name")};
+    const bool utf8 = m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Loaded"), columns);
     std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
     ASSERT_TRUE(other);
     auto update = m_db->Prepare("UPDATE Other SET Seen=Seen+1 WHERE Id=1000", 0);
@@ -282,6 +285,7 @@ TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
     EXPECT_EQ(m_db->ThreadId(), thread);
     EXPECT_TRUE(m_db->OwnsStatement(*seen1));
     EXPECT_TRUE(m_db->TakesLocalRows());
+    EXPECT_EQ(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Loaded"), columns), utf8);
     other->Query("UPDATE Other SET Seen=41 WHERE Id=1000");
     other->Commit();
     EXPECT_GT(m_db->TakeDeferredLoad(), 0);
