@@ -150,6 +150,9 @@ struct MySql::Connection {
         std::exception_ptr failure;
         // The failure is the piece's own, not one carried on from a piece before it.
         bool ownFailure = false;
+        // A load's own failure, carried on by the pieces after it, which run all the same (they
+        // do not use its rows): its taker mends it, or it is kept as any failure.
+        std::exception_ptr loadRefusal;
         std::thread thread;
     };
     std::unique_ptr<Deferred> deferred;
@@ -169,7 +172,10 @@ struct MySql::Connection {
         done->thread.join();
         if (done->failure && !deferredFailure) {
             deferredFailure = done->failure;
-            loadFailedAlone = done->ownFailure && !done->statement.isEmpty();
+            loadFailedAlone = false;
+        } else if (done->loadRefusal && !deferredFailure) {
+            deferredFailure = done->loadRefusal;
+            loadFailedAlone = true;
         }
     }
     // A load on m, the session's handle, and its check; false where the server refused loads.
@@ -197,12 +203,19 @@ struct MySql::Connection {
                         running->failure = before->failure;
                         return;
                     }
+                    running->loadRefusal = before->loadRefusal;
                 }
                 try {
                     body(*running);
                 } catch (...) {
-                    running->failure = std::current_exception();
-                    running->ownFailure = true;
+                    // A load's own failure (say, a row a unique key refused) leaves the session's
+                    // transaction as it was and what comes after it to run.
+                    if (!running->statement.isEmpty() && !running->loadRefusal) {
+                        running->loadRefusal = std::current_exception();
+                    } else {
+                        running->failure = std::current_exception();
+                        running->ownFailure = true;
+                    }
                 }
             });
         } catch (...) {

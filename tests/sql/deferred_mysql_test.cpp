@@ -364,6 +364,60 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
 }
 
+// A load refused by itself with work queued after it: that work runs all the same (another session
+// reading uncommitted rows sees it), the refusal is handed to the load's taker and the transaction
+// commits; a failure of the work after it is thrown and kept instead, and the rollback ends it.
+TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Loaded (Name) VALUES ('n7')");
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other);
+    other->Query("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    auto seen1 = Seen(1), seen2 = Seen(2), seen3 = Seen(3);
+    m_db->Begin();
+    seen1->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    seen2->ExecuteDeferred();
+    std::exception_ptr handed;
+    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
+    ASSERT_TRUE(handed);
+    try {
+        std::rethrow_exception(handed);
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+        EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
+    m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
+
+    m_db->Query("INSERT INTO Pictures (Id,Batch) VALUES (" + QByteArray::number(kRows - 1) + ",0)");
+    auto insert = Insert(0, 1); // its last row meets the one written before
+    m_db->Begin();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    insert->ExecuteDeferred();
+    seen3->ExecuteDeferred();
+    handed = nullptr;
+    try {
+        m_db->TakeDeferredLoad(&handed);
+        ADD_FAILURE() << "no error";
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+        EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(handed) << "a failure after the load is not the load's own";
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"))
+        << "nothing runs after the failure that stops the queue";
+    EXPECT_ANY_THROW(m_db->Commit());
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Pictures")->GetSingleValue().ToInt64(), 1);
+}
+
 // A load refused as a server with local loads off refuses it (a trigger gives the server's error),
 // its answer read later: handed to its taker, and from then on the session says it takes no loads,
 // with work queued as without.
