@@ -159,8 +159,10 @@ struct MySql::Connection {
     std::exception_ptr deferredFailure;
     // The session's LAST_INSERT_ID() read right after the last deferred load.
     qint64 deferredLoadFirstId = 0;
-    // The kept failure is a load's own, the last piece queued, and nobody was told of it yet.
-    bool loadFailedAlone = false;
+    // A deferred load's own failure, the pieces after it done, that its taker has not taken yet:
+    // the session's statements go on (they do not use the load's rows), but nothing commits
+    // until the taker mends it or the transaction rolls back.
+    std::exception_ptr loadRefused;
 
     // Joins the deferred work, if any, and keeps its failure.
     void wait()
@@ -170,13 +172,12 @@ struct MySql::Connection {
         // Taken first: the statement's handle may close as the record goes, which waits again.
         std::unique_ptr<Deferred> done = std::move(deferred);
         done->thread.join();
-        if (done->failure && !deferredFailure) {
+        if (done->failure && !deferredFailure)
             deferredFailure = done->failure;
-            loadFailedAlone = false;
-        } else if (done->loadRefusal && !deferredFailure) {
-            deferredFailure = done->loadRefusal;
-            loadFailedAlone = true;
-        }
+        else if (done->loadRefusal && !loadRefused)
+            loadRefused = done->loadRefusal;
+        else if (done->loadRefusal && !deferredFailure)
+            deferredFailure = done->loadRefusal; // a second refusal before the first was taken
     }
     // A load on m, the session's handle, and its check; false where the server refused loads.
     bool loadRows(MYSQL* m, const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
@@ -228,8 +229,15 @@ struct MySql::Connection {
     void settle()
     {
         wait();
-        if (deferredFailure) {
-            loadFailedAlone = false;
+        if (deferredFailure)
+            std::rethrow_exception(deferredFailure);
+    }
+    // The same, a load's refusal not taken yet kept as any failure: before a commit.
+    void settleAll()
+    {
+        settle();
+        if (loadRefused) {
+            deferredFailure = std::exchange(loadRefused, nullptr);
             std::rethrow_exception(deferredFailure);
         }
     }
@@ -264,6 +272,7 @@ struct MySql::Connection {
     {
         wait();
         deferredFailure = nullptr;
+        loadRefused = nullptr;
         if (mysql)
             mysql_close(mysql);
         mysql = nullptr;
@@ -949,7 +958,7 @@ void MySql::Begin()
 void MySql::Commit()
 {
     // Nothing commits while a deferred statement's answer is out, nor after it failed.
-    d->settle();
+    d->settleAll();
     if (!d->guarded) {
         Server::Commit();
         return;
@@ -968,7 +977,7 @@ void MySql::Rollback()
     // A deferred statement's failure ends with its transaction.
     d->wait();
     d->deferredFailure = nullptr;
-    d->loadFailedAlone = false;
+    d->loadRefused = nullptr;
     if (!d->transactionLost) {
         try {
             Server::Rollback();
@@ -1011,7 +1020,7 @@ QByteArray MySql::TransactionMark() const
     return d->mark;
 }
 
-void MySql::SettleDeferred() { d->settle(); }
+void MySql::SettleDeferred() { d->settleAll(); }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {
@@ -1178,14 +1187,12 @@ bool MySql::LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, 
 
 qint64 MySql::TakeDeferredLoad(std::exception_ptr* loadFailure)
 {
-    d->wait();
-    if (loadFailure && d->deferredFailure && d->loadFailedAlone) {
-        *loadFailure = d->deferredFailure;
-        d->deferredFailure = nullptr;
-        d->loadFailedAlone = false;
+    d->settle();
+    if (loadFailure && d->loadRefused) {
+        *loadFailure = std::exchange(d->loadRefused, nullptr);
         return 0;
     }
-    d->settle();
+    d->settleAll();
     return d->deferredLoadFirstId;
 }
 

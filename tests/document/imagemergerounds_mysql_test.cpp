@@ -1295,7 +1295,8 @@ TEST_F(ImageMergeRounds, ALaterRoundsRefusedRowsTakeTheWholeMergeBack)
 
 // A later round's load goes out at the take of the round before, ahead of that round's match
 // rows; a drawn key of it that another job's image holds is drawn again there, the round before's
-// match rows stand, and the merge writes every image once, with its picture and its match.
+// match rows and poses (written by statements while the load is out) stand, and the merge writes
+// every image once, with its picture and its match.
 TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAnotherImageHolds)
 {
     constexpr int kImages = 640;
@@ -1319,6 +1320,11 @@ TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAno
         }
         for (int n = 1; n <= kImages; ++n)
             file.MatchImageToSubject(n, subject);
+        // Poses of the second round's images: their finishing asks the server while the third
+        // round's load is out.
+        const CObjectIDList images = file.GetImages(ImageTypeIndividual);
+        file.SetImagePose(images.at(400), QStringLiteral("Front"));
+        file.SetImagePose(images.at(480), QStringLiteral("Side"));
         ASSERT_TRUE(file.SaveDocument());
         ASSERT_TRUE(file.CloseDocument());
     }
@@ -1351,7 +1357,10 @@ TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAno
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
               kImages);
     job->Impl()->RefreshDocument();
-    EXPECT_EQ(job->GetImages(ImageTypeIndividual).size(), kImages);
+    const CObjectIDList copies = job->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(copies.size(), kImages);
+    EXPECT_EQ(job->GetImagePose(copies.at(400)), (std::set<QString>{QStringLiteral("Front")}));
+    EXPECT_EQ(job->GetImagePose(copies.at(480)), (std::set<QString>{QStringLiteral("Side")}));
     job->CloseDocument();
     holder->CloseDocument();
 }

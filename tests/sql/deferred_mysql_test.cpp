@@ -365,8 +365,9 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
 }
 
 // A load refused by itself with work queued after it: that work runs all the same (another session
-// reading uncommitted rows sees it), the refusal is handed to the load's taker and the transaction
-// commits; a failure of the work after it is thrown and kept instead, and the rollback ends it.
+// reading uncommitted rows sees it), so do the session's statements before its taker comes, the
+// refusal is handed to the taker and the transaction commits; nothing commits before the taker
+// takes it; a failure of the work after it is thrown and kept instead, and the rollback ends it.
 TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
 {
     if (!m_db)
@@ -381,6 +382,7 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
     seen1->ExecuteDeferred();
     ASSERT_TRUE(LoadNames(Names(0, 10)));
     seen2->ExecuteDeferred();
+    EXPECT_NO_THROW(m_db->Query("INSERT INTO Other (Seen) VALUES (5)")) << "a statement before the taker";
     std::exception_ptr handed;
     EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
     ASSERT_TRUE(handed);
@@ -390,10 +392,17 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
         EXPECT_EQ(e.Number(), 1062);
         EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
     m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
     m_db->Commit();
-    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
+
+    m_db->Begin();
+    ASSERT_TRUE(LoadNames(Names(5, 5)));
+    EXPECT_NO_THROW(m_db->Query("DELETE FROM Other WHERE Seen=5"));
+    EXPECT_ANY_THROW(m_db->Commit()) << "the refusal not taken";
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
 
     m_db->Query("INSERT INTO Pictures (Id,Batch) VALUES (" + QByteArray::number(kRows - 1) + ",0)");
     auto insert = Insert(0, 1); // its last row meets the one written before
@@ -410,7 +419,7 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
         EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(handed) << "a failure after the load is not the load's own";
-    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"))
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"))
         << "nothing runs after the failure that stops the queue";
     EXPECT_ANY_THROW(m_db->Commit());
     m_db->Rollback();
