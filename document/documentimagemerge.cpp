@@ -466,19 +466,29 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         round.next = i;
         return round;
     };
+    // The round read ahead goes out at the take of the one before, behind its pictures and before
+    // its match rows, so that the server loads it while that round is finished here.
     int next = 0;
-    Round ahead;
-    bool haveAhead = false;
-    while (next < images.size() || haveAhead) {
-        Round round = haveAhead ? std::move(ahead) : gather(next, false);
-        haveAhead = false;
-        next = round.next;
-        CTheDocumentSQL::SentImagesPtr sent = database->SendImagesAtEnd(imageType, round.data, true);
+    Round round;
+    CTheDocumentSQL::SentImagesPtr sent;
+    bool sentAhead = false;
+    while (next < images.size() || sentAhead) {
+        if (!sentAhead) {
+            round = gather(next, false);
+            next = round.next;
+            sent = database->SendImagesAtEnd(imageType, round.data, true);
+        }
+        sentAhead = false;
+        Round ahead;
+        bool haveAhead = false;
         if (sent.LoadOut() && !round.failure && next < images.size()) {
             ahead = gather(next, true);
             haveAhead = ahead.next > next || ahead.failure;
         }
         const std::vector<CObjectID> ids = database->TakeImagesAtEnd(sent);
+        CTheDocumentSQL::SentImagesPtr aheadSent;
+        if (haveAhead)
+            aheadSent = database->SendImagesAtEnd(imageType, ahead.data, true);
         // The round's match rows go out together at its end.
         const bool held = database->HoldMatchWrites(true);
         try {
@@ -494,6 +504,12 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         database->HoldMatchWrites(held, true);
         if (round.failure)
             std::rethrow_exception(round.failure);
+        if (haveAhead) {
+            round = std::move(ahead);
+            next = round.next;
+            sent = std::move(aheadSent);
+            sentAhead = true;
+        }
     }
 }
 

@@ -158,14 +158,19 @@ struct MySql::Connection {
         std::exception_ptr failure;
         // The failure is the piece's own, not one carried on from a piece before it.
         bool ownFailure = false;
+        // A load's own failure, carried on by the pieces after it, which run all the same (they
+        // do not use its rows): its taker mends it, or it is kept as any failure.
+        std::exception_ptr loadRefusal;
         std::thread thread;
     };
     std::unique_ptr<Deferred> deferred;
     std::exception_ptr deferredFailure;
     // The session's LAST_INSERT_ID() read right after the last deferred load.
     qint64 deferredLoadFirstId = 0;
-    // The kept failure is a load's own, the last piece queued, and nobody was told of it yet.
-    bool loadFailedAlone = false;
+    // A deferred load's own failure, the pieces after it done, that its taker has not taken yet:
+    // the session's statements go on (they do not use the load's rows), but nothing commits
+    // until the taker mends it or the transaction rolls back.
+    std::exception_ptr loadRefused;
 
     // Joins the deferred work, if any, and keeps its failure.
     void wait()
@@ -175,10 +180,12 @@ struct MySql::Connection {
         // Taken first: the statement's handle may close as the record goes, which waits again.
         std::unique_ptr<Deferred> done = std::move(deferred);
         done->thread.join();
-        if (done->failure && !deferredFailure) {
+        if (done->failure && !deferredFailure)
             deferredFailure = done->failure;
-            loadFailedAlone = done->ownFailure && !done->statement.isEmpty();
-        }
+        else if (done->loadRefusal && !loadRefused)
+            loadRefused = done->loadRefusal;
+        else if (done->loadRefusal && !deferredFailure)
+            deferredFailure = done->loadRefusal; // a second refusal before the first was taken
     }
     // A load on m, the session's handle, and its check; false where the server refused loads.
     bool loadRows(MYSQL* m, const QByteArray& statement, const QByteArray& rows, qint64 rowCount);
@@ -205,12 +212,19 @@ struct MySql::Connection {
                         running->failure = before->failure;
                         return;
                     }
+                    running->loadRefusal = before->loadRefusal;
                 }
                 try {
                     body(*running);
                 } catch (...) {
-                    running->failure = std::current_exception();
-                    running->ownFailure = true;
+                    // A load's own failure (say, a row a unique key refused) leaves the session's
+                    // transaction as it was and what comes after it to run.
+                    if (!running->statement.isEmpty() && !running->loadRefusal) {
+                        running->loadRefusal = std::current_exception();
+                    } else {
+                        running->failure = std::current_exception();
+                        running->ownFailure = true;
+                    }
                 }
             });
         } catch (...) {
@@ -223,8 +237,15 @@ struct MySql::Connection {
     void settle()
     {
         wait();
-        if (deferredFailure) {
-            loadFailedAlone = false;
+        if (deferredFailure)
+            std::rethrow_exception(deferredFailure);
+    }
+    // The same, a load's refusal not taken yet kept as any failure: before a commit.
+    void settleAll()
+    {
+        settle();
+        if (loadRefused) {
+            deferredFailure = std::exchange(loadRefused, nullptr);
             std::rethrow_exception(deferredFailure);
         }
     }
@@ -259,6 +280,7 @@ struct MySql::Connection {
     {
         wait();
         deferredFailure = nullptr;
+        loadRefused = nullptr;
         if (mysql)
             mysql_close(mysql);
         mysql = nullptr;
@@ -1040,7 +1062,7 @@ void MySql::Begin()
 void MySql::Commit()
 {
     // Nothing commits while a deferred statement's answer is out, nor after it failed.
-    d->settle();
+    d->settleAll();
     if (!d->guarded) {
         Server::Commit();
         return;
@@ -1059,7 +1081,7 @@ void MySql::Rollback()
     // A deferred statement's failure ends with its transaction.
     d->wait();
     d->deferredFailure = nullptr;
-    d->loadFailedAlone = false;
+    d->loadRefused = nullptr;
     if (!d->transactionLost) {
         try {
             Server::Rollback();
@@ -1102,7 +1124,7 @@ QByteArray MySql::TransactionMark() const
     return d->mark;
 }
 
-void MySql::SettleDeferred() { d->settle(); }
+void MySql::SettleDeferred() { d->settleAll(); }
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {
@@ -1197,6 +1219,14 @@ bool MySql::TakesLocalRows()
 
 bool MySql::ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns)
 {
+    const QString key = table + QChar(0) + columns.join(QChar(0));
+    // Known for the session already: deferred work, which owns the session, is not waited for
+    // (each round of a merge's loads asks while the round before's pictures are out).
+    if (!columns.isEmpty() && d->deferred && !d->deferredFailure && d->utf8ColumnsThread == d->threadId) {
+        const auto known = d->utf8Columns.constFind(key);
+        if (known != d->utf8Columns.constEnd())
+            return *known;
+    }
     d->use("ColumnsTakeUtf8AsItIs");
     if (columns.isEmpty())
         return false;
@@ -1204,7 +1234,6 @@ bool MySql::ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& colum
         d->utf8Columns.clear();
         d->utf8ColumnsThread = d->threadId;
     }
-    const QString key = table + QChar(0) + columns.join(QChar(0));
     const auto known = d->utf8Columns.constFind(key);
     if (known != d->utf8Columns.constEnd())
         return *known;
@@ -1262,14 +1291,12 @@ bool MySql::LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, 
 
 qint64 MySql::TakeDeferredLoad(std::exception_ptr* loadFailure)
 {
-    d->wait();
-    if (loadFailure && d->deferredFailure && d->loadFailedAlone) {
-        *loadFailure = d->deferredFailure;
-        d->deferredFailure = nullptr;
-        d->loadFailedAlone = false;
+    d->settle();
+    if (loadFailure && d->loadRefused) {
+        *loadFailure = std::exchange(d->loadRefused, nullptr);
         return 0;
     }
-    d->settle();
+    d->settleAll();
     return d->deferredLoadFirstId;
 }
 

@@ -112,12 +112,14 @@ public:
     // LoadLocalRows with its answer read later, as PreparedStmt::ExecuteDeferred's (behind other
     // deferred work, inside a transaction; elsewhere it runs at once), and the session's
     // LAST_INSERT_ID() read just after it; false where the engine has no such load, or the
-    // server refuses it and says so at once. A refusal found later fails as any deferred failure.
+    // server refuses it and says so at once. A refusal found later is kept for TakeDeferredLoad:
+    // the work queued after the load and the session's statements run all the same (so they must
+    // not use the load's rows), but nothing commits until it is taken.
     virtual bool LoadLocalRowsDeferred(const QByteArray& statement, QByteArray rows, qint64 rowCount);
     // Waits for deferred work (throwing its failure) and answers the LAST_INSERT_ID() read after
-    // the last LoadLocalRowsDeferred. With loadFailure, a failure of that load itself, the last
-    // work queued, is handed to the caller there (answering 0) instead of thrown and kept, for a
-    // caller that mends it (the transaction goes on, as after a refused statement).
+    // the last LoadLocalRowsDeferred. With loadFailure, a failure of that load itself is handed to
+    // the caller there (answering 0) instead of thrown and kept, for a caller that mends it (the
+    // transaction goes on, as after a refused statement).
     virtual qint64 TakeDeferredLoad(std::exception_ptr* loadFailure = nullptr);
     // Whether LoadLocalRows would run on this session (asked of the server once per session).
     virtual bool TakesLocalRows();

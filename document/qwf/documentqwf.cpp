@@ -46,16 +46,21 @@ class TopicReleaser {
 public:
     ~TopicReleaser() { Wait(); }
 
-    void Release(std::vector<std::unique_ptr<CJobFileTopic>> topics)
+    // root: the source's root storage, its file let go already (its tree freed after the topics).
+    void Release(std::vector<std::unique_ptr<CJobFileTopic>> topics, ComPtr<IStorage> root)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         JoinLocked();
         // Called from a destructor: where no thread can be had, the records go here (with the
         // thread's failed start).
         try {
-            m_thread = std::thread([gone = std::move(topics)]() mutable { gone.clear(); });
+            m_thread = std::thread([gone = std::move(topics), tree = std::move(root)]() mutable {
+                gone.clear();
+                tree.Release();
+            });
         } catch (const std::exception&) {
             topics.clear();
+            root.Release();
             return;
         }
         ++m_count;
@@ -150,17 +155,20 @@ CTheDocumentQWF::~CTheDocumentQWF()
     // The temporary files of an untitled job and of its colour profiles go with the back end,
     // its tables with the topics.
     m_colorProfiles->Clear();
-    // The root goes here: its share locks are the file's, and the file is free when this returns.
-    ReleaseRoot();
+    // The root lets go of its file here: its share locks are the file's, and the file is free when
+    // this returns. A merge source's records and the file's tree read into memory are plain data
+    // nothing else reaches once the back end goes; a big job's take a tenth of a second or more
+    // to free, so they go on a thread of their own.
+    const bool offThread = m_releaseOffThread && m_open && m_root && SUCCEEDED(StgLetGoOfFile(m_root.Get()));
+    if (!offThread)
+        ReleaseRoot();
     if (!m_tempPath.isEmpty())
         DeleteFilePath(m_tempPath);
-    // A merge source's records are plain data nothing else reaches once the back end goes; a big
-    // job's take a tenth of a second or more to free.
     // The graphics' cached drawings are not plain data: each holds a renderer made on this thread,
     // which an animated drawing's timer ties to this thread's event loop. They go here.
-    if (m_releaseOffThread && m_open) {
+    if (offThread) {
         m_graphics->draftCache.RemoveAll();
         m_graphics->fullCache.RemoveAll();
-        Releaser().Release(std::move(m_topics));
+        Releaser().Release(std::move(m_topics), std::move(m_root));
     }
 }

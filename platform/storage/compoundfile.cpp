@@ -43,10 +43,16 @@ HRESULT ForEachRun(const std::vector<uint32_t>& chain, uint32_t unit, uint64_t o
 
 CompoundFile::~CompoundFile()
 {
+    LetGoOfBytes();
+}
+
+void CompoundFile::LetGoOfBytes()
+{
     if (m_bytes && m_writable && m_keptFreed)
         FreeKeptEntries(true);
     if (m_bytes)
         m_bytes->Release();
+    m_bytes = nullptr;
 }
 
 void CompoundFile::FreeKeptEntries(bool flush)

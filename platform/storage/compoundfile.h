@@ -39,6 +39,8 @@ public:
     // marked damaged (Node::damaged), so the others can still be read.
     static HRESULT Open(ILockBytes* bytes, bool writable, std::unique_ptr<CompoundFile>* file);
     ~CompoundFile();
+    // What the destructor does with the bytes, done now: the file is left, the tree is kept.
+    void LetGoOfBytes();
 
     NodePtr Root() const { return m_root; }
     Level& Base() { return m_base; }

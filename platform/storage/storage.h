@@ -68,6 +68,12 @@ std::uint64_t StgChangeCount();
 // STG_E_DOCFILECORRUPT and are written empty by a commit; every other element reads as usual.
 // Empty for a storage that is not a compound file's.
 QStringList DamagedStreams(IStorage* storage);
+// Lets go of the file beneath a transacted or read-only root storage, as its last release would:
+// its uncommitted changes dropped, its handle closed and its share locks released now, while the
+// element tree read into memory is freed only when the root goes (on whatever thread releases
+// it). The root and everything opened on it answer STG_E_REVERTED after it. E_INVALIDARG for a
+// storage that is not such a root of a compound file (a writable direct root's release commits).
+HRESULT StgLetGoOfFile(IStorage* root);
 // S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when it is missing.
 HRESULT StgIsStorageFile(const QString& name);
 HRESULT StgIsStorageILockBytes(ILockBytes* bytes);

@@ -204,6 +204,25 @@ public:
         }
     }
 
+    // The root's release of the file, without freeing the tree (kept until this storage goes). A
+    // writable direct root is refused: its release commits.
+    HRESULT LetGoOfFile()
+    {
+        const bool transacted = (m_mode & STGM_TRANSACTED) != 0;
+        if (!m_isRoot || (!transacted && m_doc->file && m_doc->file->Writable()))
+            return E_INVALIDARG;
+        if (transacted && m_doc->file && !m_token->reverted)
+            m_doc->file->TrimUncommitted();
+        m_token->Revert();
+        if (m_doc->file) {
+            m_doc->file->LetGoOfBytes();
+            m_keptFile = std::move(m_doc->file);
+        }
+        m_doc->lock.reset();
+        m_doc->bytes = nullptr;
+        return S_OK;
+    }
+
     HRESULT CreateStream(const QString& name, DWORD mode, DWORD, DWORD, IStream** stream) override
     {
         if (!stream)
@@ -696,6 +715,8 @@ private:
     std::shared_ptr<Level> m_parentLevel; // a transacted child: the level it commits into
     NodePtr m_base;                       // ... and itself in that level's view
     std::unique_ptr<OpenMark> m_mark;
+    // A root's file after StgLetGoOfFile: its tree, no longer on the file.
+    std::unique_ptr<CompoundFile> m_keptFile;
 };
 
 } // namespace
@@ -739,4 +760,10 @@ QStringList DamagedStreams(IStorage* root)
 {
     auto* s = dynamic_cast<storage::StorageImpl*>(root);
     return s ? s->DamagedStreams() : QStringList();
+}
+
+HRESULT StgLetGoOfFile(IStorage* root)
+{
+    auto* s = dynamic_cast<storage::StorageImpl*>(root);
+    return s ? s->LetGoOfFile() : E_INVALIDARG;
 }

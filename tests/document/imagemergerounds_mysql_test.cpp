@@ -1292,3 +1292,75 @@ TEST_F(ImageMergeRounds, ALaterRoundsRefusedRowsTakeTheWholeMergeBack)
     }
     m_db->Query("DROP TRIGGER RefuseLateImage");
 }
+
+// A later round's load goes out at the take of the round before, ahead of that round's match
+// rows; a drawn key of it that another job's image holds is drawn again there, the round before's
+// match rows and poses (written by statements while the load is out) stand, and the merge writes
+// every image once, with its picture and its match.
+TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAnotherImageHolds)
+{
+    constexpr int kImages = 640;
+    const QString taken = QStringLiteral("AHEAD567");
+    DocumentPtr holder = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holds the ahead key"), 0, {}, false));
+    CImageSource held;
+    held.bitmap = RoundsPicture(20, 20, qRgb(1, 1, 1));
+    held.file = QStringLiteral("/photos/held.jpg");
+    held.key = taken;
+    holder->InsertImage(ImageTypeIndividual, held, -1);
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Ahead.qwf"), 0, JobAttributes(), false));
+        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("A"), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 30, 40));
+            data.file = QStringLiteral("/photos/ahead/IMG_%1.JPG").arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= kImages; ++n)
+            file.MatchImageToSubject(n, subject);
+        // Poses of the second round's images: their finishing asks the server while the third
+        // round's load is out.
+        const CObjectIDList images = file.GetImages(ImageTypeIndividual);
+        file.SetImagePose(images.at(400), QStringLiteral("Front"));
+        file.SetImagePose(images.at(480), QStringLiteral("Side"));
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the ahead key"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    database->SetMergeInRounds(true);
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    // The merge's draws in order: the 550th falls in the third round of images (the first round's
+    // rows are read at once, so the second goes after its matches; the third goes ahead).
+    QStringList draws;
+    for (int i = 0; i < 600; ++i)
+        draws << (i == 549 ? taken : QStringLiteral("AH%1%2").arg(QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
+    SetNextRandomKeysForTests(draws);
+    bool merged = false;
+    EXPECT_NO_THROW(merged = job->MergeJob(Path("Ahead.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
+    SetNextRandomKeysForTests({});
+    EXPECT_TRUE(merged);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT ImageKey) FROM Images WHERE JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey='" + taken.toLatin1() + "'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey REGEXP '^AH" + jobId + "[0-9]{4}$'"), kImages - 41)
+        << "every row but the one drawn again and those past the draws given kept its draw";
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + jobId + " AND Number BETWEEN 1 AND "
+                    + QByteArray::number(kImages)),
+              kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId
+                    + " AND b.Original IS NOT NULL"),
+              kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
+              kImages);
+    job->Impl()->RefreshDocument();
+    const CObjectIDList copies = job->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(copies.size(), kImages);
+    EXPECT_EQ(job->GetImagePose(copies.at(400)), (std::set<QString>{QStringLiteral("Front")}));
+    EXPECT_EQ(job->GetImagePose(copies.at(480)), (std::set<QString>{QStringLiteral("Side")}));
+    job->CloseDocument();
+    holder->CloseDocument();
+}

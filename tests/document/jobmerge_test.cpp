@@ -245,9 +245,6 @@ TEST_F(JobMerge, ASourcesAnimatedDrawingCopiedByTheMergeIsFreedOnTheCallersThrea
         EXPECT_FALSE(text.contains(QLatin1String("thread"))) << text.toStdString();
 }
 
-    bool m_set = false;
-};
-
 // Where no thread can be started to free the merged source's records, they are freed on the
 // caller's thread: the merge ends as it does otherwise (the source goes in a destructor, where a
 // thread's failure to start ended the process).

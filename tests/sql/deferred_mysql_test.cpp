@@ -260,8 +260,9 @@ TEST_F(DeferredStatements, WorkQueuesInTheOrderSentAndALoadsFirstIdIsReadAfterIt
 
 // The caller goes on while queued work waits: with the first statement held on a row another
 // session has locked, the statements and the load queued behind it, the session's thread id, its
-// statements' ownership and whether it takes loads all answer before that session lets go (each
-// waiting instead would hold the lock's owner, this test, until the server's lock wait gave up).
+// statements' ownership, whether it takes loads and whether the columns of a load it asked about
+// before take UTF-8 as it is all answer before that session lets go (each waiting instead would
+// hold the lock's owner, this test, until the server's lock wait gave up).
 TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
 {
     if (!m_db)
@@ -270,6 +271,8 @@ TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
     m_db->Query("INSERT INTO Other (Id,Seen) VALUES (1000,0)");
     m_db->Query("SET SESSION innodb_lock_wait_timeout=10");
     const unsigned long thread = m_db->ThreadId();
+    const QStringList columns{QStringLiteral("Id"), QStringLiteral("Name")};
+    const bool utf8 = m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Loaded"), columns);
     std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
     ASSERT_TRUE(other);
     auto update = m_db->Prepare("UPDATE Other SET Seen=Seen+1 WHERE Id=1000", 0);
@@ -283,6 +286,7 @@ TEST_F(DeferredStatements, TheCallerGoesOnWhileQueuedWorkWaits)
     EXPECT_EQ(m_db->ThreadId(), thread);
     EXPECT_TRUE(m_db->OwnsStatement(*seen1));
     EXPECT_TRUE(m_db->TakesLocalRows());
+    EXPECT_EQ(m_db->ColumnsTakeUtf8AsItIs(QStringLiteral("Loaded"), columns), utf8);
     other->Query("UPDATE Other SET Seen=41 WHERE Id=1000");
     other->Commit();
     EXPECT_GT(m_db->TakeDeferredLoad(), 0);
@@ -361,6 +365,69 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
 }
 
+// A load refused by itself with work queued after it: that work runs all the same (another session
+// reading uncommitted rows sees it), so do the session's statements before its taker comes, the
+// refusal is handed to the taker and the transaction commits; nothing commits before the taker
+// takes it; a failure of the work after it is thrown and kept instead, and the rollback ends it.
+TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Loaded (Name) VALUES ('n7')");
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other);
+    other->Query("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    auto seen1 = Seen(1), seen2 = Seen(2), seen3 = Seen(3);
+    m_db->Begin();
+    seen1->ExecuteDeferred();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    seen2->ExecuteDeferred();
+    EXPECT_NO_THROW(m_db->Query("INSERT INTO Other (Seen) VALUES (5)")) << "a statement before the taker";
+    std::exception_ptr handed;
+    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
+    ASSERT_TRUE(handed);
+    try {
+        std::rethrow_exception(handed);
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+        EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
+    m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
+    m_db->Commit();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
+
+    m_db->Begin();
+    ASSERT_TRUE(LoadNames(Names(5, 5)));
+    EXPECT_NO_THROW(m_db->Query("DELETE FROM Other WHERE Seen=5"));
+    EXPECT_ANY_THROW(m_db->Commit()) << "the refusal not taken";
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
+
+    m_db->Query("INSERT INTO Pictures (Id,Batch) VALUES (" + QByteArray::number(kRows - 1) + ",0)");
+    auto insert = Insert(0, 1); // its last row meets the one written before
+    m_db->Begin();
+    ASSERT_TRUE(LoadNames(Names(0, 10)));
+    insert->ExecuteDeferred();
+    seen3->ExecuteDeferred();
+    handed = nullptr;
+    try {
+        m_db->TakeDeferredLoad(&handed);
+        ADD_FAILURE() << "no error";
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1062);
+        EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(handed) << "a failure after the load is not the load's own";
+    EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"))
+        << "nothing runs after the failure that stops the queue";
+    EXPECT_ANY_THROW(m_db->Commit());
+    m_db->Rollback();
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 1);
+    EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Pictures")->GetSingleValue().ToInt64(), 1);
+}
+
 // A load refused as a server with local loads off refuses it (a trigger gives the server's error),
 // its answer read later: handed to its taker, and from then on the session says it takes no loads,
 // with work queued as without.
@@ -385,9 +452,6 @@ TEST_F(DeferredStatements, ASessionWhoseLoadWasRefusedLaterSaysItTakesNoLoads)
     EXPECT_EQ(m_db->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2"));
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 0);
 }
-
-    bool m_set = false;
-};
 
 // A piece whose thread cannot start (no room for its stack) fails its caller, a statement's and a
 // load's; the pieces queued before it stay queued, are waited for and commit, and the session goes

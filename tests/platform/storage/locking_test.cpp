@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,69 @@ TEST(Locking, ShareModesBetweenOpens)
     ASSERT_EQ(StgOpenStorage(path, nullptr, kWorkLocking, nullptr, 0, holder.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(StgCreateDocfile(path, kCreate, 0, other.ReleaseAndGetAddressOf()), STG_E_LOCKVIOLATION);
     EXPECT_EQ(ReadStream(holder.Get(), "Data"), QByteArray("x"));
+}
+
+// A work or read-only root that lets go of its file leaves the file free at once, as its release
+// would, with a work root's uncommitted changes dropped; it and a stream opened on it answer
+// STG_E_REVERTED, and both go later on another thread. A writable direct root (its release
+// commits) and a storage below a root are refused and keep the file.
+TEST(Locking, ARootThatLetGoOfItsFileLeavesItFree)
+{
+    QString path = NewFile();
+    struct Freed {
+        const char* name;
+        DWORD mode;
+    } freed[] = {{"a work root", kWorkLocking}, {"a read-only direct root", kReadDirect}};
+    for (const Freed& c : freed) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, c.mode, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStream> kept;
+        ASSERT_EQ(root->OpenStream(QStringLiteral("Data"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, kept.ReleaseAndGetAddressOf()), S_OK);
+        if (c.mode & STGM_TRANSACTED)
+            WriteStream(root.Get(), "Draft", "never committed");
+        ASSERT_EQ(OpenLocking(path, kWorkLocking), STG_E_LOCKVIOLATION);
+        ASSERT_EQ(StgLetGoOfFile(root.Get()), S_OK);
+        EXPECT_EQ(OpenLocking(path, kWorkLocking), S_OK) << "the file is free while the root lives";
+        char byte = 0;
+        ULONG got = 0;
+        EXPECT_EQ(kept->Read(&byte, 1, &got), STG_E_REVERTED);
+        ComPtr<IStream> again;
+        EXPECT_EQ(root->OpenStream(QStringLiteral("Data"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, again.ReleaseAndGetAddressOf()),
+                  STG_E_REVERTED);
+        ComPtr<IStorage> other;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWorkLocking, nullptr, 0, other.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(ReadStream(other.Get(), "Data"), QByteArray("x"));
+        ComPtr<IStream> draft;
+        EXPECT_EQ(other->OpenStream(QStringLiteral("Draft"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, draft.ReleaseAndGetAddressOf()),
+                  STG_E_FILENOTFOUND);
+        std::thread([gone = std::move(root), stream = std::move(kept)]() mutable {
+            stream.Release();
+            gone.Release();
+        }).join();
+        EXPECT_EQ(ReadStream(other.Get(), "Data"), QByteArray("x"));
+    }
+    struct Refused {
+        const char* name;
+        DWORD mode;
+        bool child;
+    } refused[] = {
+        {"a direct root", kExclusiveDirect, false},
+        {"a storage below a work root", kWorkLocking, true},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, c.mode, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStorage> asked = root;
+        if (c.child) {
+            ASSERT_EQ(root->CreateStorage(QStringLiteral("Below"), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, asked.ReleaseAndGetAddressOf()), S_OK);
+        }
+        EXPECT_EQ(StgLetGoOfFile(asked.Get()), E_INVALIDARG);
+        EXPECT_NE(OpenLocking(path, kWorkLocking), S_OK) << "the file stays held";
+    }
+    EXPECT_EQ(StgLetGoOfFile(nullptr), E_INVALIDARG);
+    EXPECT_EQ(OpenLocking(path, kWorkLocking), S_OK);
 }
 
 // Another process gets the lock violation while this one holds the file, and gets in after.
