@@ -86,28 +86,11 @@ void FillJobChunkedSave(CTheDocument& job, int subjects, int labelLength, QList<
         *madeFolders = folders;
 }
 
-// The MD5 of every stream of the file as olefile reads it, by path.
-QMap<QString, QByteArray> StreamDigestsChunkedSave(const QString& path)
-{
-    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
-                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
-                                                    "for e in o.listdir(streams=True, storages=False):\n"
-                                                    "    print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
-                                     {path});
-    QMap<QString, QByteArray> digests;
-    for (const QByteArray& line : out.split('\n')) {
-        const int blank = line.lastIndexOf(' ');
-        if (blank > 0)
-            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
-    }
-    return digests;
-}
-
 // The streams in which two files differ; the header and the usage record, which date each save,
 // are left out.
 QStringList DifferingStreamsChunkedSave(const QString& one, const QString& other)
 {
-    const QMap<QString, QByteArray> a = StreamDigestsChunkedSave(one), b = StreamDigestsChunkedSave(other);
+    const QMap<QString, QByteArray> a = OleStreamDigests(one), b = OleStreamDigests(other);
     QStringList differing;
     for (auto it = a.begin(); it != a.end(); ++it)
         if (it.key() != QLatin1String("@Header") && it.key() != QLatin1String("@Usage") && b.value(it.key()) != it.value())
@@ -275,7 +258,7 @@ TEST_F(JobFileChunkedSave, ASaveThatRunsOutOfRoomMidwayLosesNothingSaved)
     QList<CObjectID> subjects;
     FillJobChunkedSave(job, 5000, 500, &subjects);
     ASSERT_TRUE(job.SaveDocument());
-    const QMap<QString, QByteArray> saved = StreamDigestsChunkedSave(path);
+    const QMap<QString, QByteArray> saved = OleStreamDigests(path);
     const QStringList savedLabels = LabelsChunkedSave(job);
     const qint64 listLength = StreamLengthChunkedSave(path, kSubjectListChunkedSave);
     ASSERT_GT(listLength, 4 * qint64(ChunkedStreamOut::kDefaultChunk));
@@ -299,7 +282,7 @@ TEST_F(JobFileChunkedSave, ASaveThatRunsOutOfRoomMidwayLosesNothingSaved)
     EXPECT_TRUE(failed);
     // Chunks of the list went to the file's free end before the disk was full.
     EXPECT_GE(QFileInfo(path).size() - sizeBefore, qint64(ChunkedStreamOut::kDefaultChunk));
-    EXPECT_EQ(StreamDigestsChunkedSave(path), saved);
+    EXPECT_EQ(OleStreamDigests(path), saved);
     EXPECT_EQ(LabelsInFileChunkedSave(path), savedLabels);
 
     ASSERT_TRUE(job.SaveDocument());

@@ -52,23 +52,6 @@ qint64 StreamSize(const QStringList& listing, const QString& stream)
     return -1;
 }
 
-// The MD5 of every stream of the file as olefile reads it, by path.
-QMap<QString, QByteArray> StreamDigestsJobfileSavebytes(const QString& path)
-{
-    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
-                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
-                                                    "for e in o.listdir(streams=True, storages=False):\n"
-                                                    "    print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
-                                     {path});
-    QMap<QString, QByteArray> digests;
-    for (const QByteArray& line : out.split('\n')) {
-        const int blank = line.lastIndexOf(' ');
-        if (blank > 0)
-            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
-    }
-    return digests;
-}
-
 // The subject list a stream holds, as the plain writer gives it: the bytes a save of a new file
 // would write for those records.
 QByteArray PlainSubjectListSavebytes(QByteArray stream)
@@ -260,13 +243,13 @@ TEST_F(JobFileSaveBytes, AChangeRewritesOnlyTheStreamsOfItsTopic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
+        const QMap<QString, QByteArray> before = OleStreamDigests(m_path);
         ASSERT_FALSE(before.isEmpty());
         SavedChangeJobfileSavebytes saved;
         ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, c.change, &saved));
         const qint64 written = saved.written;
 
-        const QMap<QString, QByteArray> after = StreamDigestsJobfileSavebytes(m_path);
+        const QMap<QString, QByteArray> after = OleStreamDigests(m_path);
         EXPECT_EQ(after.keys(), before.keys());
         const QStringList listing = OleListing(m_path);
         qint64 changed = 0;
@@ -368,7 +351,7 @@ TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
     constexpr qint64 kCommitMetadata = 24 * 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QMap<QString, QByteArray> before = StreamDigestsJobfileSavebytes(m_path);
+        const QMap<QString, QByteArray> before = OleStreamDigests(m_path);
         ASSERT_FALSE(before.isEmpty());
         SavedChangeJobfileSavebytes saved;
         ASSERT_NO_FATAL_FAILURE(SaveChangeJobfileSavebytes(m_path, c.change, &saved));
@@ -388,7 +371,7 @@ TEST_F(JobFileSaveBytes, ARecordThatChangesLengthMovesNoLaterRecord)
             EXPECT_EQ(bytes, stored) << stream.toStdString();
             EXPECT_EQ(PlainSubjectListSavebytes(bytes), expected) << stream.toStdString();
         }
-        const QMap<QString, QByteArray> after = StreamDigestsJobfileSavebytes(m_path);
+        const QMap<QString, QByteArray> after = OleStreamDigests(m_path);
         EXPECT_EQ(after.keys(), before.keys());
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (kSubjectStreams.contains(it.key()) || it.key() == QStringLiteral("@Usage") || it.key() == QStringLiteral("@Header"))

@@ -29,6 +29,22 @@ QByteArray RunPython(const QString& script, const QStringList& args)
     return process.readAllStandardOutput();
 }
 
+QMap<QString, QByteArray> OleStreamDigests(const QString& path)
+{
+    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
+                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
+                                                    "for e in o.listdir(streams=True, storages=False):\n"
+                                                    "    print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
+                                     {path});
+    QMap<QString, QByteArray> digests;
+    for (const QByteArray& line : out.split('\n')) {
+        const int blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
+    }
+    return digests;
+}
+
 QStringList OleListing(const QString& path)
 {
     const QByteArray out = RunPython(QStringLiteral("import olefile, sys\n"

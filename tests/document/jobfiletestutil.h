@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -128,6 +129,8 @@ QStringList OleListing(const QString& path);
 bool BreakStreamChain(const QString& path, const QString& stream);
 // The bytes of one stream ("@Details/@Attributes") read by olefile.
 QByteArray OleStream(const QString& path, const QString& stream);
+// The MD5 of every stream of the file as olefile reads it, by path.
+QMap<QString, QByteArray> OleStreamDigests(const QString& path);
 // Replaces (or creates) one root-level or nested stream of a job file with bytes, through our
 // compound-file layer; false on any failure.
 bool ReplaceStream(const QString& path, const QString& stream, const QByteArray& bytes);
