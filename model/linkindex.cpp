@@ -33,7 +33,8 @@ struct Registry {
     std::size_t held = 0;
     std::size_t dead = 0;
     std::uint32_t made = 0;
-    std::uint32_t firstFree = kNoNumber;
+    // Numbers a rehash found dead, for new texts.
+    std::vector<std::uint32_t> free;
     struct Recent {
         std::uintptr_t identity = 0;
         std::uint32_t number = 0;
@@ -48,6 +49,17 @@ Registry& TheRegistry()
 }
 
 std::uint32_t HashOf(const CObjectID& key) { return std::uint32_t(key.HashText()); }
+
+// Whether two keys are told apart by their words alone (the keys' texts not read): equal texts
+// are both numbers of one value or both not numbers, with one prefix where both have one.
+bool ClearlyOther(const CObjectID& a, const CObjectID& b)
+{
+    if (a.IsNumeric() != b.IsNumeric())
+        return true;
+    if (a.IsNumeric())
+        return a.NumericValue() != b.NumericValue();
+    return a.HasTextPrefix() && b.HasTextPrefix() && a.TextPrefix() != b.TextPrefix();
+}
 
 std::size_t RecentPlace(std::uintptr_t identity) { return std::size_t((identity >> 4) ^ (identity >> 17)) % kRecentTexts; }
 
@@ -64,24 +76,33 @@ std::size_t CLinkKeyNumbers::HeldCount()
     return r.held;
 }
 
-std::uint32_t CLinkKeyNumbers::HashOfNumber(std::uint32_t number) { return SlotOf(number).hash; }
+std::size_t CLinkKeyNumbers::ChunkBytes()
+{
+    std::size_t bytes = 0;
+    for (const std::atomic<Chunk*>& chunk : s_chunks) {
+        if (!chunk.load(std::memory_order_acquire))
+            break;
+        bytes += sizeof(Chunk);
+    }
+    return bytes;
+}
 
 // The held numbers into a table of size buckets; the dead ones become free.
 void CLinkKeyNumbers::LockedRehash(std::size_t size)
 {
     Registry& r = TheRegistry();
     std::vector<std::uint32_t> buckets(size, 0);
+    // Room for every dead number first: nothing fails once the table is being rebuilt.
+    r.free.reserve(r.free.size() + r.dead);
     const std::size_t mask = size - 1;
     for (const std::uint32_t b : r.buckets) {
         if (!b)
             continue;
-        Slot& slot = SlotOf(b - 1);
-        if (!slot.refs) {
-            slot.hash = r.firstFree;
-            r.firstFree = b - 1;
+        if (!RefsOf(b - 1)) {
+            r.free.push_back(b - 1);
             continue;
         }
-        std::size_t i = slot.hash & mask;
+        std::size_t i = HashOf(KeyOf(b - 1)) & mask;
         while (buckets[i])
             i = (i + 1) & mask;
         buckets[i] = b;
@@ -98,9 +119,9 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
     Registry::Recent& recent = r.recent[RecentPlace(identity)];
     // Characters (or bits) still held by the slot are that slot's key (no other key can lie there).
     if (identity && recent.identity == identity && recent.number < r.made) {
-        Slot& slot = SlotOf(recent.number);
-        if (slot.refs && slot.key.Identity() == identity && CObjectID::SameKeyCheaply(slot.key, key)) {
-            ++slot.refs;
+        const CObjectID& held = KeyOf(recent.number);
+        if (held.Identity() == identity && CObjectID::SameKeyCheaply(held, key) && RefsOf(recent.number)) {
+            ++RefsOf(recent.number);
             return recent.number;
         }
     }
@@ -115,18 +136,18 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
     std::size_t i = hash & mask;
     std::size_t tomb = r.buckets.size();
     for (; r.buckets[i]; i = (i + 1) & mask) {
-        Slot& slot = SlotOf(r.buckets[i] - 1);
-        if (!slot.refs) {
-            if (tomb == r.buckets.size())
-                tomb = i;
-            continue;
-        }
-        if (slot.hash == hash && SameKey(slot.key, key)) {
-            ++slot.refs;
+        // A dead number's key is the empty key: the count is read only for an empty key or the
+        // key itself, not for every key the probe passes.
+        const std::uint32_t at = r.buckets[i] - 1;
+        const CObjectID& held = KeyOf(at);
+        if (!ClearlyOther(held, key) && SameKey(held, key) && RefsOf(at)) {
+            ++RefsOf(at);
             recent.identity = identity;
-            recent.number = r.buckets[i] - 1;
-            return r.buckets[i] - 1;
+            recent.number = at;
+            return at;
         }
+        if (held.IsEmpty() && !RefsOf(at) && tomb == r.buckets.size())
+            tomb = i;
     }
     std::uint32_t number;
     if (tomb != r.buckets.size()) {
@@ -134,55 +155,52 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
         number = r.buckets[tomb] - 1;
         --r.dead;
     } else {
-        number = r.firstFree;
-        if (number != kNoNumber) {
-            r.firstFree = SlotOf(number).hash;
+        if (!r.free.empty()) {
+            number = r.free.back();
+            r.free.pop_back();
         } else {
             if (r.made == kNoNumber)
                 throw std::bad_alloc();
             number = r.made;
-            std::atomic<Slot*>& chunk = s_chunks[number >> kChunkBits];
+            std::atomic<Chunk*>& chunk = s_chunks[number >> kChunkBits];
             if (!chunk.load(std::memory_order_relaxed))
-                chunk.store(new Slot[kChunkSlots], std::memory_order_release);
+                chunk.store(new Chunk(), std::memory_order_release);
             ++r.made;
         }
         r.buckets[i] = number + 1;
     }
-    Slot& slot = SlotOf(number);
-    slot.key = key;
-    slot.refs = 1;
-    slot.hash = hash;
+    KeyOf(number) = key;
+    RefsOf(number) = 1;
     ++r.held;
     recent.identity = identity;
     recent.number = number;
     return number;
 }
 
-void CLinkKeyNumbers::LockedAddRef(std::uint32_t number) { ++SlotOf(number).refs; }
+void CLinkKeyNumbers::LockedAddRef(std::uint32_t number) { ++RefsOf(number); }
 
 void CLinkKeyNumbers::LockedRelease(std::uint32_t number)
 {
-    Slot& slot = SlotOf(number);
-    if (--slot.refs)
+    if (--RefsOf(number))
         return;
     Registry& r = TheRegistry();
-    slot.key = CObjectID();
+    KeyOf(number) = CObjectID();
     --r.held;
     ++r.dead;
     if (r.held)
         return;
     // Nothing held: no number can be read, so the slots and the table go.
-    for (std::atomic<Slot*>& chunk : s_chunks) {
-        Slot* carried = chunk.load(std::memory_order_relaxed);
+    for (std::atomic<Chunk*>& chunk : s_chunks) {
+        Chunk* carried = chunk.load(std::memory_order_relaxed);
         if (!carried)
             break;
-        delete[] carried;
+        delete carried;
         chunk.store(nullptr, std::memory_order_relaxed);
     }
     std::vector<std::uint32_t>().swap(r.buckets);
     r.dead = 0;
     r.made = 0;
-    r.firstFree = kNoNumber;
+    std::vector<std::uint32_t>().swap(r.free);
     for (Registry::Recent& recent : r.recent)
         recent = Registry::Recent();
 }
@@ -206,7 +224,7 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
     LockedRelease(number);
 }
 
-std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWord(SlotOf(number).key); }
+std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWord(KeyOf(number)); }
 
 namespace {
 
@@ -374,7 +392,7 @@ void CLinkKeyNumbers::AddKeyRun(std::uint32_t first, const std::uint32_t* second
     if (!count)
         return;
     Lock();
-    SlotOf(first).refs += std::uint32_t(count);
+    RefsOf(first) += std::uint32_t(count);
     for (std::size_t i = 0; i < count; ++i)
         LockedAddRef(seconds[i]);
     Unlock();
@@ -386,11 +404,11 @@ void CLinkKeyNumbers::ReleaseKeyRun(std::uint32_t first, const std::uint32_t* se
         return;
     Lock();
     // Each pair holds one count of the key: all but the last go at once (the key stays held).
-    SlotOf(first).refs -= std::uint32_t(count - 1);
+    RefsOf(first) -= std::uint32_t(count - 1);
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
-            __builtin_prefetch(&SlotOf(seconds[i + kAhead]));
+            __builtin_prefetch(&RefsOf(seconds[i + kAhead]));
         LockedRelease(seconds[i]);
     }
     LockedRelease(first);

@@ -33,37 +33,38 @@ public:
 
     // The key as it was registered (a GUID's key held as its bits stays so): the link tables
     // compare, hash and write it without asking for its text.
-    static const CObjectID& Key(std::uint32_t number) { return SlotOf(number).key; }
+    static const CObjectID& Key(std::uint32_t number) { return KeyOf(number); }
     // The key's text: a GUID key's is made for the slot when first asked for.
-    static const QString& Text(std::uint32_t number) { return SlotOf(number).key.Text(); }
+    static const QString& Text(std::uint32_t number) { return KeyOf(number).Text(); }
     // The key's order word, worked out from the key (a search reads it only where two keys'
     // short words are equal).
     static std::uint64_t Word(std::uint32_t number);
     // How many numbers are held now, and how many pairs hold a number (for tests; the second read
     // without the lock, so with no other thread changing the tables).
     static std::size_t HeldCount();
-    static std::uint32_t References(std::uint32_t number) { return SlotOf(number).refs; }
+    static std::uint32_t References(std::uint32_t number) { return RefsOf(number); }
 
-    // 24 bytes a key: a million subjects' and half a million families' keys, a GUID's held as its
-    // bits with no text beside it (which took 80 bytes more).
-    struct Slot {
-        CObjectID key;
-        std::uint32_t refs = 0;
-        // The text's hash while held; the next free number while free.
-        std::uint32_t hash = 0;
-    };
+    // 20 bytes a key: the key (a GUID's held as its bits) and its count apart, in two arrays of a
+    // chunk; no hash beside them (a rehash and a probe read the key itself). A million subjects'
+    // and half a million families' keys took 24 bytes each with a hash and the count beside the
+    // key.
     static constexpr std::uint32_t kChunkBits = 16;
     static constexpr std::uint32_t kChunkSlots = std::uint32_t(1) << kChunkBits;
     static constexpr std::uint32_t kChunks = std::uint32_t(1) << 16;
-
-    // The text's hash a held number keeps (the registry's rehash reads it).
-    static std::uint32_t HashOfNumber(std::uint32_t number);
+    struct Chunk {
+        CObjectID keys[kChunkSlots];
+        std::uint32_t refs[kChunkSlots];
+    };
+    // The bytes the registry's chunks take now (for tests).
+    static std::size_t ChunkBytes();
 
 private:
-    static Slot& SlotOf(std::uint32_t number)
+    static Chunk& ChunkOf(std::uint32_t number)
     {
-        return s_chunks[number >> kChunkBits].load(std::memory_order_acquire)[number & (kChunkSlots - 1)];
+        return *s_chunks[number >> kChunkBits].load(std::memory_order_acquire);
     }
+    static CObjectID& KeyOf(std::uint32_t number) { return ChunkOf(number).keys[number & (kChunkSlots - 1)]; }
+    static std::uint32_t& RefsOf(std::uint32_t number) { return ChunkOf(number).refs[number & (kChunkSlots - 1)]; }
     static std::uint32_t LockedAcquire(const CObjectID& key);
     static void LockedRehash(std::size_t size);
     static void LockedAddRef(std::uint32_t number);
@@ -71,7 +72,7 @@ private:
     static void Lock();
     static void Unlock();
     // Chunks of slots, made as numbers are first needed, freed when no number is held.
-    inline static std::atomic<Slot*> s_chunks[kChunks] = {};
+    inline static std::atomic<Chunk*> s_chunks[kChunks] = {};
 };
 
 // A key as a link table holds it: its number (see CLinkKeyNumbers); CObjectID made on demand.
@@ -263,13 +264,13 @@ template <class It> void CLinkKeyNumbers::AddPairs(It first, It last)
 template <class It> void CLinkKeyNumbers::ReleasePairs(It first, It last)
 {
     Lock();
-    // The slots of the pairs ahead are asked for while these are given back (a table's slots lie
+    // The counts of the pairs ahead are asked for while these are given back (a table's slots lie
     // apart, one miss each): closing a job gives back millions.
     constexpr std::ptrdiff_t kAhead = 8;
     for (; first != last; ++first) {
         if (last - first > kAhead) {
-            __builtin_prefetch(&SlotOf((first + kAhead)->first.Number()));
-            __builtin_prefetch(&SlotOf((first + kAhead)->second.Number()));
+            __builtin_prefetch(&RefsOf((first + kAhead)->first.Number()));
+            __builtin_prefetch(&RefsOf((first + kAhead)->second.Number()));
         }
         LockedRelease(first->first.Number());
         LockedRelease(first->second.Number());

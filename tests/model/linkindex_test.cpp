@@ -1,6 +1,7 @@
 // The blocked index of key pairs against a multimap of the same pairs: order, bounds, removals.
 #include "model/linkindex.h"
 
+#include "platform/com/guid.h"
 #include "tests/model/objectkeys.h"
 
 #include <gtest/gtest.h>
@@ -630,3 +631,63 @@ TEST(LinkIndex, TheShortWordNeverContradictsTheKeyOrder)
 }
 
 } // namespace
+
+// A large job's keys (random GUIDs held as their bits, the keys' texts and numbers beside them)
+// take 20 bytes each in the registry, and every number is found again by its key, in either form,
+// after the rehashes that many keys and a third of them given back make (the table keeps no hash).
+TEST(LinkIndex, KeyNumbersTakeTwentyBytesAKeyAndOutliveRehashes)
+{
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    std::vector<CObjectID> keys;
+    for (int i = 0; i < 150000; ++i) {
+        if (i % 5 == 3) {
+            keys.push_back(CObjectID::FromNumber(qint64(i)));
+            continue;
+        }
+        if (i % 5 == 4) {
+            keys.emplace_back(QStringLiteral("key \t\"%1\" \xe9").arg(i));
+            continue;
+        }
+        GUID guid;
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        keys.push_back(CObjectID::FromGuid(&guid));
+    }
+    ASSERT_TRUE(keys[0].IsGuidBits());
+    std::vector<std::uint32_t> numbers;
+    for (const CObjectID& key : keys)
+        numbers.push_back(CLinkKeyNumbers::Acquire(key));
+    const std::size_t held = CLinkKeyNumbers::HeldCount() - heldBefore;
+    ASSERT_EQ(held, keys.size());
+    const std::size_t chunks = (heldBefore + held + CLinkKeyNumbers::kChunkSlots - 1) / CLinkKeyNumbers::kChunkSlots;
+    EXPECT_LE(CLinkKeyNumbers::ChunkBytes(), chunks * CLinkKeyNumbers::kChunkSlots * 20);
+
+    // A third given back: their numbers die, and go free at the next rehash.
+    for (std::size_t i = 0; i < keys.size(); i += 3)
+        CLinkKeyNumbers::Release(numbers[i]);
+    std::vector<CObjectID> more;
+    for (int i = 0; i < 100000; ++i)
+        more.emplace_back(QStringLiteral("more %1").arg(i));
+    std::vector<std::uint32_t> moreNumbers;
+    for (const CObjectID& key : more)
+        moreNumbers.push_back(CLinkKeyNumbers::Acquire(key));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i % 3 == 0)
+            continue;
+        // The same key by its text (a GUID's held as a text now) gets the same number.
+        const std::uint32_t again = CLinkKeyNumbers::Acquire(CObjectID(keys[i].Text()));
+        ASSERT_EQ(again, numbers[i]) << keys[i].Text().toStdString();
+        EXPECT_EQ(CLinkKeyNumbers::References(again), 2u);
+        EXPECT_EQ(CLinkKeyNumbers::Text(again), keys[i].Text());
+        CLinkKeyNumbers::Release(again);
+    }
+    for (std::size_t i = 0; i < more.size(); ++i)
+        ASSERT_EQ(CLinkKeyNumbers::Acquire(more[i]), moreNumbers[i]);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        CLinkKeyNumbers::Release(moreNumbers[i]);
+        CLinkKeyNumbers::Release(moreNumbers[i]);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (i % 3)
+            CLinkKeyNumbers::Release(numbers[i]);
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
