@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QMap>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace jobfiletest;
@@ -33,17 +34,10 @@ const CObjectID kNick(QStringLiteral("NICK"));
 // records carry the time of each write, so they are left out.
 QMap<QString, QByteArray> StreamDigestsJobfileSavecomplete(const QString& path)
 {
-    const QByteArray out = RunPython(QStringLiteral("import hashlib, olefile, sys\n"
-                                                    "o = olefile.OleFileIO(sys.argv[1])\n"
-                                                    "for e in o.listdir(streams=True, storages=False):\n"
-                                                    "    if e[0] not in ('@Header', '@Usage'):\n"
-                                                    "        print('/'.join(e) + ' ' + hashlib.md5(o.openstream(e).read()).hexdigest())\n"),
-                                     {path});
-    QMap<QString, QByteArray> digests;
-    for (const QByteArray& line : out.split('\n')) {
-        const int blank = line.lastIndexOf(' ');
-        if (blank > 0)
-            digests.insert(QString::fromUtf8(line.left(blank)), line.mid(blank + 1));
+    QMap<QString, QByteArray> digests = OleStreamDigests(path);
+    for (auto it = digests.begin(); it != digests.end();) {
+        const QString top = it.key().section(QLatin1Char('/'), 0, 0);
+        it = top == QLatin1String("@Header") || top == QLatin1String("@Usage") ? digests.erase(it) : std::next(it);
     }
     return digests;
 }
