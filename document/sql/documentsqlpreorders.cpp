@@ -727,7 +727,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         // the transaction) each make a new row: their ids are told from each statement's first
         // where the server numbers a statement's rows one after the other. A statement whose
         // affected rows say it updated a row sends the owners to the lookup below.
-        bool told = step > 0 && !owners.empty() && LocksGaps(Server());
+        bool told = step > 0 && !owners.empty();
         if (told) {
             QSet<QString> folded;
             folded.reserve(int(owners.size()));
@@ -739,6 +739,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 folded.insert(name);
             }
         }
+        // The server is asked only where the names would take the shortcut.
+        told = told && LocksGaps(Server());
         const auto meetsNone = [&](size_t first, int count) {
             QByteArray text = "SELECT 1 FROM Customers WHERE JobID=? AND ObjectUsername IN (";
             for (int i = 0; i < count; ++i)
