@@ -2,6 +2,7 @@
 #include "model/linkindex.h"
 
 #include "platform/com/guid.h"
+#include "tests/model/linkindexcheck.h"
 #include "tests/model/objectkeys.h"
 
 #include <gtest/gtest.h>
@@ -327,27 +328,7 @@ TEST(LinkIndex, LongRunsOfOneKeyKeepTheirAnswersInFourBytesAPair)
             std::vector<CObjectID> keys = runs;
             for (int i = 0; i < 20; ++i)
                 keys.push_back(stranger());
-            for (const CObjectID& k : keys) {
-                SCOPED_TRACE(k.Text().toStdString());
-                const Pair probe(k, CObjectID());
-                ASSERT_EQ(std::distance(index.begin(), index.lower_bound(k)),
-                          std::lower_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
-                ASSERT_EQ(std::distance(index.begin(), index.upper_bound(k)),
-                          std::upper_bound(reference.begin(), reference.end(), probe, before) - reference.begin());
-            }
-            // Each number counted once a pair that holds it, as first or second key.
-            std::map<QString, std::pair<std::uint32_t, int>> counts;
-            for (const auto& entry : index) {
-                counts[entry.first.Text()].first = entry.first.Number();
-                counts[entry.second.Text()].first = entry.second.Number();
-            }
-            for (const Pair& pair : reference) {
-                ++counts[pair.first.Text()].second;
-                ++counts[pair.second.Text()].second;
-            }
-            for (const auto& count : counts)
-                ASSERT_EQ(int(CLinkKeyNumbers::References(count.second.first)), count.second.second) << count.first.toStdString();
-            EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+            ExpectLinkIndexAnswersAsItsReference(index, reference, keys, heldBefore);
         };
         fill();
         check();

@@ -2,6 +2,7 @@
 // sorted list of the same pairs: one key's blocks split, joined, cut by ranges that start and end
 // anywhere, copied and moved.
 #include "model/linkindex.h"
+#include "tests/model/linkindexcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -66,27 +67,7 @@ TEST(LinkIndexRandom, RunsOfFewKeysCutAnywhereKeepTheirPairsAndCounts)
             std::vector<CObjectID> probes = keys;
             for (int i = 0; i < 10; ++i)
                 probes.push_back(key());
-            for (const CObjectID& k : probes) {
-                const Pair probe(k, CObjectID());
-                ASSERT_EQ(std::size_t(std::distance(index.begin(), index.lower_bound(k))),
-                          std::size_t(std::lower_bound(reference.begin(), reference.end(), probe, FirstBefore) - reference.begin()))
-                    << k.Text().toStdString();
-                ASSERT_EQ(std::size_t(std::distance(index.begin(), index.upper_bound(k))),
-                          std::size_t(std::upper_bound(reference.begin(), reference.end(), probe, FirstBefore) - reference.begin()))
-                    << k.Text().toStdString();
-            }
-            std::map<QString, std::pair<std::uint32_t, int>> counts;
-            for (const auto& entry : index) {
-                counts[entry.first.Text()].first = entry.first.Number();
-                counts[entry.second.Text()].first = entry.second.Number();
-            }
-            for (const Pair& pair : reference) {
-                ++counts[pair.first.Text()].second;
-                ++counts[pair.second.Text()].second;
-            }
-            for (const auto& count : counts)
-                ASSERT_EQ(int(CLinkKeyNumbers::References(count.second.first)), count.second.second) << count.first.toStdString();
-            ASSERT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + counts.size());
+            ExpectLinkIndexAnswersAsItsReference(index, reference, probes, heldBefore);
         };
         for (int round = 0; round < 30; ++round) {
             for (int step = 0; step < 1500; ++step) {
