@@ -21,27 +21,29 @@ SavedState& State()
     return state;
 }
 
-void PutLong(QByteArray* bytes, int at, qint32 value) { qToLittleEndian(value, bytes->data() + at); }
+// Into a plain array: g++ 12 with the sanitizers wrongly warns of an overflow writing through a
+// QByteArray's data().
+void PutLong(uchar* bytes, int at, qint32 value) { qToLittleEndian(value, bytes + at); }
 qint32 GetLong(const QByteArray& bytes, int at) { return qFromLittleEndian<qint32>(bytes.constData() + at); }
 
 } // namespace
 
 QByteArray WindowPlacement::toBytes() const
 {
-    QByteArray bytes(44, '\0');
-    PutLong(&bytes, 0, static_cast<qint32>(length));
-    PutLong(&bytes, 4, static_cast<qint32>(flags));
-    PutLong(&bytes, 8, static_cast<qint32>(showCmd));
-    PutLong(&bytes, 12, minPosition.x());
-    PutLong(&bytes, 16, minPosition.y());
-    PutLong(&bytes, 20, maxPosition.x());
-    PutLong(&bytes, 24, maxPosition.y());
+    uchar bytes[44] = {};
+    PutLong(bytes, 0, static_cast<qint32>(length));
+    PutLong(bytes, 4, static_cast<qint32>(flags));
+    PutLong(bytes, 8, static_cast<qint32>(showCmd));
+    PutLong(bytes, 12, minPosition.x());
+    PutLong(bytes, 16, minPosition.y());
+    PutLong(bytes, 20, maxPosition.x());
+    PutLong(bytes, 24, maxPosition.y());
     // The stored rectangle keeps right and bottom exclusive, one past QRect's own.
-    PutLong(&bytes, 28, normalPosition.left());
-    PutLong(&bytes, 32, normalPosition.top());
-    PutLong(&bytes, 36, normalPosition.left() + normalPosition.width());
-    PutLong(&bytes, 40, normalPosition.top() + normalPosition.height());
-    return bytes;
+    PutLong(bytes, 28, normalPosition.left());
+    PutLong(bytes, 32, normalPosition.top());
+    PutLong(bytes, 36, normalPosition.left() + normalPosition.width());
+    PutLong(bytes, 40, normalPosition.top() + normalPosition.height());
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 bool WindowPlacement::fromBytes(const QByteArray& bytes, WindowPlacement* placement)
