@@ -158,6 +158,25 @@ TEST_F(FamilyMerge, AFamilyIsFoundByItsKeyAndSetsByNameWhenKeysAreReallocated)
     EXPECT_EQ(m_target.GetFamilySets().size(), 1);
 }
 
+// Families are not looked up by name: one of the same name with another key and GID is a family
+// of its own, and comes in beside this job's.
+TEST_F(FamilyMerge, AFamilyOfTheSameNameWithAnotherKeyStaysApart)
+{
+    const CObjectID ours = m_target.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("K1"));
+    m_source.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Spare"), CDetailsValues(), QStringLiteral("X"));
+    const CObjectID family = m_source.CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("K2"));
+    ASSERT_FALSE(m_target.FamilyExists(family));
+    ASSERT_NE(m_source.Impl()->GetFamilyGIDString(family), m_target.Impl()->GetFamilyGIDString(ours));
+    MergeContext context = Context(1);
+    Run(context);
+    ASSERT_EQ(context.familyMap.count(family), 1u);
+    const CObjectID made = context.familyMap.at(family);
+    EXPECT_NE(made, ours);
+    EXPECT_EQ(context.newFamilies.count(made), 1u);
+    EXPECT_EQ(m_target.GetFamilyName(made), QStringLiteral("Smith"));
+    EXPECT_EQ(m_target.GetFamilies().size(), 3);
+}
+
 TEST_F(FamilyMerge, TheHomeFolderFollowsTheMode)
 {
     const auto a = Folder("A");

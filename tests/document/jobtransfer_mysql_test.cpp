@@ -276,6 +276,31 @@ TEST_F(JobTransfer, MergingTwiceAddsNothingAndKeepsGroupAndQueueReferences)
     }
 }
 
+// Into a database job families are found by key (or GID), never by name: a family of the same
+// name with another key comes in beside the job's.
+TEST_F(JobTransfer, AMergeJoinsAFamilyByItsKeyAndNotByItsName)
+{
+    {
+        DocumentPtr file = NewJobFile("Families.qwf");
+        file->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("FAM1"));
+        file->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Jones"), CDetailsValues(), QStringLiteral("J2"));
+        ASSERT_TRUE(file->SaveDocument());
+        ASSERT_TRUE(file->CloseDocument());
+    }
+    DocumentPtr database = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(database->NewDocument(QStringLiteral("SQL:Families"), 0, {}, false));
+    const CObjectID smith = database->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Smith"), CDetailsValues(), QStringLiteral("FAM1"));
+    const CObjectID jones = database->CreateFamily(CObjectID(), CObjectID(), QStringLiteral("Jones"), CDetailsValues(), QStringLiteral("J1"));
+    ASSERT_TRUE(database->MergeJob(Path("Families.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
+    QStringList families;
+    for (const CObjectID& family : database->GetFamilies())
+        families << database->GetFamilyName(family) + QLatin1Char('/') + database->GetFamilyKey(family);
+    families.sort();
+    EXPECT_EQ(families, (QStringList{"Jones/J1", "Jones/J2", "Smith/FAM1"}));
+    EXPECT_TRUE(database->FamilyExists(smith));
+    EXPECT_TRUE(database->FamilyExists(jones));
+}
+
 TEST_F(JobTransfer, AMergeThatFailsMidwayLeavesTheDatabaseJobAsItWas)
 {
     const QString file = Path("pose.jpg");

@@ -249,4 +249,25 @@ TEST_F(SchemaCheck, ConnectDatabaseGivesTheServerListToTheSessionWhichReachesThe
     EXPECT_EQ(workerDatabase, m_database);
 }
 
+// A port nothing listens on refuses at once: the user reads the failure in the words the
+// connection's failure takes, with the client library's own text, and is asked again.
+TEST_F(SchemaCheck, ARefusedConnectionIsShownWithTheLibrarysTextAndTheDialogAsksAgain)
+{
+    RecordedMessages engine;
+    sql::DatabaseLibraryInit();
+    const unsigned dead = DeadPort();
+    ASSERT_NE(dead, 0u);
+    ScriptedUi ui;
+    ui.answers = {Settings(QStringLiteral("127.0.0.1:%1").arg(dead))};
+    sql::ConnectionSettings settings;
+    EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
+    EXPECT_EQ(ui.asked, 1u) << "asked again after the failure, then cancelled";
+    ASSERT_EQ(engine.texts.size(), 1) << engine.texts.join(QLatin1Char('\n')).toStdString();
+    const QString shown = engine.texts.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Failed to connect to database: Error: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1"))) << shown.toStdString();
+    EXPECT_FALSE(sql::GetDatabaseServer()->IsConnected());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "views/controls/inplaceedit.h"
 #include "views/controls/inplacelist.h"
 #include "views/common/valuetexts.h"
+#include "platform/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -392,7 +393,8 @@ void CGridCtrl::HandleHeaderSort(const CCellID& cell, Qt::KeyboardModifiers mods
 {
     if (!m_bHeaderSort || cell.col < m_nFixedCols || cell.col >= m_nCols || (m_Cols[cell.col].flags & GVCF_NOSORT))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Scoped, so that a sort the owner's notification aborts leaves no wait cursor behind.
+    CWaitCursor wait;
     const bool ascending = !(mods & Qt::ShiftModifier);
     const int col = cell.col;
     if (mods & Qt::ControlModifier) {
@@ -413,7 +415,6 @@ void CGridCtrl::HandleHeaderSort(const CCellID& cell, Qt::KeyboardModifiers mods
     }
     SortByCurrentKeys();
     viewport()->update();
-    QApplication::restoreOverrideCursor();
 }
 
 // ---- exchanging ----

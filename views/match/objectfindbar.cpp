@@ -212,7 +212,9 @@ void CObjectFindBar::Search(KindState& state, const QString& text, QWidget* unde
     list->SetRedraw(false);
     list->ResetContent();
     list->ids.clear();
-    for (const CObjectID& id : state.index.Find(upper)) {
+    // A subject's name typed as its pick-list text shows it, with commas, finds it as well.
+    const QString spaced = state.kind == SubjectKind && state.via.IsEmpty() ? CObjectSearchIndex::CommasAsBlanks(upper) : upper;
+    for (const CObjectID& id : spaced == upper ? state.index.Find(upper) : state.index.FindEither(upper, spaced)) {
         list->AddItem(PickListText(state, id));
         list->ids.append(id);
     }

@@ -19,3 +19,36 @@ std::vector<CObjectID> CObjectSearchIndex::Find(const QString& upperText) const
     }
     return ids;
 }
+
+std::vector<CObjectID> CObjectSearchIndex::FindEither(const QString& upperText, const QString& otherText) const
+{
+    // Two prefixes find nested ranges when one starts the other, else two apart, ordered as the
+    // prefixes are.
+    if (otherText.startsWith(upperText, Qt::CaseSensitive))
+        return Find(upperText);
+    if (upperText.startsWith(otherText, Qt::CaseSensitive))
+        return Find(otherText);
+    std::vector<CObjectID> ids = Find(upperText < otherText ? upperText : otherText);
+    const std::vector<CObjectID> later = Find(upperText < otherText ? otherText : upperText);
+    ids.insert(ids.end(), later.begin(), later.end());
+    return ids;
+}
+
+QString CObjectSearchIndex::CommasAsBlanks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool afterComma = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(',')) {
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            out += QLatin1Char(' ');
+            afterComma = true;
+        } else if (!(afterComma && c == QLatin1Char(' '))) {
+            out += c;
+            afterComma = false;
+        }
+    }
+    return out;
+}

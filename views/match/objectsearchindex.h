@@ -19,11 +19,16 @@ public:
     void Insert(const QString& key, const CObjectID& id);
     // The ids whose key starts with the upper-cased text, in key order; all of them for "".
     std::vector<CObjectID> Find(const QString& upperText) const;
+    // The ids whose key starts with either text, each once, in key order.
+    std::vector<CObjectID> FindEither(const QString& upperText, const QString& otherText) const;
     const Entries& GetEntries() const { return m_entries; }
     int GetCount() const { return int(m_entries.size()); }
 
     // The one case mapping of keys and typed texts.
     static QString Upper(const QString& text) { return text.toUpper(); }
+    // The text with each comma, and the blanks around it, made one blank: a subject's name key
+    // has a blank where its pick-list text has a comma.
+    static QString CommasAsBlanks(const QString& text);
 
 private:
     Entries m_entries;

@@ -2,6 +2,7 @@
 // dropped into cells and the title tip.
 #include "views/controls/gridctrl.h"
 #include "views/controls/titletip.h"
+#include "platform/widgets/widgetinterface.h"
 #include "tests/views/controls/controlinput.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,52 @@ TEST_F(GridRows, ShiftSortsDescendingAndCtrlAddsKeys)
     grid.SetColumnFlags(1, GVCF_NOSORT);
     HeaderClick(1);
     EXPECT_EQ(grid.GetSortKeys().size(), 2u);
+}
+
+// The header sort of a grid whose press handling the test calls straight, so that what the sort
+// throws reaches the test and not Qt's event delivery.
+class HeaderSortGrid : public CGridCtrl {
+public:
+    using CGridCtrl::HandleHeaderSort;
+};
+
+TEST(GridHeaderSort, TheWaitCursorGoesWhenTheOwnerAbortsTheSort)
+{
+    // The program's widget form, which shows the wait cursor over the application.
+    WidgetUserInterface widgets;
+    ScopedUserInterface installed(&widgets);
+    HeaderSortGrid grid;
+    grid.SetColumnCount(2);
+    grid.SetFixedRowCount(1);
+    grid.SetRowCount(3);
+    grid.SetListMode(true);
+    grid.SetItemText(1, 1, QStringLiteral("b"));
+    grid.SetItemText(2, 1, QStringLiteral("a"));
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    int shapeWhileSorting = -1;
+    bool abort = true;
+    QObject::connect(&grid, &CGridCtrl::SortBegins, [&](GridNotify&) {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shapeWhileSorting = cursor ? int(cursor->shape()) : -1;
+        if (abort)
+            throw std::runtime_error("the owner could not save the row being edited");
+    });
+    EXPECT_THROW(grid.HandleHeaderSort(CCellID(0, 1), Qt::NoModifier), std::runtime_error);
+    EXPECT_EQ(shapeWhileSorting, int(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A sort that runs through shows the cursor and takes it away as well (the second press on
+    // the column sorts it descending).
+    abort = false;
+    shapeWhileSorting = -1;
+    grid.HandleHeaderSort(CCellID(0, 1), Qt::NoModifier);
+    EXPECT_EQ(shapeWhileSorting, int(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(grid.GetSortKeys().size(), 1u);
+    EXPECT_FALSE(grid.GetSortKeys()[0].ascending);
+    EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("b"));
+    EXPECT_EQ(grid.GetItemText(2, 1), QStringLiteral("a"));
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 TEST_F(GridRows, SortingLeavesTheNewEntryRowLast)

@@ -55,6 +55,41 @@ TEST(ObjectSearchIndex, OrderAndPrefixes)
     }
 }
 
+TEST(ObjectSearchIndex, CommasTypedAsTheListShowsThemFindTheNameKey)
+{
+    struct Spaced {
+        const char* typed;
+        const char* spaced;
+    };
+    const Spaced spaced[] = {{"SMITH, JOHN", "SMITH JOHN"}, {"SMITH,JOHN", "SMITH JOHN"}, {"SMITH ,  JOHN ", "SMITH JOHN "},
+                             {"SMITH,", "SMITH "},          {"SMITH", "SMITH"},           {",", " "},
+                             {"A, , B", "A B"}};
+    for (const Spaced& k : spaced) {
+        SCOPED_TRACE(k.typed);
+        EXPECT_EQ(CObjectSearchIndex::CommasAsBlanks(QString::fromLatin1(k.typed)), QString::fromLatin1(k.spaced));
+    }
+    CObjectSearchIndex index;
+    const char* keys[][2] = {{"SMITH JOHN ", "a"}, {"SMITH, JR. TOM ", "b"}, {"SMITHERS ANN ", "c"}, {"SMITH ANN ", "d"}};
+    for (const auto& k : keys)
+        index.Insert(QString::fromLatin1(k[0]), CObjectID(k[1]));
+    struct Case {
+        const char* typed;
+        const char* other;
+        QStringList ids;
+    };
+    // Ranges apart come in key order whichever text is given first; nested ones once.
+    const Case cases[] = {{"SMITH, ", "SMITH ", {"d", "a", "b"}}, {"SMITH ", "SMITH, ", {"d", "a", "b"}},
+                          {"SMITH", "SMITH ", {"d", "a", "b", "c"}}, {"SMITH ", "SMITH", {"d", "a", "b", "c"}},
+                          {"SMITH, J", "SMITH J", {"a", "b"}}, {"X,", "X ", {}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        QStringList found;
+        for (const CObjectID& id : index.FindEither(QString::fromLatin1(k.typed), QString::fromLatin1(k.other)))
+            found << id.Text();
+        EXPECT_EQ(found, k.ids);
+    }
+}
+
 TEST(FindAndMatchBar, TypingListsCandidatesInKeyOrder)
 {
     MatchJob job(3);

@@ -172,7 +172,10 @@ TEST(OrdersTools, ASubjectLookupThatMatchesNothingSaysSoInTheField)
         const char* typed;
         bool matches;
     } cases[] = {
-        {"MacDonald, Anna", false},
+        // The name as the pick list shows it, with its comma, finds the subject; another first
+        // name after the comma does not.
+        {"MacDonald, Anna", true},
+        {"MacDonald, Bob", false},
         {"macdonald anna", true},
         {"MACD", true},
         {"Anna", false},
