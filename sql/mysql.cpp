@@ -396,7 +396,12 @@ struct MySql::Connection {
             if (*errorNumber == ER_BAD_DB_ERROR)
                 *message = QStringLiteral("Database does not exist.");
             else
-                *message = QStringLiteral("Failed to connect to database: Error: %1\n").arg(QString::fromUtf8(mysql_error(m)));
+                // The library's text names the host but not the port, so the user could not tell
+                // a mistyped port from a server that is down.
+                *message = QStringLiteral("Failed to connect to database: Error: %1\nServer tried: %2.")
+                               .arg(QString::fromUtf8(mysql_error(m)),
+                                    port ? QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)
+                                         : QString::fromUtf8(host));
             mysql_close(m);
             return false;
         }

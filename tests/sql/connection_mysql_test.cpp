@@ -265,9 +265,41 @@ TEST_F(SchemaCheck, ARefusedConnectionIsShownWithTheLibrarysTextAndTheDialogAsks
     ASSERT_EQ(engine.texts.size(), 1) << engine.texts.join(QLatin1Char('\n')).toStdString();
     const QString shown = engine.texts.first();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Failed to connect to database: Error: "))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_NE(shown.indexOf(QLatin1Char('\n')), -1) << "the library's text ends its line" << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1"))) << shown.toStdString();
     EXPECT_FALSE(sql::GetDatabaseServer()->IsConnected());
+}
+
+// A connection that cannot be made says which server and port it tried: the library's own text
+// names the host only, with the errno of its waiting connect ("(115)") where nothing listens.
+TEST_F(SchemaCheck, AFailedConnectNamesTheServerAndPortItTried)
+{
+    sql::DatabaseLibraryInit();
+    const unsigned dead = DeadPort();
+    ASSERT_NE(dead, 0u);
+    struct Case {
+        const char* name;
+        QString host;
+        QString password;
+    };
+    const Case cases[] = {
+        {"nothing listens on the port", QStringLiteral("127.0.0.1:%1").arg(dead), m_settings.password},
+        {"the password is wrong", HostPort(), m_settings.password + QStringLiteral("-wrong")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMessages engine;
+        ScriptedUi ui;
+        sql::ConnectionSettings tried = Settings(c.host);
+        tried.password = c.password;
+        ui.answers = {tried};
+        sql::ConnectionSettings settings;
+        EXPECT_FALSE(sql::ConnectDatabase(ui, settings));
+        ASSERT_EQ(engine.texts.size(), 1) << engine.texts.join(QLatin1Char('\n')).toStdString();
+        const QString text = engine.texts.first();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to connect to database: Error: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Server tried: %1.").arg(c.host))) << text.toStdString();
+    }
 }
 
 } // namespace
