@@ -76,6 +76,13 @@ std::size_t CLinkKeyNumbers::HeldCount()
     return r.held;
 }
 
+std::size_t CLinkKeyNumbers::BucketCount()
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.buckets.size();
+}
+
 std::size_t CLinkKeyNumbers::ChunkBytes()
 {
     std::size_t bytes = 0;
@@ -125,9 +132,11 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
             return recent.number;
         }
     }
+    // Past 3/4 full the table doubles, 3/8 full after (sized for one number more than those held,
+    // each growth took four times the room: a million-row job's 1.5 million keys 16 MB, not 8).
     if ((r.held + r.dead + 1) * 4 > r.buckets.size() * 3) {
         std::size_t size = kFirstBuckets;
-        while ((r.held + 1) * 8 > size * 3)
+        while (r.held * 8 > size * 3)
             size *= 2;
         LockedRehash(size);
     }

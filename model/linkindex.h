@@ -55,8 +55,9 @@ public:
         CObjectID keys[kChunkSlots];
         std::uint32_t refs[kChunkSlots];
     };
-    // The bytes the registry's chunks take now (for tests).
+    // The bytes the registry's chunks take now, and its text-to-number table's buckets (for tests).
     static std::size_t ChunkBytes();
+    static std::size_t BucketCount();
 
 private:
     static Chunk& ChunkOf(std::uint32_t number)
