@@ -16,7 +16,7 @@ constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameKey(const CObjectID& a, const CObjectID& b) { return CObjectID::SameKeyCheaply(a, b); }
 
-constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoNumber = CLinkKeyNumbers::kNoNumber;
 constexpr std::size_t kFirstBuckets = 1024;
 constexpr std::size_t kRecentTexts = 256;
 
@@ -231,6 +231,14 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
 {
     std::lock_guard<std::mutex> hold(TheRegistry().lock);
     LockedRelease(number);
+}
+
+void CLinkKeyNumbers::ReleaseNumbers(const std::uint32_t* numbers, std::size_t count)
+{
+    std::lock_guard<std::mutex> hold(TheRegistry().lock);
+    for (std::size_t i = 0; i < count; ++i)
+        if (numbers[i] != kNoNumber)
+            LockedRelease(numbers[i]);
 }
 
 std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWord(KeyOf(number)); }
