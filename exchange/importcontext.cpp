@@ -108,13 +108,43 @@ void ImportDigestRows::rehash(std::size_t room)
     }
 }
 
+ImportRowKeys::~ImportRowKeys()
+{
+    for (std::size_t c = 0; c < m_numbers.size(); ++c)
+        releaseChunk(c);
+}
+
+void ImportRowKeys::shareWithLinks(bool share)
+{
+    if (share == m_shared)
+        return;
+    for (int r = 0; r < m_size; ++r)
+        if (!isEmpty(r))
+            return;
+    for (std::size_t c = 0; c < m_numbers.size(); ++c)
+        releaseChunk(c);
+    m_keys.clear();
+    m_numbers.clear();
+    m_shared = share;
+    const int rows = m_size;
+    m_size = 0;
+    resize(rows);
+}
+
 void ImportRowKeys::resize(int rows)
 {
     if (rows <= m_size)
         return;
     const std::size_t chunks = (std::size_t(rows) + kChunk - 1) / kChunk;
-    while (m_chunks.size() < chunks)
-        m_chunks.emplace_back(new db_id_t[kChunk]);
+    if (m_shared) {
+        while (m_numbers.size() < chunks) {
+            m_numbers.emplace_back(new std::uint32_t[kChunk]);
+            std::fill_n(m_numbers.back().get(), kChunk, kNone);
+        }
+    } else {
+        while (m_keys.size() < chunks)
+            m_keys.emplace_back(new db_id_t[kChunk]);
+    }
     m_size = rows;
 }
 
@@ -122,8 +152,11 @@ bool ImportRowKeys::isEmpty(int row) const
 {
     if (row < 0 || row >= m_size)
         return true;
-    const std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
-    return !chunk || chunk[std::size_t(row) % kChunk].IsEmpty();
+    const std::size_t chunk = std::size_t(row) / kChunk;
+    const std::size_t at = std::size_t(row) % kChunk;
+    if (m_shared)
+        return !m_numbers[chunk] || m_numbers[chunk][at] == kNone;
+    return !m_keys[chunk] || m_keys[chunk][at].IsEmpty();
 }
 
 void ImportRowKeys::set(int row, const db_id_t& key)
@@ -131,27 +164,63 @@ void ImportRowKeys::set(int row, const db_id_t& key)
     if (row < 0)
         return;
     resize(row + 1);
-    std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
-    if (!chunk)
-        chunk.reset(new db_id_t[kChunk]);
-    chunk[std::size_t(row) % kChunk] = key;
+    const std::size_t at = std::size_t(row) % kChunk;
+    if (!m_shared) {
+        std::unique_ptr<db_id_t[]>& chunk = m_keys[std::size_t(row) / kChunk];
+        if (!chunk)
+            chunk.reset(new db_id_t[kChunk]);
+        chunk[at] = key;
+        return;
+    }
+    std::unique_ptr<std::uint32_t[]>& chunk = m_numbers[std::size_t(row) / kChunk];
+    if (!chunk) {
+        chunk.reset(new std::uint32_t[kChunk]);
+        std::fill_n(chunk.get(), kChunk, kNone);
+    }
+    // The new key held before the old one goes (they may be one key).
+    const std::uint32_t before = chunk[at];
+    chunk[at] = key.IsEmpty() ? kNone : CLinkKeyNumbers::Acquire(key);
+    if (before != kNone)
+        CLinkKeyNumbers::Release(before);
+}
+
+void ImportRowKeys::releaseChunk(std::size_t chunk)
+{
+    if (chunk < m_keys.size())
+        m_keys[chunk].reset();
+    if (chunk < m_numbers.size() && m_numbers[chunk]) {
+        CLinkKeyNumbers::ReleaseNumbers(m_numbers[chunk].get(), kChunk);
+        m_numbers[chunk].reset();
+    }
 }
 
 void ImportRowKeys::releaseThrough(int row)
 {
     if (row < 0)
         return;
+    const std::size_t chunks = std::max(m_keys.size(), m_numbers.size());
     // A chunk goes once its last row is passed.
     const std::size_t whole = (std::size_t(std::min(row, m_size - 1)) + 1) / kChunk;
-    for (std::size_t c = 0; c < whole && c < m_chunks.size(); ++c)
-        m_chunks[c].reset();
+    for (std::size_t c = 0; c < whole && c < chunks; ++c)
+        releaseChunk(c);
     if (row >= m_size - 1)
-        for (std::unique_ptr<db_id_t[]>& chunk : m_chunks)
-            chunk.reset();
+        for (std::size_t c = 0; c < chunks; ++c)
+            releaseChunk(c);
 }
 
 int ImportRowKeys::distinct() const
 {
+    if (m_shared) {
+        // One number a distinct key while the rows hold them.
+        std::vector<std::uint32_t> numbers;
+        for (const std::unique_ptr<std::uint32_t[]>& chunk : m_numbers)
+            if (chunk)
+                for (std::size_t i = 0; i < kChunk; ++i)
+                    if (chunk[i] != kNone)
+                        numbers.push_back(chunk[i]);
+        std::sort(numbers.begin(), numbers.end());
+        return int(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
+    }
     // The rows in the order of their texts' hashes, the texts compared only within a run of one.
     std::vector<std::pair<uint, int>> hashed;
     for (int r = 0; r < m_size; ++r)

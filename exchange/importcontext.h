@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exchange/importrow.h"
+#include "model/linkindex.h"
 #include "model/objectid.h"
 
 #include <QHash>
@@ -77,10 +78,21 @@ private:
     int m_size = 0;
 };
 
-// Each row's key text (empty for none) in chunks of 4,096 rows: a phase that passes the rows for
-// the last time lets them go a chunk at a time (a million rows held 8 MB a kind to the end).
+// Each row's key (empty for none) in chunks of 4,096 rows: a phase that passes the rows for the
+// last time lets them go a chunk at a time (a million rows held 8 MB a kind to the end). Where the
+// job's records hold their keys in link tables (a job file), a row holds its key's number of the
+// links' registry, 4 bytes a row, the key itself shared with the links: a million rows' subject
+// keys took 16 MB at the import's peak. Elsewhere (no link tables to share them) a row holds its
+// key.
 class ImportRowKeys {
 public:
+    ImportRowKeys() = default;
+    ImportRowKeys(const ImportRowKeys&) = delete;
+    ImportRowKeys& operator=(const ImportRowKeys&) = delete;
+    ~ImportRowKeys();
+    // Keys held as the links' registry's numbers from now on; taken only while no row is set.
+    void shareWithLinks(bool share);
+    bool sharesWithLinks() const { return m_shared; }
     int size() const { return m_size; }
     // At least rows rows, the new ones empty.
     void resize(int rows);
@@ -91,8 +103,13 @@ public:
     {
         if (row < 0 || row >= m_size)
             return db_id_t();
-        const std::unique_ptr<db_id_t[]>& chunk = m_chunks[std::size_t(row) / kChunk];
-        return chunk ? chunk[std::size_t(row) % kChunk] : db_id_t();
+        const std::size_t chunk = std::size_t(row) / kChunk;
+        const std::size_t at = std::size_t(row) % kChunk;
+        if (m_shared) {
+            const std::uint32_t number = m_numbers[chunk] ? m_numbers[chunk][at] : kNone;
+            return number == kNone ? db_id_t() : CLinkKeyNumbers::Key(number);
+        }
+        return m_keys[chunk] ? m_keys[chunk][at] : db_id_t();
     }
     bool isEmpty(int row) const;
     // Grows to the row when need be.
@@ -105,8 +122,13 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 4096;
+    static constexpr std::uint32_t kNone = CLinkKeyNumbers::kNoNumber;
+    void releaseChunk(std::size_t chunk);
+    bool m_shared = false;
     // Keys, not texts: a new subject's id is a GUID's bits, whose text would take 80 bytes more.
-    std::vector<std::unique_ptr<db_id_t[]>> m_chunks;
+    std::vector<std::unique_ptr<db_id_t[]>> m_keys;
+    // Shared: each row's number, held once by the row (kNone for none).
+    std::vector<std::unique_ptr<std::uint32_t[]>> m_numbers;
     int m_size = 0;
 };
 

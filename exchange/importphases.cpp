@@ -121,9 +121,12 @@ std::unique_ptr<ImportContext> ImportFile::buildContext(const ImportFileModel& m
         if (!it.value().IsEmpty() && nameFields.contains(it.value()))
             x.subjectNameFieldByColumn.insert(it.key(), it.value());
     x.rowTypes.fill(0, model.rowCount());
-    x.subjectByRow.resize(model.rowCount());
-    x.familyByRow.resize(model.rowCount());
-    x.folderByRow.resize(model.rowCount());
+    // A job file's records hold their keys in link tables: the rows share them.
+    const bool shared = m_manager->document()->GetBackEndType() == BackEndJobFile;
+    for (ImportRowKeys* keys : {&x.subjectByRow, &x.familyByRow, &x.folderByRow}) {
+        keys->shareWithLinks(shared);
+        keys->resize(model.rowCount());
+    }
     x.subjectUniqueColumn = model.uniqueColumn(EntitySubject);
     if (x.subjectUniqueColumn != -1
         && model.process(x.subjectUniqueColumn, M::Process()).mapKind() == M::MapToField

@@ -381,11 +381,11 @@ public:
     static Data* Rebuild(Data& from, bool take, std::uint32_t capacity, std::uint32_t extraText)
     {
         Acquire(from.shape);
-        Data* data = Make(from.shape, std::max(capacity, from.size), from.textUsed - from.textDead + extraText);
+        Data* data = Make(from.shape, std::max(capacity, from.m_count), from.textUsed - from.textDead + extraText);
         Variant* source = from.Values();
-        for (; data->size < from.size; ++data->size) {
-            Variant& slot = *new (data->Values() + data->size) Variant();
-            VARIANT& value = source[data->size];
+        for (; data->m_count < from.m_count; ++data->m_count) {
+            Variant& slot = *new (data->Values() + data->m_count) Variant();
+            VARIANT& value = source[data->m_count];
             if (from.HoldsInline(value)) {
                 data->PutInline(slot, value.bstrVal);
             } else if (take) {
@@ -401,12 +401,13 @@ public:
     // caller's hold of shape.
     static Data* MakePacked(Shape* shape, std::uint32_t count, std::uint32_t bytes)
     {
-        void* block = std::malloc(sizeof(Data) + sizeof(std::atomic<Data*>) + bytes);
+        // The head's room fields are made (then overlaid) whatever the bytes: at least a whole head.
+        void* block = std::malloc(std::max<std::size_t>(sizeof(Data), kPackedHead + std::size_t(bytes)));
         if (!block)
             throw std::bad_alloc();
-        auto* data = new (block) Data(shape, kPacked, bytes);
-        data->size = count;
-        new (data + 1) std::atomic<Data*>(nullptr);
+        auto* data = new (block) Data(shape, 0, 0);
+        data->m_count = count | kPackedBit;
+        new (data->ExpandedPlace()) std::atomic<Data*>(nullptr);
         return data;
     }
     // full's values packed in a new block, or null when one of them cannot be (an array, an
@@ -415,7 +416,7 @@ public:
     {
         std::size_t bytes = 0;
         const Variant* values = full.Values();
-        for (std::uint32_t i = 0; i < full.size; ++i) {
+        for (std::uint32_t i = 0; i < full.m_count; ++i) {
             const std::size_t need = PackedNeed(values[i]);
             if (need == 0)
                 return nullptr;
@@ -424,9 +425,9 @@ public:
                 return nullptr;
         }
         Acquire(full.shape);
-        Data* data = MakePacked(full.shape, full.size, std::uint32_t(bytes));
+        Data* data = MakePacked(full.shape, full.m_count, std::uint32_t(bytes));
         unsigned char* at = data->PackedBytes();
-        for (std::uint32_t i = 0; i < full.size; ++i)
+        for (std::uint32_t i = 0; i < full.m_count; ++i)
             at = WritePacked(at, values[i]);
         return data;
     }
@@ -473,16 +474,17 @@ public:
         std::uint32_t texts = 0;
         PackedValue value;
         const unsigned char* at = packed.PackedBytes();
-        for (std::uint32_t i = 0; i < packed.size; ++i) {
+        const std::uint32_t count = packed.Count();
+        for (std::uint32_t i = 0; i < count; ++i) {
             at = ReadPacked(at, value);
             if (value.text && !value.null && value.BstrBytes() <= kInlineTextBytes)
                 texts += InlineRoom(value.BstrBytes());
         }
         Acquire(packed.shape);
-        Data* data = Make(packed.shape, std::max(capacity, packed.size), texts + extraText);
+        Data* data = Make(packed.shape, std::max(capacity, count), texts + extraText);
         at = packed.PackedBytes();
-        for (; data->size < packed.size; ++data->size) {
-            Variant& slot = *new (data->Values() + data->size) Variant();
+        for (; data->m_count < count; ++data->m_count) {
+            Variant& slot = *new (data->Values() + data->m_count) Variant();
             at = ReadPacked(at, value);
             if (!value.text) {
                 static_cast<VARIANT&>(slot) = value.raw;
@@ -524,7 +526,7 @@ public:
             return;
         }
         Variant* values = Values();
-        for (std::uint32_t i = 0; i < size; ++i) {
+        for (std::uint32_t i = 0; i < m_count; ++i) {
             if (HoldsInline(values[i]))
                 VariantInit(&values[i]);
             values[i].~Variant();
@@ -535,14 +537,18 @@ public:
 
     Variant* Values() { return reinterpret_cast<Variant*>(this + 1); }
     const Variant* Values() const { return reinterpret_cast<const Variant*>(this + 1); }
-    bool IsPacked() const { return capacity == kPacked; }
-    // A packed block's variants, made when first asked for.
-    std::atomic<Data*>& Expanded() const { return *reinterpret_cast<std::atomic<Data*>*>(const_cast<Data*>(this) + 1); }
-    const unsigned char* PackedBytes() const
+    bool IsPacked() const { return (m_count & kPackedBit) != 0; }
+    // How many values: one a shape's id, in its order.
+    std::uint32_t Count() const { return m_count & ~kPackedBit; }
+    // A packed block's variants, made when first asked for: in place of its room fields.
+    void* ExpandedPlace() const
     {
-        return reinterpret_cast<const unsigned char*>(this + 1) + sizeof(std::atomic<Data*>);
+        return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(this)) + kPackedHead
+            - sizeof(std::atomic<Data*>);
     }
-    unsigned char* PackedBytes() { return reinterpret_cast<unsigned char*>(this + 1) + sizeof(std::atomic<Data*>); }
+    std::atomic<Data*>& Expanded() const { return *std::launder(static_cast<std::atomic<Data*>*>(ExpandedPlace())); }
+    const unsigned char* PackedBytes() const { return reinterpret_cast<const unsigned char*>(this) + kPackedHead; }
+    unsigned char* PackedBytes() { return reinterpret_cast<unsigned char*>(this) + kPackedHead; }
     // The variants of the values: a packed block's made once and kept (readers on other threads
     // may ask at once: the first made is kept, the others freed).
     const Data& Readable() const
@@ -553,7 +559,7 @@ public:
         Data* made = slot.load(std::memory_order_acquire);
         if (made)
             return *made;
-        Data* mine = Unpack(*this, size, 0);
+        Data* mine = Unpack(*this, Count(), 0);
         if (slot.compare_exchange_strong(made, mine, std::memory_order_acq_rel, std::memory_order_acquire))
             return *mine;
         delete mine;
@@ -571,12 +577,12 @@ public:
     void Insert(std::size_t at, Variant&& value)
     {
         Variant* values = Values();
-        new (values + size) Variant();
-        for (std::size_t i = size; i > at; --i)
+        new (values + m_count) Variant();
+        for (std::size_t i = m_count; i > at; --i)
             static_cast<VARIANT&>(values[i]) = values[i - 1];
         VariantInit(&values[at]);
         Store(values[at], std::move(value));
-        ++size;
+        ++m_count;
     }
     // The value at at replaced; room for its text is there.
     void Replace(std::size_t at, Variant&& value)
@@ -588,20 +594,25 @@ public:
     {
         Variant* values = Values();
         Drop(values[at]);
-        for (std::size_t i = at; i + 1 < size; ++i)
+        for (std::size_t i = at; i + 1 < m_count; ++i)
             static_cast<VARIANT&>(values[i]) = values[i + 1];
-        VariantInit(&values[size - 1]);
-        values[--size].~Variant();
+        VariantInit(&values[m_count - 1]);
+        values[--m_count].~Variant();
     }
 
-    // A packed block's capacity: it holds no variants (its values are made apart when asked for).
-    static constexpr std::uint32_t kPacked = 0xFFFFFFFFu;
-    // One a shape's id, in its order.
-    std::uint32_t size = 0;
+    // The count's bit of a packed block: it holds no variants (its values are made apart when
+    // asked for) and no room fields: the pointer to those variants lies in their place and its
+    // bytes follow, a head of 24 bytes where a block of variants has 32 (a million subjects'
+    // values 16 MB less, most of them a step of the allocator's sizes down).
+    static constexpr std::uint32_t kPackedBit = 0x80000000u;
+    static constexpr std::size_t kPackedHead = 24;
+    // The count (Count), with kPackedBit for a packed block; an unpacked block's count stays
+    // below it (its variants would take 32 GB).
+    std::uint32_t m_count = 0;
     Shape* shape;
+    // A block of variants' room for them, and its texts' bytes after the values: room, used, and
+    // of them no longer a value's.
     std::uint32_t capacity;
-    // The texts' bytes after the values: room, used, and of them no longer a value's; a packed
-    // block's bytes in textRoom.
     std::uint32_t textRoom;
     std::uint32_t textUsed = 0;
     std::uint32_t textDead = 0;
@@ -660,14 +671,19 @@ private:
     }
 };
 static_assert(sizeof(CDetailsValues::Data) % alignof(Variant) == 0, "values follow the head aligned");
+// A packed block's variants' pointer lies in capacity and textRoom (16 bytes in, aligned), its
+// bytes after them.
+static_assert(sizeof(CDetailsValues::Data) == CDetailsValues::Data::kPackedHead + 2 * sizeof(std::uint32_t)
+                  && CDetailsValues::Data::kPackedHead % alignof(std::atomic<CDetailsValues::Data*>) == 0,
+              "the head's fields as laid out");
 
 // A shared block is copied into one of its own before a change, with no room to spare.
 template <>
 CDetailsValues::Data* QSharedDataPointer<CDetailsValues::Data>::clone()
 {
     if (d->IsPacked())
-        return CDetailsValues::Data::Unpack(*d, d->size, 0);
-    return CDetailsValues::Data::Rebuild(*d, false, d->size, 0);
+        return CDetailsValues::Data::Unpack(*d, d->Count(), 0);
+    return CDetailsValues::Data::Rebuild(*d, false, d->Count(), 0);
 }
 
 CDetailsValues::EntryRef CDetailsValues::EntryRange::const_iterator::operator*() const
@@ -675,7 +691,7 @@ CDetailsValues::EntryRef CDetailsValues::EntryRange::const_iterator::operator*()
     return EntryRef{m_data->shape->ids[m_at], m_data->Readable().Values()[m_at]};
 }
 
-std::size_t CDetailsValues::EntryRange::size() const { return m_data->size; }
+std::size_t CDetailsValues::EntryRange::size() const { return m_data->Count(); }
 
 // Every object of the job has its values, most of them none: the empty ones share one block, and
 // the first change makes a block of its own. The block is never freed, so that values destroyed
@@ -725,9 +741,9 @@ const VARIANT& CDetailsValues::GetValue(const CObjectID& id) const
 
 bool CDetailsValues::HasValue(const CObjectID& id) const { return Find(*d, id).second; }
 
-bool CDetailsValues::IsEmpty() const { return d->size == 0; }
+bool CDetailsValues::IsEmpty() const { return d->Count() == 0; }
 
-int CDetailsValues::GetCount() const { return int(d->size); }
+int CDetailsValues::GetCount() const { return int(d->Count()); }
 
 void CDetailsValues::SetValue(const CObjectID& id, const VARIANT& value)
 {
@@ -752,17 +768,18 @@ void CDetailsValues::SetValue(const CObjectID& id, Variant&& value)
     if (!ids.empty() && !ObjectIDOrder()(ids.back(), id)) {
         const auto found = Find(before, id);
         if (found.second) {
-            Writable(before.size, InlineNeed(value))->Replace(found.first, std::move(value));
+            Writable(before.Count(), InlineNeed(value))->Replace(found.first, std::move(value));
             return;
         }
         at = found.first;
     }
     // A full block of these values alone is replaced by one twice as large (as an array grows);
     // a shared one is copied with room for the one value more.
+    // (A packed block has no capacity: it is made anew with room for one more.)
     const bool alone = before.ref.loadRelaxed() == 1;
-    const std::size_t room = alone && before.size == before.capacity
-        ? std::max<std::size_t>(std::size_t(before.size) + 1, std::size_t(before.capacity) * 2)
-        : std::size_t(before.size) + 1;
+    const std::size_t room = alone && !before.IsPacked() && before.Count() == before.capacity
+        ? std::max<std::size_t>(std::size_t(before.Count()) + 1, std::size_t(before.capacity) * 2)
+        : std::size_t(before.Count()) + 1;
     Data* data = Writable(room, InlineNeed(value));
     if (IsOwnedAlone(data->shape))
         data->shape->ids.insert(data->shape->ids.begin() + std::ptrdiff_t(at), id);
@@ -778,7 +795,7 @@ void CDetailsValues::RemoveValue(const CObjectID& id)
     if (!found.second)
         return;
     if (d.constData()->IsPacked())
-        d = Data::Unpack(*d.constData(), d.constData()->size, 0);
+        d = Data::Unpack(*d.constData(), d.constData()->Count(), 0);
     Data& data = *d.data();
     if (IsOwnedAlone(data.shape)) {
         data.shape->ids.erase(data.shape->ids.begin() + std::ptrdiff_t(found.first));
@@ -803,7 +820,7 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
     if (entries.empty())
         return;
     // An empty record given its values in id order: packed at once, without the variants' block.
-    if (pack && d.constData()->size == 0) {
+    if (pack && d.constData()->Count() == 0) {
         if (Data* packed = Data::PackEntries(entries)) {
             d = packed;
             return;
@@ -814,7 +831,7 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
         texts += InlineNeed(entry.second);
     // Past this the texts are kept as they come, each change making the block anew.
     if (texts <= std::numeric_limits<std::uint32_t>::max() / 2)
-        Writable(std::size_t(d.constData()->size) + entries.size(), std::uint32_t(texts));
+        Writable(std::size_t(d.constData()->Count()) + entries.size(), std::uint32_t(texts));
     for (auto& entry : entries)
         SetValue(entry.first, std::move(entry.second));
     if (pack)
@@ -824,13 +841,25 @@ void CDetailsValues::SetValues(std::vector<std::pair<CObjectID, Variant>>&& entr
 void CDetailsValues::Pack()
 {
     const Data* data = d.constData();
-    if (data->IsPacked() || data->size == 0)
+    if (data->IsPacked() || data->Count() == 0)
         return;
     if (Data* packed = Data::Pack(*data))
         d = packed;
 }
 
 bool CDetailsValues::IsPacked() const { return d.constData()->IsPacked(); }
+
+std::size_t CDetailsValues::BlockBytes() const
+{
+    const Data& data = *d.constData();
+    if (!data.IsPacked())
+        return sizeof(Data) + std::size_t(data.capacity) * sizeof(Variant) + data.textRoom;
+    PackedValue value;
+    const unsigned char* at = data.PackedBytes();
+    for (std::uint32_t i = 0; i < data.Count(); ++i)
+        at = ReadPacked(at, value);
+    return std::max<std::size_t>(sizeof(Data), std::size_t(at - reinterpret_cast<const unsigned char*>(&data)));
+}
 
 CDetailsValues CDetailsValues::WithValue(const CObjectID& id, const VARIANT& value) const
 {
@@ -851,9 +880,10 @@ CDetailsValues::EntryRange CDetailsValues::Entries() const { return EntryRange(d
 void CDetailsValues::WriteEntries(Archive& ar) const
 {
     const Data& data = *d.constData();
-    recordio::WriteInt32(ar, std::int32_t(data.size));
+    const std::uint32_t count = data.Count();
+    recordio::WriteInt32(ar, std::int32_t(count));
     if (!data.IsPacked()) {
-        for (std::uint32_t i = 0; i < data.size; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             WriteArchiveObjectID(ar, data.shape->ids[i]);
             ar.WriteVariant(data.Values()[i]);
         }
@@ -864,7 +894,7 @@ void CDetailsValues::WriteEntries(Archive& ar) const
     PackedValue value;
     const unsigned char* at = data.PackedBytes();
     char16_t units[256];
-    for (std::uint32_t i = 0; i < data.size; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         WriteArchiveObjectID(ar, data.shape->ids[i]);
         at = ReadPacked(at, value);
         if (!value.text) {
@@ -895,10 +925,11 @@ bool CDetailsValues::operator==(const CDetailsValues& other) const
         return true;
     const Data* a = d.constData();
     const Data* b = other.d.constData();
-    if (a->size != b->size)
+    const std::uint32_t count = a->Count();
+    if (count != b->Count())
         return false;
     if (a->shape != b->shape)
-        for (std::size_t i = 0; i < a->size; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             if (a->shape->ids[i] != b->shape->ids[i])
                 return false;
     // Packed values are compared as they lie, without making their variants.
@@ -908,7 +939,7 @@ bool CDetailsValues::operator==(const CDetailsValues& other) const
         PackedValue x, y;
         const unsigned char* at = a->PackedBytes();
         const unsigned char* other_at = b->IsPacked() ? b->PackedBytes() : nullptr;
-        for (std::size_t i = 0; i < a->size; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             at = ReadPacked(at, x);
             if (other_at) {
                 other_at = ReadPacked(other_at, y);
@@ -920,7 +951,7 @@ bool CDetailsValues::operator==(const CDetailsValues& other) const
         }
         return true;
     }
-    for (std::size_t i = 0; i < a->size; ++i)
+    for (std::size_t i = 0; i < count; ++i)
         if (!VariantEqual(a->Values()[i], b->Values()[i]))
             return false;
     return true;

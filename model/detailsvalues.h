@@ -86,6 +86,8 @@ public:
     // are made (and kept) when first asked for; a change unpacks them.
     void Pack();
     bool IsPacked() const;
+    // The bytes of the values' own block (for tests): a packed one's head and packed bytes.
+    std::size_t BlockBytes() const;
 
     // The entries in id order, for walking; valid while a copy of these values is unchanged.
     EntryRange Entries() const;

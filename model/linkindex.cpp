@@ -16,7 +16,7 @@ constexpr std::uint64_t kTextWords = std::uint64_t(1) << 63;
 
 bool SameKey(const CObjectID& a, const CObjectID& b) { return CObjectID::SameKeyCheaply(a, b); }
 
-constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoNumber = CLinkKeyNumbers::kNoNumber;
 constexpr std::size_t kFirstBuckets = 1024;
 constexpr std::size_t kRecentTexts = 256;
 
@@ -76,6 +76,13 @@ std::size_t CLinkKeyNumbers::HeldCount()
     return r.held;
 }
 
+std::size_t CLinkKeyNumbers::BucketCount()
+{
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.buckets.size();
+}
+
 std::size_t CLinkKeyNumbers::ChunkBytes()
 {
     std::size_t bytes = 0;
@@ -125,9 +132,11 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
             return recent.number;
         }
     }
+    // Past 3/4 full the table doubles, 3/8 full after (sized for one number more than those held,
+    // each growth took four times the room: a million-row job's 1.5 million keys 16 MB, not 8).
     if ((r.held + r.dead + 1) * 4 > r.buckets.size() * 3) {
         std::size_t size = kFirstBuckets;
-        while ((r.held + 1) * 8 > size * 3)
+        while (r.held * 8 > size * 3)
             size *= 2;
         LockedRehash(size);
     }
@@ -222,6 +231,14 @@ void CLinkKeyNumbers::Release(std::uint32_t number)
 {
     std::lock_guard<std::mutex> hold(TheRegistry().lock);
     LockedRelease(number);
+}
+
+void CLinkKeyNumbers::ReleaseNumbers(const std::uint32_t* numbers, std::size_t count)
+{
+    std::lock_guard<std::mutex> hold(TheRegistry().lock);
+    for (std::size_t i = 0; i < count; ++i)
+        if (numbers[i] != kNoNumber)
+            LockedRelease(numbers[i]);
 }
 
 std::uint64_t CLinkKeyNumbers::Word(std::uint32_t number) { return CLinkIndex::OrderWord(KeyOf(number)); }

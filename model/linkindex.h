@@ -24,6 +24,10 @@ public:
     // Both under one lock.
     static void AcquirePair(const CObjectID& a, const CObjectID& b, std::uint32_t* na, std::uint32_t* nb);
     static void Release(std::uint32_t number);
+    // No number: never given to a key.
+    static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+    // Release for each of count numbers under one lock, kNoNumber skipped.
+    static void ReleaseNumbers(const std::uint32_t* numbers, std::size_t count);
     // Raises (by one each) or lowers the counts of the numbers of pairs [first, last), under one lock.
     template <class It> static void AddPairs(It first, It last);
     template <class It> static void ReleasePairs(It first, It last);
@@ -55,8 +59,9 @@ public:
         CObjectID keys[kChunkSlots];
         std::uint32_t refs[kChunkSlots];
     };
-    // The bytes the registry's chunks take now (for tests).
+    // The bytes the registry's chunks take now, and its text-to-number table's buckets (for tests).
     static std::size_t ChunkBytes();
+    static std::size_t BucketCount();
 
 private:
     static Chunk& ChunkOf(std::uint32_t number)

@@ -795,6 +795,81 @@ TEST(DetailsValues, PackedValuesAnswerAsTheVariantsTheyWereGiven)
 // Two packed records whose texts have as many letters but other ones (Latin-1 beside UTF-16 units
 // whose low bytes are the same letters, two of either kind) are unequal, packed or not, both ways
 // round; texts and values that are equal stay equal.
+// A record given its values at once takes a head of 24 bytes beside its packed bytes (a tag and
+// the letters of a Latin-1 text, a tag, a length and the units of any other, a tag alone for a
+// null text, a tag and 16 bytes for a number), and keeps every value as given once its variants
+// are made, which lie in the head's place of the room fields a block of variants has.
+TEST(DetailsValues, APackedRecordTakesAHeadOfTwentyFourBytesBesideItsBytes)
+{
+    Variant nullText;
+    nullText.vt = VT_BSTR;
+    nullText.bstrVal = nullptr;
+    const QString longLatin1 = QString(5000, QChar(0xE9)) + QStringLiteral("\t\"end\"");
+    const QString longWide = QString(3000, QChar(0x263A));
+    struct Case {
+        const char* name;
+        Variant value;
+        std::size_t packedBytes;
+    };
+    std::vector<Case> cases;
+    auto latin1 = [&](const char* name, const QString& text) {
+        cases.push_back({name, Variant(text), std::size_t(text.size() < 0xF0 ? 1 : 5) + std::size_t(text.size())});
+    };
+    auto wide = [&](const char* name, const QString& text) {
+        cases.push_back({name, Variant(text), 5 + 2 * std::size_t(text.size())});
+    };
+    latin1("empty", QString());
+    latin1("tab and quotes", QStringLiteral("O'Brien\t\"Junior\""));
+    latin1("line ends", QStringLiteral("line\r\nend\nand\rmore"));
+    latin1("Latin-1 letters", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xc3\xa9\xc3\xbf"));
+    latin1("very long Latin-1", longLatin1);
+    wide("past Latin-1", QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0 \xea\xb9\x80"));
+    wide("emoji", QString::fromUtf8("emoji \xf0\x9f\x98\x80 done"));
+    wide("very long past Latin-1", longWide);
+    cases.push_back({"null text", Variant(nullText), 1});
+    cases.push_back({"number", Variant(LONG(-42)), 1 + sizeof(VARIANT)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<CObjectID, Variant>> entries;
+        entries.emplace_back(K("a"), Variant(QStringLiteral("First")));
+        entries.emplace_back(K("b"), Variant(c.value));
+        entries.emplace_back(K("c"), Variant(LONG(7)));
+        CDetailsValues oneByOne;
+        for (const auto& [id, value] : entries)
+            oneByOne.SetValue(id, Variant(value));
+        CDetailsValues packed;
+        packed.SetValues(std::move(entries));
+        ASSERT_TRUE(packed.IsPacked());
+        const std::size_t bytes = 6 + c.packedBytes + 1 + sizeof(VARIANT);
+        EXPECT_EQ(packed.BlockBytes(), 24 + bytes);
+        ArchiveMemory before(1 << 12);
+        WriteArchiveDetailsValues(before, packed);
+        // The variants made (their pointer into the head), then every value and byte as before.
+        const VARIANT& made = packed.GetValue(K("b"));
+        EXPECT_TRUE(VariantEqual(made, c.value));
+        EXPECT_EQ(&made, &packed.GetValue(K("b")));
+        EXPECT_EQ(BstrToQString(packed.GetValue(K("a")).bstrVal), QStringLiteral("First"));
+        EXPECT_EQ(packed.GetValue(K("c")).lVal, 7);
+        EXPECT_TRUE(packed.IsPacked());
+        EXPECT_EQ(packed.BlockBytes(), 24 + bytes);
+        EXPECT_TRUE(packed == oneByOne);
+        ArchiveMemory after(1 << 12);
+        WriteArchiveDetailsValues(after, packed);
+        ArchiveMemory plain(1 << 12);
+        WriteArchiveDetailsValues(plain, oneByOne);
+        EXPECT_EQ(Contents(after).toHex().toStdString(), Contents(before).toHex().toStdString());
+        EXPECT_EQ(Contents(after).toHex().toStdString(), Contents(plain).toHex().toStdString());
+        // A change makes a block of variants again, with its room fields.
+        CDetailsValues changed = packed;
+        changed.SetValue(K("d"), Variant(QStringLiteral("more")));
+        EXPECT_FALSE(changed.IsPacked());
+        EXPECT_EQ(changed.GetCount(), 4);
+        EXPECT_TRUE(VariantEqual(changed.GetValue(K("b")), c.value));
+        EXPECT_TRUE(VariantEqual(packed.GetValue(K("b")), c.value));
+        EXPECT_EQ(packed.GetCount(), 3);
+    }
+}
+
 TEST(DetailsValues, PackedTextsOfAsManyLettersCompareByTheirLetters)
 {
     Variant nullText;

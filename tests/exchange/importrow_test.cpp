@@ -1,6 +1,7 @@
 // A row's details read from the file's own table and from any other model over the same cells.
 #include "exchange/importcontext.h"
 #include "exchange/importrow.h"
+#include "model/linkindex.h"
 #include "platform/com/guid.h"
 
 #include "sql/csvmodel.h"
@@ -10,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -155,77 +157,158 @@ TEST(ImportDigestRows, AnswersAsAHashOfTheSameEntries)
 
 // The rows' keys answer as a vector of texts would, across their chunks of 4,096 rows: set,
 // grown, let go a whole chunk at a time once its last row is passed (a row after it keeps its
-// key), and the distinct texts counted, repeated ones once.
+// key), and the distinct texts counted, repeated ones once; held as keys or as the links'
+// registry's numbers.
 TEST(ImportRowKeys, AnswerAsAVectorOfTextsAndLetGoWholeChunks)
 {
-    ImportRowKeys keys;
-    std::vector<QString> reference(10000);
-    keys.resize(10000);
-    EXPECT_EQ(keys.size(), 10000);
-    for (int r = 0; r < 10000; r += 3) {
-        reference[std::size_t(r)] = QStringLiteral("key %1").arg(r % 977);
-        keys.set(r, reference[std::size_t(r)]);
-    }
-    keys.set(10500, QStringLiteral("past the end"));
-    reference.resize(10501);
-    reference[10500] = QStringLiteral("past the end");
-    ASSERT_EQ(keys.size(), 10501);
-    QSet<QString> distinct;
-    for (int r = 0; r < keys.size(); ++r) {
-        ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
-        ASSERT_EQ(keys.isEmpty(r), reference[std::size_t(r)].isEmpty()) << r;
-        if (!reference[std::size_t(r)].isEmpty())
-            distinct.insert(reference[std::size_t(r)]);
-    }
-    EXPECT_EQ(keys.distinct(), distinct.size());
-    EXPECT_TRUE(keys.value(-1).isEmpty());
-    EXPECT_TRUE(keys.value(10501).isEmpty());
-    for (const int through : {0, 4094, 4095, 4096, 8190, 8191, 10499}) {
-        SCOPED_TRACE(through);
-        keys.releaseThrough(through);
-        const int kept = (through + 1) / 4096 * 4096;
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        ImportRowKeys keys;
+        keys.shareWithLinks(shared);
+        ASSERT_EQ(keys.sharesWithLinks(), shared);
+        std::vector<QString> reference(10000);
+        keys.resize(10000);
+        EXPECT_EQ(keys.size(), 10000);
+        for (int r = 0; r < 10000; r += 3) {
+            reference[std::size_t(r)] = QStringLiteral("key %1").arg(r % 977);
+            keys.set(r, reference[std::size_t(r)]);
+        }
+        keys.set(10500, QStringLiteral("past the end"));
+        reference.resize(10501);
+        reference[10500] = QStringLiteral("past the end");
+        ASSERT_EQ(keys.size(), 10501);
+        QSet<QString> distinct;
         for (int r = 0; r < keys.size(); ++r) {
-            if (r < kept) {
-                ASSERT_TRUE(keys.value(r).isEmpty()) << r;
-                ASSERT_TRUE(keys.isEmpty(r)) << r;
-            } else {
-                ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+            ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+            ASSERT_EQ(keys.isEmpty(r), reference[std::size_t(r)].isEmpty()) << r;
+            if (!reference[std::size_t(r)].isEmpty())
+                distinct.insert(reference[std::size_t(r)]);
+        }
+        EXPECT_EQ(keys.distinct(), distinct.size());
+        EXPECT_TRUE(keys.value(-1).isEmpty());
+        EXPECT_TRUE(keys.value(10501).isEmpty());
+        for (const int through : {0, 4094, 4095, 4096, 8190, 8191, 10499}) {
+            SCOPED_TRACE(through);
+            keys.releaseThrough(through);
+            const int kept = (through + 1) / 4096 * 4096;
+            for (int r = 0; r < keys.size(); ++r) {
+                if (r < kept) {
+                    ASSERT_TRUE(keys.value(r).isEmpty()) << r;
+                    ASSERT_TRUE(keys.isEmpty(r)) << r;
+                } else {
+                    ASSERT_EQ(keys.value(r), reference[std::size_t(r)]) << r;
+                }
             }
         }
+        keys.releaseThrough(10500);
+        EXPECT_EQ(keys.distinct(), 0);
+        EXPECT_EQ(keys.size(), 10501);
+        keys.set(3, QStringLiteral("again"));
+        EXPECT_EQ(keys.value(3), QStringLiteral("again"));
+        EXPECT_EQ(keys.distinct(), 1);
     }
-    keys.releaseThrough(10500);
-    EXPECT_EQ(keys.distinct(), 0);
-    EXPECT_EQ(keys.size(), 10501);
-    keys.set(3, QStringLiteral("again"));
-    EXPECT_EQ(keys.value(3), QStringLiteral("again"));
-    EXPECT_EQ(keys.distinct(), 1);
 }
 
 // New subjects' ids (GUIDs' keys held as their bits) are kept as they are, with no text made for
 // them (which took 80 bytes a row), and answer and count as their texts.
 TEST(ImportRowKeys, KeepAGuidsKeyAsItsBitsAndAnswerItsText)
 {
-    ImportRowKeys keys;
-    keys.resize(5000);
-    std::vector<QString> texts;
-    for (int r = 0; r < 5000; ++r) {
-        GUID guid;
-        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
-        const CObjectID id = CObjectID::FromGuid(&guid);
-        ASSERT_TRUE(id.IsGuidBits());
-        texts.push_back(CObjectID(id).Text());
-        keys.set(r, r % 2 ? id : CObjectID(texts.back()));
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        ImportRowKeys keys;
+        keys.shareWithLinks(shared);
+        keys.resize(5000);
+        std::vector<QString> texts;
+        for (int r = 0; r < 5000; ++r) {
+            GUID guid;
+            ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+            const CObjectID id = CObjectID::FromGuid(&guid);
+            ASSERT_TRUE(id.IsGuidBits());
+            texts.push_back(CObjectID(id).Text());
+            keys.set(r, r % 2 ? id : CObjectID(texts.back()));
+        }
+        // The second half again by the other form: counted once.
+        for (int r = 0; r < 2500; ++r)
+            keys.set(5000 + r, r % 2 ? CObjectID(texts[std::size_t(r)]) : CObjectID::HeldAsGuid(texts[std::size_t(r)]));
+        for (int r = 0; r < 5000; ++r) {
+            const CObjectID held = keys.key(r);
+            ASSERT_EQ(held.IsGuidBits() && (held.Identity() & 1u) != 0, r % 2 == 1) << r;
+            ASSERT_EQ(keys.value(r), texts[std::size_t(r)]) << r;
+            ASSERT_FALSE(keys.isEmpty(r));
+        }
+        for (int r = 1; r < 5000; r += 2)
+            ASSERT_TRUE((keys.key(r).Identity() & 1u) != 0) << "a text was made for row " << r;
+        EXPECT_EQ(keys.distinct(), 5000);
     }
-    // The second half again by the other form: counted once.
-    for (int r = 0; r < 2500; ++r)
-        keys.set(5000 + r, r % 2 ? CObjectID(texts[std::size_t(r)]) : CObjectID::HeldAsGuid(texts[std::size_t(r)]));
-    for (int r = 0; r < 5000; ++r) {
-        const CObjectID held = keys.key(r);
-        ASSERT_EQ(held.IsGuidBits() && (held.Identity() & 1u) != 0, r % 2 == 1) << r;
-        ASSERT_EQ(keys.value(r), texts[std::size_t(r)]) << r;
-        ASSERT_FALSE(keys.isEmpty(r));
+}
+
+// Rows sharing their keys with a job's links hold each key's number once a row, no key of their
+// own: awkward keys (tabs, quotes, line ends, letters past Latin-1, a GUID's bits, a number, a
+// very long text) answer as given, the links' keys gain no number, a key no link holds is
+// registered, and every count goes back as the rows are let go and the keys freed.
+TEST(ImportRowKeys, SharedWithLinksHoldEachKeyOnceARowAndGiveItBackWhenLetGo)
+{
+    GUID guid;
+    ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+    const std::vector<CObjectID> linked = {
+        CObjectID(QStringLiteral("tab\there")), CObjectID(QStringLiteral("O'Brien \"Junior\"")),
+        CObjectID(QStringLiteral("line\r\nend")), CObjectID(QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0 \xf0\x9f\x98\x80")),
+        CObjectID::FromGuid(&guid), CObjectID::FromNumber(4242), CObjectID(QString(5000, QChar(0xE9)))};
+    const CObjectID folder(QStringLiteral("folder"));
+    CLinkIndex links;
+    for (const CObjectID& key : linked)
+        links.insert(key, folder);
+    auto numberOf = [&](const CObjectID& key) { return links.find(key)->first.Number(); };
+    auto references = [&](const CObjectID& key) { return CLinkKeyNumbers::References(numberOf(key)); };
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    std::vector<CObjectID> reference(9000);
+    {
+        ImportRowKeys keys;
+        keys.shareWithLinks(true);
+        keys.resize(9000);
+        for (int r = 0; r < 9000; ++r)
+            if (r % 5 != 4) {
+                reference[std::size_t(r)] = linked[std::size_t(r) % linked.size()];
+                keys.set(r, reference[std::size_t(r)]);
+            }
+        // A key set again over itself holds one count still.
+        keys.set(0, linked[0]);
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+        std::map<std::size_t, std::uint32_t> rowsOf;
+        for (std::size_t r = 0; r < reference.size(); ++r)
+            if (!reference[r].IsEmpty())
+                ++rowsOf[r % linked.size()];
+        for (std::size_t k = 0; k < linked.size(); ++k)
+            EXPECT_EQ(references(linked[k]), 1 + rowsOf[k]) << k;
+        for (int r = 0; r < 9000; ++r) {
+            ASSERT_EQ(keys.isEmpty(r), reference[std::size_t(r)].IsEmpty()) << r;
+            ASSERT_EQ(keys.value(r), reference[std::size_t(r)].Text()) << r;
+            ASSERT_TRUE(keys.key(r) == reference[std::size_t(r)]) << r;
+        }
+        EXPECT_TRUE(keys.key(11).IsGuidBits());
+        EXPECT_EQ(keys.distinct(), int(linked.size()));
+        // A key no link holds is registered for its rows, and given back with the last of them.
+        keys.set(8999, CObjectID(QStringLiteral("no link \t holds it")));
+        keys.set(8998, CObjectID(QStringLiteral("no link \t holds it")));
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore + 1);
+        EXPECT_EQ(keys.value(8998), QStringLiteral("no link \t holds it"));
+        keys.set(8999, CObjectID());
+        keys.set(8998, linked[1]);
+        EXPECT_TRUE(keys.isEmpty(8999));
+        EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+        // The first two chunks let go: their rows' counts go back.
+        keys.releaseThrough(8191);
+        rowsOf.clear();
+        for (std::size_t r = 8192; r < 8998; ++r)
+            if (!reference[r].IsEmpty())
+                ++rowsOf[r % linked.size()];
+        ++rowsOf[1];
+        for (std::size_t k = 0; k < linked.size(); ++k)
+            EXPECT_EQ(references(linked[k]), 1 + rowsOf[k]) << k;
+        EXPECT_TRUE(keys.isEmpty(100));
+        EXPECT_EQ(keys.value(8500), reference[8500].Text());
     }
-    for (int r = 1; r < 5000; r += 2)
-        ASSERT_TRUE((keys.key(r).Identity() & 1u) != 0) << "a text was made for row " << r;
-    EXPECT_EQ(keys.distinct(), 5000);
+    for (const CObjectID& key : linked)
+        EXPECT_EQ(references(key), 1u);
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
 }

@@ -672,3 +672,29 @@ TEST(LinkIndex, KeyNumbersTakeTwentyBytesAKeyAndOutliveRehashes)
             CLinkKeyNumbers::Release(numbers[i]);
     EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
 }
+
+// The registry's text-to-number table doubles when it passes 3/4 full, so it is never less than
+// 3/8 full after a growth: sized for one number more than it held, each growth took four times the
+// room (a million subjects' and half a million families' keys 16 MB of buckets, not 8).
+TEST(LinkIndex, KeyNumbersTableDoublesWhenThreeQuartersFull)
+{
+    std::vector<std::uint32_t> numbers;
+    std::size_t buckets = CLinkKeyNumbers::BucketCount();
+    int growths = 0;
+    for (int i = 0; buckets < (std::size_t(1) << 17); ++i) {
+        ASSERT_LT(i, 1 << 20);
+        numbers.push_back(CLinkKeyNumbers::Acquire(CObjectID(QStringLiteral("grow \t\"%1\" \xe9").arg(i))));
+        const std::size_t now = CLinkKeyNumbers::BucketCount();
+        ASSERT_LE(CLinkKeyNumbers::HeldCount() * 4, now * 3);
+        if (now == buckets)
+            continue;
+        if (buckets != 0) {
+            EXPECT_EQ(now, 2 * buckets) << "at " << CLinkKeyNumbers::HeldCount() << " numbers";
+            ++growths;
+        }
+        buckets = now;
+    }
+    EXPECT_GE(growths, 6);
+    for (const std::uint32_t number : numbers)
+        CLinkKeyNumbers::Release(number);
+}
