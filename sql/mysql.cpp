@@ -197,6 +197,18 @@ struct MySql::Connection {
                 return true;
         return false;
     }
+    // Whether a statement's failure left the session's transaction as it was: the server refused
+    // the statement alone.
+    static bool LeavesTransaction(const std::exception_ptr& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const MySql::Error& e) {
+            return ActionFor(ClassifyMySqlError(e.Number()), TransactionState::Inside) == ErrorAction::Fail;
+        } catch (...) {
+            return true;
+        }
+    }
     // Puts job at the queue's end and starts it: body runs once the pieces before it succeeded.
     template <typename Body> void enqueue(std::unique_ptr<Deferred> job, Body body)
     {
@@ -218,8 +230,10 @@ struct MySql::Connection {
                     body(*running);
                 } catch (...) {
                     // A load's own failure (say, a row a unique key refused) leaves the session's
-                    // transaction as it was and what comes after it to run.
-                    if (!running->statement.isEmpty() && !running->loadRefusal) {
+                    // transaction as it was and what comes after it to run; one that ended the
+                    // transaction (a deadlock, a lost session) stops the queue, as what came after
+                    // it would run outside any transaction and commit at once.
+                    if (!running->statement.isEmpty() && !running->loadRefusal && LeavesTransaction(std::current_exception())) {
                         running->loadRefusal = std::current_exception();
                     } else {
                         running->failure = std::current_exception();

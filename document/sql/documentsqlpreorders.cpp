@@ -135,10 +135,13 @@ sql::Value Column(sql::Result& rows, int column)
 // one (0) adds up to the affected rows of two inserts.
 bool LocksGaps(sql::Server& server)
 {
-    std::unique_ptr<sql::Result> level = server.Query("SELECT @@SESSION.tx_isolation");
+    // Asked by either name: MariaDB 10 knows tx_isolation alone, MySQL 8 transaction_isolation
+    // alone, and reading a name the server does not know fails the statement.
+    std::unique_ptr<sql::Result> level =
+        server.Query("SHOW SESSION VARIABLES WHERE Variable_name IN ('tx_isolation','transaction_isolation')");
     if (!level->Next())
         return false;
-    const QString name = Column(*level, 0).ToQString();
+    const QString name = Column(*level, 1).ToQString();
     return name == QLatin1String("REPEATABLE-READ") || name == QLatin1String("SERIALIZABLE");
 }
 

@@ -206,3 +206,87 @@ TEST(StreamOutCommit, AChunkedWriterSeeksOnlyToTheEndOfItsContent)
     expected.append(char(1));
     EXPECT_EQ(ReadWholeStream(stream.Get()), expected);
 }
+
+namespace {
+
+// One content of records of every kind the job file writes (texts 7-bit, wide and empty, counts
+// of each size, words and runs of bytes), in the same order into any archive.
+void WriteRecords(Archive& out, std::uint32_t seed)
+{
+    std::uint32_t state = seed;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    const QString texts[] = {QString(), QStringLiteral("K"), QStringLiteral("O'Brien, \"Pat\"\t;\r\n"),
+                             QString(300, QLatin1Char('x')), QString(70000, QLatin1Char('y')),
+                             QStringLiteral("M\u03b1\u03c1\u03af\u03b1 \u4e0d \U0001F600"), QString(254, QChar(0x00e9))};
+    for (int i = 0; i < 400; ++i) {
+        switch (next() % 5) {
+        case 0:
+            out.WriteString(texts[next() % 7]);
+            break;
+        case 1:
+            out.WriteSchema(WORD(next()));
+            break;
+        case 2: {
+            const DWORD v = next();
+            out.Write(&v, 4);
+            break;
+        }
+        case 3: {
+            const QByteArray run = Pattern(int(next() % 9000), char(next()));
+            out.Put(run.constData(), std::uint32_t(run.size()));
+            break;
+        }
+        default:
+            out.WriteString(QString(int(next() % 600), QChar(0x41 + next() % 3000)));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+// Chunks of a byte, a few bytes, or odd sizes, smaller than the records that cross them: the
+// stream holds the bytes a buffered writer gives, from any old content.
+TEST(StreamOutCommit, ChunksOfAnySizeHoldTheBytesOfEveryRecordThatCrossesThem)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(storage::CreateMemoryLockBytes(QByteArray(), bytes.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.Get(), kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()), S_OK);
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        ComPtr<IStream> reference;
+        ASSERT_EQ(root->CreateStream(QStringLiteral("Reference"), kCreate, 0, 0, reference.ReleaseAndGetAddressOf()), S_OK);
+        {
+            StreamOut out(reference.Get());
+            WriteRecords(out, seed);
+            out.Commit();
+        }
+        const QByteArray expected = ReadWholeStream(reference.Get());
+        for (const std::uint32_t chunk : {1u, 2u, 3u, 5u, 8u, 255u, 4097u, 65536u}) {
+            SCOPED_TRACE(std::to_string(seed) + " in chunks of " + std::to_string(chunk));
+            ComPtr<IStream> stream;
+            ASSERT_EQ(root->CreateStream(QStringLiteral("Chunked"), kCreate, 0, 0, stream.ReleaseAndGetAddressOf()), S_OK);
+            // Old contents: another seed's records, then this one's with a byte changed.
+            {
+                ChunkedStreamOut out(stream.Get(), chunk);
+                WriteRecords(out, seed + 10);
+                out.Commit();
+            }
+            {
+                ChunkedStreamOut out(stream.Get(), chunk);
+                WriteRecords(out, seed);
+                EXPECT_EQ(out.Seek(0, 1), std::uint32_t(expected.size()));
+                EXPECT_TRUE(out.Commit());
+            }
+            ASSERT_EQ(ReadWholeStream(stream.Get()), expected);
+            {
+                ChunkedStreamOut out(stream.Get(), chunk);
+                WriteRecords(out, seed);
+                EXPECT_FALSE(out.Commit()) << "the same content written again";
+            }
+        }
+    }
+}

@@ -698,3 +698,32 @@ TEST(LinkIndex, KeyNumbersTableDoublesWhenThreeQuartersFull)
     for (const std::uint32_t number : numbers)
         CLinkKeyNumbers::Release(number);
 }
+
+// A job's tables are made and dropped again and again (each open and close, each merge source):
+// the numbers given back are taken again for new keys, so the registry holds room for the most
+// keys ever held at once, not for every key it ever numbered. One number stays held throughout,
+// so the registry never empties and starts again.
+TEST(LinkIndex, KeyNumbersGivenBackAreTakenAgainByNewKeys)
+{
+    const std::uint32_t anchor = CLinkKeyNumbers::Acquire(CObjectID(QStringLiteral("anchor")));
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    constexpr int kKeys = 200000;
+    constexpr int kRounds = 12;
+    std::vector<std::uint32_t> numbers(kKeys);
+    std::size_t most = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kKeys; ++i)
+            numbers[std::size_t(i)] = CLinkKeyNumbers::Acquire(CObjectID(QStringLiteral("round %1 key %2").arg(round).arg(i)));
+        most = std::max(most, CLinkKeyNumbers::HeldCount());
+        for (const std::uint32_t number : numbers)
+            CLinkKeyNumbers::Release(number);
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+    // The table rehashes once its held and dead numbers fill three quarters of it, and a table
+    // for most numbers has at most 8/3 of them as buckets, twice over for the power of two: dead
+    // numbers never pass 4 times the most held, against 12 times here were none taken again.
+    const std::size_t room = 4 * most + CLinkKeyNumbers::kChunkSlots;
+    EXPECT_LE(CLinkKeyNumbers::ChunkBytes(), (room / CLinkKeyNumbers::kChunkSlots + 1) * sizeof(CLinkKeyNumbers::Chunk))
+        << "the numbers given back were not taken again";
+    CLinkKeyNumbers::Release(anchor);
+}

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <pthread.h>
 
@@ -479,6 +480,74 @@ TEST_F(DeferredStatements, APieceWhoseThreadCannotStartFailsItsCallerAndKeepsThe
     m_db->Commit();
     EXPECT_EQ(m_db->Query("SELECT Seen FROM Other WHERE Id=1000")->GetSingleValue().ToInt64(), 2);
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 10);
+}
+
+
+// A load that ends its transaction (the server chose it as a deadlock's victim and rolled the
+// transaction back) is no refusal of its own to mend: the work queued after it would run outside
+// any transaction and commit at once. It stops the queue as any failure, and its taker gets it
+// thrown; nothing queued after it reaches the tables.
+TEST_F(DeferredStatements, ALoadThatEndsItsTransactionStopsWhatWasQueuedAfterIt)
+{
+    if (!m_db)
+        return;
+    ASSERT_TRUE(m_db->TakesLocalRows());
+    m_db->Query("INSERT INTO Other (Id,Seen) VALUES (1000,0)");
+    std::unique_ptr<MySql> other = sqltest::ConnectAdmin(m_settings, m_database);
+    std::unique_ptr<MySql> watcher = sqltest::ConnectAdmin(m_settings, m_database);
+    ASSERT_TRUE(other && watcher);
+    // The other session holds the name n3 and is the heavier transaction, so the server rolls
+    // back this one when the two wait for each other.
+    other->Begin();
+    other->Query("INSERT INTO Loaded (Name) VALUES ('n3')");
+    QByteArray heavy = "INSERT INTO Pictures (Id,Batch) VALUES ";
+    for (int i = 0; i < 200; ++i)
+        heavy += (i ? ",(" : "(") + QByteArray::number(100000 + i) + ",9)";
+    other->Query(heavy);
+    auto seen = Seen(7);
+    m_db->Begin();
+    m_db->Query("UPDATE Other SET Seen=1 WHERE Id=1000");
+    std::thread waits([&] {
+        try {
+            other->Query("UPDATE Other SET Seen=2 WHERE Id=1000");
+        } catch (...) {
+        }
+    });
+    // Joined however the test ends.
+    struct Joiner {
+        std::thread& thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{waits};
+    while (watcher->Query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE Other SET Seen=2%'")
+               ->GetSingleValue()
+               .ToInt64()
+           == 0)
+        std::this_thread::yield();
+    ASSERT_TRUE(LoadNames(Names(0, 10))); // n3 waits for the other session: a deadlock
+    seen->ExecuteDeferred();
+    std::exception_ptr handed;
+    try {
+        m_db->TakeDeferredLoad(&handed);
+        ADD_FAILURE() << "no error";
+    } catch (const MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1213) << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(handed) << "a load that ended its transaction is not handed on to be mended";
+    try {
+        m_db->Rollback();
+    } catch (...) {
+    }
+    waits.join();
+    other->Rollback();
+    EXPECT_EQ(watcher->Query("SELECT COUNT(*) FROM Other WHERE Seen=7")->GetSingleValue().ToInt64(), 0)
+        << "work queued after the load committed on its own";
+    EXPECT_EQ(watcher->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 0);
 }
 
 } // namespace
