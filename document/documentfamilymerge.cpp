@@ -104,12 +104,12 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     CTheDocumentSQL::WrittenFamily one;
     one.record.Name = record.Name;
     // The incoming GID and creation stamp go with the new row, as the single merge gives them.
-    one.record.FamilyGID = from->GetFamilyGIDString(family);
+    one.record.SetGID(from->GetFamilyGIDString(family));
     one.record.creation = record.creation;
     one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
                                                   record.details, context.familyFieldMap, false);
     one.record.FamilyKey = context.reallocateKeys == 1 ? CKeyText(QString()) : record.FamilyKey;
-    one.record.label = record.label;
+    one.record.SetLabel(record.GetLabel());
     const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
     one.set = sourceSet.IsEmpty() ? CObjectID() : context.familySetMap[sourceSet];
     one.home = NewFamilyHome(from, context, family);
@@ -131,9 +131,9 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
     database->EnterWrittenFamily(one);
     context.familyMap[family] = target;
     context.newFamilies.insert(target);
-    if (!one.record.label.isEmpty()) {
+    if (!one.record.GetLabel().isEmpty()) {
         doc.InvalidateFamilyCaches(target);
-        database->EnterFamilyLabels(target, one.record.label);
+        database->EnterFamilyLabels(target, one.record.GetLabel());
     }
     AddFurtherFolders(doc, from, context, family, target, one.home);
     doc.InvalidateFamilyCaches(target);
@@ -349,15 +349,15 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         // The incoming record itself, with its GID and creation stamp, so that merging the
         // same job again finds this family by its GID; the id and the key are this job's own.
         CFamilyRecord record = from->GetFamily(family);
-        record.FamilyGID = from->GetFamilyGIDString(family);
+        record.SetGID(from->GetFamilyGIDString(family));
         record.id = CObjectID();
         record.details =
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);
         if (context.reallocateKeys == 1 || record.FamilyKey.isEmpty())
             record.FamilyKey = MakeRandomKey();
         // The label follows as a change of its own, as the rounds into a database enter it.
-        const QString label = record.label;
-        record.label.clear();
+        const QString label = record.GetLabel();
+        record.SetLabel(QString());
         target = AddFamily(record, set, newHome);
         context.familyMap[family] = target;
         context.newFamilies.insert(target);

@@ -7,12 +7,27 @@
 
 using namespace recordio;
 
-void CFamiliesList::Add(const CFamilyRecord& record)
+CFamilyRareFields CFamilyRareFields::ReadForm()
 {
-    CIndexedRecordList::Add(record);
+    CFamilyRareFields form;
+    form.label = QLatin1String("");
+    form.tags = QLatin1String("");
+    return form;
+}
+
+bool CFamilyRareFields::IsSame(const CFamilyRareFields& other) const
+{
+    return IsSameRareValue(gid, other.gid) && IsSameRareValue(identifier, other.identifier) &&
+           IsSameRareValue(label, other.label) && IsSameRareValue(tags, other.tags) &&
+           IsSameRareValue(extras, other.extras);
+}
+
+void CFamiliesList::Add(CFamilyRecord record)
+{
+    CIndexedRecordList::Add(std::move(record));
     const Node node = LastNode();
-    if (!RecordAt(node).label.isEmpty())
-        m_labels.emplace(RecordAt(node).label, node);
+    if (!RecordAt(node).GetLabel().isEmpty())
+        m_labels.emplace(RecordAt(node).GetLabel(), node);
 }
 
 void CFamiliesList::RemoveAll()
@@ -23,8 +38,8 @@ void CFamiliesList::RemoveAll()
 
 void CFamiliesList::Unindex(Node node)
 {
-    if (!RecordAt(node).label.isEmpty())
-        EraseEntry(m_labels, RecordAt(node).label, node);
+    if (!RecordAt(node).GetLabel().isEmpty())
+        EraseEntry(m_labels, RecordAt(node).GetLabel(), node);
 }
 
 CObjectIDList CFamiliesList::FindByLabel(const QString& label) const
@@ -42,9 +57,9 @@ void CFamiliesList::SetLabel(const CObjectID& id, const QString& label)
 {
     const Node node = NodeOf(id);
     CFamilyRecord& record = RecordAt(node);
-    if (!record.label.isEmpty())
-        EraseEntry(m_labels, record.label, node);
-    record.label = label;
+    if (!record.GetLabel().isEmpty())
+        EraseEntry(m_labels, record.GetLabel(), node);
+    record.SetLabel(label);
     if (!label.isEmpty())
         m_labels.emplace(label, node);
 }
@@ -216,11 +231,13 @@ Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record)
     if (major < 1 || major > 4)
         ARCHIVE_THROW_BADSCHEMA();
     CFamilyRecord read;
-    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, read.extras, read.FamilyKey, read.tags);
+    CFamilyRareFields rare;
+    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, rare.extras, read.FamilyKey, rare.tags);
     if (major >= 3) {
-        ar.ReadString(read.label);
+        ar.ReadString(rare.label);
         read.flag = ReadByte(ar) != 0;
     }
+    read.rare.Take(std::move(rare));
     ReadArchiveRecordStamp(ar, major >= 4, read.creation);
     record = std::move(read);
     return ar;
@@ -231,14 +248,14 @@ Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record)
     WORD schema = 0x0100;
     if (!record.creation.IsNull())
         schema = 0x0400;
-    else if (!record.label.isEmpty() || record.flag)
+    else if (!record.GetLabel().isEmpty() || record.flag)
         schema = 0x0300;
-    else if (!record.FamilyKey.isEmpty() || !record.tags.isEmpty())
+    else if (!record.FamilyKey.isEmpty() || !record.GetTags().isEmpty())
         schema = 0x0200;
-    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.extras, record.FamilyKey,
-                           record.tags);
+    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.GetExtras(), record.FamilyKey,
+                           record.GetTags());
     if (schema >= 0x0300) {
-        ar.WriteString(record.label);
+        ar.WriteString(record.GetLabel());
         WriteByte(ar, record.flag ? 1 : 0);
     }
     if (schema >= 0x0400)
@@ -338,3 +355,6 @@ Archive& WriteArchiveFamilyMembers(Archive& ar, const CFamilyMembers& members)
     }
     return ar;
 }
+
+// Half a million families in a large import: the rarely set fields sit behind one word.
+static_assert(sizeof(void*) != 8 || sizeof(CFamilyRecord) <= 80, "a family record and its links in 88 bytes");

@@ -74,7 +74,7 @@ CObjectID CTheDocumentQWF::AddSubjectWithId(const CObjectID& subject, const CObj
 {
     CSubjectRecord record;
     record.key = subject;
-    record.labels = label;
+    record.SetLabels(label);
     record.details = values;
     record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
@@ -85,7 +85,7 @@ CObjectID CTheDocumentQWF::CreateSubject(const CObjectID& folder, const QString&
 {
     CSubjectRecord record;
     record.key = NewRecordKey();
-    record.labels = label;
+    record.SetLabels(label);
     record.details = values;
     record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
@@ -294,8 +294,8 @@ CSubjectRecord CTheDocumentQWF::GetSubject(const CObjectID& subject) const
 QByteArray CTheDocumentQWF::GetSubjectGIDString(const CObjectID& subject) const
 {
     const CSubjectRecord& record = m_subjects->list.Lookup(subject);
-    if (!record.gid.isEmpty() || record.key.IsEmpty())
-        return record.gid;
+    if (!record.GetGID().isEmpty() || record.key.IsEmpty())
+        return record.GetGID();
     // The list's setter indexes the GID, so a GID made here is found by FindSubjectByGID too.
     const QByteArray gid = MakeGIDText(record.key);
     const bool modified = m_subjects->list.IsModified();
@@ -349,7 +349,7 @@ CObjectID CTheDocumentQWF::FindSubjectByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetSubjectName(const CObjectID& subject) const
 {
-    return m_subjects->list.Lookup(subject).labels;
+    return m_subjects->list.Lookup(subject).GetLabels();
 }
 
 CObjectIDList CTheDocumentQWF::FindSubjectsByLabelInFolder(const QString& label, const CObjectID& folder) const

@@ -245,7 +245,7 @@ QString CTheDocumentSQL::EnsureFamilyKey(const CObjectID& family)
 
 QString CTheDocumentSQL::GetFamilyIdentifier(const CObjectID& family) const
 {
-    return GetFamilyRecord(family).FamilyIdentifier;
+    return GetFamilyRecord(family).GetIdentifier();
 }
 
 QByteArray CTheDocumentSQL::GetFamilyGIDString(const CObjectID& family) const
@@ -294,7 +294,7 @@ CObjectID CTheDocumentSQL::FindFamilyByIdentifier(const QString& identifier) con
     // its identifier field.
     for (const CObjectID& family : GetFamilies()) {
         const auto& record = GetFamilyRecord(family);
-        if (record.FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+        if (record.GetIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
         if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
@@ -325,7 +325,7 @@ void CTheDocumentSQL::SetFamilyIdentifier(const CObjectID& family, const QString
     statement->Execute();
     auto cached = m_familyCache->records.find(family);
     if (cached != m_familyCache->records.end())
-        cached->second.FamilyIdentifier = identifier;
+        cached->second.SetIdentifier(identifier);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -426,10 +426,10 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
         InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", id, split, IsVariantEmpty,
                              m_statements.get());
-        if (!record.label.isEmpty()) {
+        if (!record.GetLabel().isEmpty()) {
             auto label = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
             BindId(*label, 0, id);
-            label->BindValue(1, sql::Value(record.label));
+            label->BindValue(1, sql::Value(record.GetLabel()));
             label->Execute();
         }
         // Read before the commit: when it fails, the family goes back with the transaction and
@@ -451,7 +451,7 @@ void CTheDocumentSQL::EnterNewFamily(const CObjectID& id, CFamilyRecord record, 
     record.id = id.Text();
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // The cached GID is the one the row holds.
-    record.FamilyGID = gid;
+    record.SetGID(gid);
     cache.records[id] = record;
     cache.familySet.SetParent(id, set);
     cache.homeFolder.SetParent(id, folder);
@@ -461,8 +461,8 @@ void CTheDocumentSQL::EnterNewFamily(const CObjectID& id, CFamilyRecord record, 
         cache.folderFamilies.Link(folder, id);
     // A new family belongs to no folder beside its home.
     cache.folderMemberships.EnsureKey(id);
-    if (!record.label.isEmpty() && cache.labels.HasLabel(record.label))
-        cache.labels.Link(record.label, id);
+    if (!record.GetLabel().isEmpty() && cache.labels.HasLabel(record.GetLabel()))
+        cache.labels.Link(record.GetLabel(), id);
     cache.members.EnsureKey(id);
     // A new family carries its own identifier value.
     cache.idValuesStale = true;
@@ -613,8 +613,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
                              IsVariantEmpty);
         std::vector<std::pair<size_t, QString>> labels, tags;
         for (size_t i = 0; i < families.size(); ++i) {
-            if (!families[i].record.label.isEmpty())
-                labels.emplace_back(i, families[i].record.label);
+            if (!families[i].record.GetLabel().isEmpty())
+                labels.emplace_back(i, families[i].record.GetLabel());
             for (const QString& tag : families[i].tags)
                 tags.emplace_back(i, tag);
         }
@@ -627,7 +627,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     });
     for (int i = 0; i < count; ++i) {
         families[size_t(i)].record.id = ids[size_t(i)].Text();
-        families[size_t(i)].record.FamilyGID = gids[size_t(i)];
+        families[size_t(i)].record.SetGID(gids[size_t(i)]);
     }
     return ids;
 }
@@ -636,8 +636,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
 void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
 {
     CFamilyRecord record = family.record;
-    record.label.clear();
-    EnterNewFamily(CObjectID(family.record.id), record, family.record.FamilyGID, family.stamp, family.set, family.home);
+    record.SetLabel(QString());
+    EnterNewFamily(CObjectID(family.record.id), record, family.record.GetGID(), family.stamp, family.set, family.home);
 }
 
 void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
@@ -647,10 +647,14 @@ void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
     CFamilyRecord record = family.record;
-    record.label.clear();
+    record.SetLabel(QString());
     record.creation = CreationInfo(family.stamp.created, family.stamp.creator);
     // Kept at their lengths: a drawn GID's text is made with room to spare.
-    record.FamilyGID.squeeze();
+    {
+        QByteArray gid = record.GetGID();
+        gid.squeeze();
+        record.SetGID(gid);
+    }
     record.FamilyKey.squeeze();
     record.Name.squeeze();
     cache.records[id] = std::move(record);

@@ -85,8 +85,8 @@ bool IsBlankValue(const VARIANT& value)
 
 QByteArray SubjectGIDOf(const CSubjectRecord& record)
 {
-    if (!record.gid.isEmpty())
-        return record.gid;
+    if (!record.GetGID().isEmpty())
+        return record.GetGID();
     return MakeGIDFromId(record.key.Text());
 }
 
@@ -127,13 +127,13 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
         // A row from before stamps were kept has neither: it has no stamp.
         record.creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
         if (row->GetValue(n + 2, &gid))
-            record.gid = gid.ToCodePage(sql::Value::Utf8CodePage);
+            record.SetGID(gid.ToCodePage(sql::Value::Utf8CodePage));
         row->GetValue(n + 3, &key);
         record.keyText = key.ToQString();
         row->GetValue(n + 4, &identifier);
-        record.identifier = identifier.ToQString();
+        record.SetIdentifier(identifier.ToQString());
         row->GetValue(n + 5, &label);
-        record.labels = label.ToQString();
+        record.SetLabels(label.ToQString());
     }
     auto extras = m_statements->Prepare(sql::FindStatement("subjects", "Extras"));
     extras->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
@@ -180,14 +180,14 @@ CSubjectRecord CTheDocumentSQL::GetSubject(const CObjectID& subject) const
 QByteArray CTheDocumentSQL::GetSubjectGIDString(const CObjectID& subject) const
 {
     CSubjectRecord& record = LoadSubject(subject);
-    if (record.gid.isEmpty())
-        record.gid = MakeGIDFromId(record.key.Text());
-    return record.gid;
+    if (record.GetGID().isEmpty())
+        record.SetGID(MakeGIDFromId(record.key.Text()));
+    return record.GetGID();
 }
 
 QString CTheDocumentSQL::GetSubjectIdentifier(const CObjectID& subject) const
 {
-    return LoadSubject(subject).identifier;
+    return LoadSubject(subject).GetIdentifier();
 }
 
 QString CTheDocumentSQL::GetSubjectKey(const CObjectID& subject) const
@@ -197,7 +197,7 @@ QString CTheDocumentSQL::GetSubjectKey(const CObjectID& subject) const
 
 QString CTheDocumentSQL::GetSubjectName(const CObjectID& subject) const
 {
-    return LoadSubject(subject).labels;
+    return LoadSubject(subject).GetLabels();
 }
 
 CDetailsValues CTheDocumentSQL::GetSubjectDetails(const CObjectID& subject) const
@@ -294,7 +294,7 @@ CObjectID CTheDocumentSQL::FindSubjectByIdentifier(const QString& identifier) co
         field = FindIdField(EnsureDetailsSetup().itemFields);
     for (const CObjectID& subject : GetSubjects()) {
         const CSubjectRecord& record = LoadSubject(subject);
-        if (record.identifier.compare(identifier, Qt::CaseInsensitive) == 0)
+        if (record.GetIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
             return subject;
         if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return subject;
@@ -321,7 +321,7 @@ void CTheDocumentSQL::SetSubjectIdentifier(const CObjectID& subject, const QStri
     statement->Execute();
     auto cached = m_subjectCache->records.find(subject);
     if (cached != m_subjectCache->records.end())
-        cached->second.identifier = identifier;
+        cached->second.SetIdentifier(identifier);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
@@ -355,7 +355,7 @@ CObjectID CTheDocumentSQL::CreateSubject(const CObjectID& folder, const QString&
                                          const QString& key)
 {
     CSubjectRecord record;
-    record.labels = label;
+    record.SetLabels(label);
     record.details = values;
     record.keyText = key;
     return AddSubject(record, folder);
@@ -368,7 +368,7 @@ CObjectID CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObj
 {
     CSubjectRecord record;
     record.key = subject;
-    record.labels = label;
+    record.SetLabels(label);
     record.details = values;
     record.keyText = key;
     return AddSubject(record, folder);
@@ -419,10 +419,10 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
             const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
             InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue,
                                  m_statements.get());
-            if (!record.labels.isEmpty()) {
+            if (!record.GetLabels().isEmpty()) {
                 auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
                 BindId(*label, 0, id);
-                label->BindValue(1, sql::Value(record.labels));
+                label->BindValue(1, sql::Value(record.GetLabels()));
                 label->Execute();
             }
             // Read before the commit: when it fails, the subject goes back with the transaction and
@@ -443,7 +443,7 @@ void CTheDocumentSQL::EnterNewSubject(const CObjectID& id, CSubjectRecord record
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
     record.key = id;
-    record.gid = gid;
+    record.SetGID(gid);
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // Extras rows of blank texts were not written, so the cache does not hold them either.
     const CDetailsSplit stored = GetSubjectDetailsSplit(record.details, false);
@@ -459,8 +459,8 @@ void CTheDocumentSQL::EnterNewSubject(const CObjectID& id, CSubjectRecord record
         cache.memberships.Link(id, homeFolder);
     if (cache.folderSubjects.Find(homeFolder) && !homeFolder.IsEmpty())
         cache.folderSubjects.Link(homeFolder, id);
-    if (!record.labels.isEmpty() && cache.labels.HasLabel(record.labels))
-        cache.labels.Link(record.labels, id);
+    if (!record.GetLabels().isEmpty() && cache.labels.HasLabel(record.GetLabels()))
+        cache.labels.Link(record.GetLabels(), id);
     // A new subject carries its own identifier value, so barcode scans find it.
     cache.idValues.clear();
     cache.idValuesStale = true;
@@ -497,14 +497,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     const std::int32_t jobId = GetOpenJobID();
     int labels = 0;
     for (const WrittenSubject& subject : subjects)
-        labels += subject.record.labels.isEmpty() ? 0 : 1;
+        labels += subject.record.GetLabels().isEmpty() ? 0 : 1;
     // The labels give no answer that is needed: inside the caller's transaction (which their
     // failure fails) they go out after the subjects' own, with their answer read later, so that
     // the caller's next work goes on while the server takes them; only where each is a text the
     // column takes, so that one too long still fails here.
     bool deferLabels = Server().TransactionDepth() > 0;
     for (const WrittenSubject& subject : subjects) {
-        const QString& label = subject.record.labels;
+        const QString& label = subject.record.GetLabels();
         deferLabels = deferLabels && label.size() <= 255 && label.isValidUtf16() && !label.contains(QChar(0));
     }
     const auto writeLabels = [&] {
@@ -516,7 +516,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         auto label = Statements().Prepare(labelText, labels * 2);
         int first = 0;
         for (int i = 0; i < count; ++i) {
-            const QString& labelOf = subjects[size_t(i)].record.labels;
+            const QString& labelOf = subjects[size_t(i)].record.GetLabels();
             if (labelOf.isEmpty())
                 continue;
             BindId(*label, first, ids[size_t(i)]);
@@ -572,14 +572,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         writeLabels();
     for (int i = 0; i < count; ++i) {
         subjects[size_t(i)].record.key = ids[size_t(i)];
-        subjects[size_t(i)].record.gid = gids[size_t(i)];
+        subjects[size_t(i)].record.SetGID(gids[size_t(i)]);
     }
     return ids;
 }
 
 void CTheDocumentSQL::EnterWrittenSubject(const WrittenSubject& subject)
 {
-    EnterNewSubject(subject.record.key, subject.record, subject.record.gid, subject.stamp, subject.home);
+    EnterNewSubject(subject.record.key, subject.record, subject.record.GetGID(), subject.stamp, subject.home);
 }
 
 void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& subjects,
@@ -601,8 +601,8 @@ void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& s
         const CObjectID& id = subject.record.key;
         if (cache.ids.IsLoaded())
             cache.ids.Append(id);
-        if (!subject.record.labels.isEmpty() && cache.labels.HasLabel(subject.record.labels))
-            cache.labels.Link(subject.record.labels, id);
+        if (!subject.record.GetLabels().isEmpty() && cache.labels.HasLabel(subject.record.GetLabels()))
+            cache.labels.Link(subject.record.GetLabels(), id);
         AddItemEvent added(id);
         RaiseEvent(added);
         ItemEvent items;

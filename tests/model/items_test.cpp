@@ -61,7 +61,7 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
         {"key text and flag",
          [] {
              CSubjectRecord r = SubjectItems("S");
-             r.labels = "Lb";
+             r.SetLabels("Lb");
              r.keyText = "k1";
              r.flag = true;
              return r;
@@ -94,7 +94,7 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
         CSubjectRecord back;
         ReadArchiveSubjectRecord(out, back);
         EXPECT_EQ(back.key, record.key);
-        EXPECT_EQ(back.labels, record.labels);
+        EXPECT_EQ(back.GetLabels(), record.GetLabels());
         EXPECT_EQ(back.keyText, record.keyText);
         EXPECT_EQ(back.flag, record.flag);
         EXPECT_EQ(back.retouchPending, record.retouchPending);
@@ -127,7 +127,7 @@ TEST(ItemsList, RecordRoundTripAndUnknownMajor)
 {
     CItemsList list;
     CSubjectRecord a = SubjectItems("2");
-    a.labels = "Smith";
+    a.SetLabels("Smith");
     a.details.SetValue(K("f1"), Variant(LONG(42)));
     CSubjectRecord b = SubjectItems("10");
     b.keyText = "K-10";
@@ -162,16 +162,16 @@ TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
 {
     CItemsList list;
     CSubjectRecord a = SubjectItems("7");
-    a.labels = "Smith";
+    a.SetLabels("Smith");
     a.keyText = "K";
-    a.gid = "G";
+    a.SetGID("G");
     a.retouchPending = true;
     CSubjectRecord b = SubjectItems("07");
-    b.labels = "SMITH";
+    b.SetLabels("SMITH");
     b.keyText = "k";
-    b.gid = "G";
+    b.SetGID("G");
     CSubjectRecord c = SubjectItems("A");
-    c.labels = "smith";
+    c.SetLabels("smith");
     list.Add(a);
     list.Add(b);
     list.Add(c);
@@ -233,7 +233,7 @@ TEST(ItemsList, UnknownKeysAndPositions)
 
     list.SetLabels(K("s1"), "b");
     CSubjectRecord s2 = SubjectItems("s2");
-    s2.labels = "a";
+    s2.SetLabels("a");
     list.Add(s2);
     CObjectIDList inList, inLabels;
     for (auto q = list.GetStartPosition(CItemsList::ListOrder); q.IsValid(); q = list.GetNext(q))
@@ -399,7 +399,7 @@ TEST(ItemsList, ALongListWritesItsRecordsInListOrder)
     CItemsList list;
     for (int i = 0; i < 6000; ++i) {
         CSubjectRecord r = SubjectItems(QString("S%1").arg(i).toLatin1().constData());
-        r.labels = QString(i % 9, QLatin1Char('x'));
+        r.SetLabels(QString(i % 9, QLatin1Char('x')));
         list.Add(r);
     }
     ArchiveMemory written(4000);
@@ -428,10 +428,10 @@ TEST(SubjectRecord, SizedRecordsFillTheirRoomAndReadBackTheSame)
     CSubjectRecord keyed = SubjectItems("keyed");
     keyed.keyText = "K-1";
     keyed.flag = true;
-    keyed.labels = "Label";
+    keyed.SetLabels("Label");
     CSubjectRecord stamped = SubjectItems("stamped");
     stamped.keyText = "K-2";
-    stamped.labels = QString::fromUtf8("M\xc3\xbcller");
+    stamped.SetLabels(QString::fromUtf8("M\xc3\xbcller"));
     stamped.creation = CreationInfo(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), "me@here");
     stamped.details.SetValue(K("f1"), Variant(LONG(42)));
     for (const CSubjectRecord& record : {bare, keyed, stamped}) {
@@ -549,8 +549,8 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             expected.append(CObjectID(s.key));
             const CSubjectRecord& record = list.Lookup(CObjectID(s.key));
             ASSERT_EQ(record.keyText, s.keyText);
-            ASSERT_EQ(record.labels, s.labels);
-            ASSERT_EQ(record.gid, s.gid);
+            ASSERT_EQ(record.GetLabels(), s.labels);
+            ASSERT_EQ(record.GetGID(), s.gid);
         }
         ASSERT_EQ(walked, expected);
         for (const QString& text : keyTexts) {
@@ -592,8 +592,8 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             CSubjectRecord record = SubjectItems("");
             record.key = CObjectID(s.key);
             record.keyText = s.keyText;
-            record.labels = s.labels;
-            record.gid = s.gid;
+            record.SetLabels(s.labels);
+            record.SetGID(s.gid);
             list.Add(record);
             model.push_back(s);
         } else if (what < 9) {
@@ -655,4 +655,58 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
     list.Add(SubjectItems("again"));
     EXPECT_EQ(list.Lookup(K("again")).key, K("again"));
     EXPECT_TRUE(list.GetStartPosition(CItemsList::ListOrder).IsValid());
+}
+
+// The rarely set fields take a block only when one is set to what no new record has; a record
+// read from a file that stores none of them shares one unchanging block, its labels read as
+// empty (not null) as before, and writes the same bytes.
+TEST(SubjectRecord, RareFieldsHeldOnlyWhenSet)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CSubjectRecord&);
+        bool held;
+    } cases[] = {
+        {"nothing", [](CSubjectRecord&) {}, false},
+        {"null labels", [](CSubjectRecord& r) { r.SetLabels(QString()); }, false},
+        {"empty own details", [](CSubjectRecord& r) { r.SetOwnDetails(CObjectDetails()); }, false},
+        {"a null GID", [](CSubjectRecord& r) { r.SetGID(QByteArray()); }, false},
+        {"the flags and a key text",
+         [](CSubjectRecord& r) {
+             r.flag = true;
+             r.retouchPending = true;
+             r.keyText = "k";
+         },
+         false},
+        {"empty labels", [](CSubjectRecord& r) { r.SetLabels(QLatin1String("")); }, true},
+        {"labels", [](CSubjectRecord& r) { r.SetLabels("Lb"); }, true},
+        {"a GID", [](CSubjectRecord& r) { r.SetGID("G"); }, true},
+        {"an identifier", [](CSubjectRecord& r) { r.SetIdentifier("I"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubjectRecord r = SubjectItems("S");
+        c.change(r);
+        EXPECT_EQ(r.rare.HasOwnBlock(), c.held);
+        CItemsList list;
+        list.Add(r);
+        EXPECT_EQ(list.Lookup(K("S")).rare.HasOwnBlock(), c.held);
+    }
+    QByteArray stored = Bytes({0x00, 0x02}) + KeyItems("S") + Bytes({0}) + kNoDetails + Str("k1") + Bytes({1, 0, 0, 0});
+    ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+    CSubjectRecord back;
+    ReadArchiveSubjectRecord(in, back);
+    EXPECT_FALSE(back.rare.HasOwnBlock());
+    EXPECT_TRUE(back.GetLabels().isEmpty());
+    EXPECT_FALSE(back.GetLabels().isNull());
+    EXPECT_TRUE(SubjectItems("S").GetLabels().isNull());
+    ArchiveMemory out(4000);
+    WriteArchiveSubjectRecord(out, back);
+    EXPECT_EQ(Contents(out).toHex(), stored.toHex());
+    // A change to the shared block's record is the record's own.
+    CSubjectRecord twin = back;
+    twin.SetLabels("T");
+    EXPECT_TRUE(twin.rare.HasOwnBlock());
+    EXPECT_TRUE(back.GetLabels().isEmpty());
+    EXPECT_TRUE(twin.GetOwnDetails().fields.IsEmpty());
 }
