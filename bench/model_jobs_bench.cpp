@@ -39,14 +39,14 @@ void Build(Job& job)
         f.id = QString::number(i + 1);
         f.Name = QStringLiteral("Family %1").arg(i);
         f.FamilyKey = QStringLiteral("K%1").arg(i);
-        f.SetLabel(QStringLiteral("L%1").arg(i % 700));
+        f.label = QStringLiteral("L%1").arg(i % 700);
         job.families.Add(f);
     }
     for (int i = 0; i < Subjects; ++i) {
         CSubjectRecord s;
         s.key = CObjectID(QString::number(i + 1));
         s.keyText = QStringLiteral("S%1").arg(i);
-        s.SetLabels(QStringLiteral("Grade %1").arg(i % 12));
+        s.labels = QStringLiteral("Grade %1").arg(i % 12);
         job.subjects.Add(s);
     }
     for (int i = 0; i < Images; ++i) {

@@ -109,7 +109,7 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
                                                   record.details, context.familyFieldMap, false);
     one.record.FamilyKey = context.reallocateKeys == 1 ? CKeyText(QString()) : record.FamilyKey;
-    one.record.SetLabel(record.GetLabel());
+    one.record.label = record.label;
     const CObjectID sourceSet = from->GetFamilySetOfFamily(family);
     one.set = sourceSet.IsEmpty() ? CObjectID() : context.familySetMap[sourceSet];
     one.home = NewFamilyHome(from, context, family);
@@ -131,9 +131,9 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
     database->EnterWrittenFamily(one);
     context.familyMap[family] = target;
     context.newFamilies.insert(target);
-    if (!one.record.GetLabel().isEmpty()) {
+    if (!one.record.label.isEmpty()) {
         doc.InvalidateFamilyCaches(target);
-        database->EnterFamilyLabels(target, one.record.GetLabel());
+        database->EnterFamilyLabels(target, one.record.label);
     }
     AddFurtherFolders(doc, from, context, family, target, one.home);
     doc.InvalidateFamilyCaches(target);
@@ -356,8 +356,8 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         if (context.reallocateKeys == 1 || record.FamilyKey.isEmpty())
             record.FamilyKey = MakeRandomKey();
         // The label follows as a change of its own, as the rounds into a database enter it.
-        const QString label = record.GetLabel();
-        record.SetLabel(QString());
+        const QString label = record.label;
+        record.label.clear();
         target = AddFamily(record, set, newHome);
         context.familyMap[family] = target;
         context.newFamilies.insert(target);

@@ -10,7 +10,6 @@ using namespace recordio;
 CFamilyRareFields CFamilyRareFields::ReadForm()
 {
     CFamilyRareFields form;
-    form.label = QLatin1String("");
     form.tags = QLatin1String("");
     return form;
 }
@@ -18,7 +17,7 @@ CFamilyRareFields CFamilyRareFields::ReadForm()
 bool CFamilyRareFields::IsSame(const CFamilyRareFields& other) const
 {
     return IsSameRareValue(gid, other.gid) && IsSameRareValue(identifier, other.identifier) &&
-           IsSameRareValue(label, other.label) && IsSameRareValue(tags, other.tags) &&
+           IsSameRareValue(tags, other.tags) &&
            IsSameRareValue(extras, other.extras);
 }
 
@@ -26,8 +25,8 @@ void CFamiliesList::Add(CFamilyRecord record)
 {
     CIndexedRecordList::Add(std::move(record));
     const Node node = LastNode();
-    if (!RecordAt(node).GetLabel().isEmpty())
-        m_labels.emplace(RecordAt(node).GetLabel(), node);
+    if (!RecordAt(node).label.isEmpty())
+        m_labels.emplace(RecordAt(node).label, node);
 }
 
 void CFamiliesList::RemoveAll()
@@ -38,8 +37,8 @@ void CFamiliesList::RemoveAll()
 
 void CFamiliesList::Unindex(Node node)
 {
-    if (!RecordAt(node).GetLabel().isEmpty())
-        EraseEntry(m_labels, RecordAt(node).GetLabel(), node);
+    if (!RecordAt(node).label.isEmpty())
+        EraseEntry(m_labels, RecordAt(node).label, node);
 }
 
 CObjectIDList CFamiliesList::FindByLabel(const QString& label) const
@@ -57,9 +56,9 @@ void CFamiliesList::SetLabel(const CObjectID& id, const QString& label)
 {
     const Node node = NodeOf(id);
     CFamilyRecord& record = RecordAt(node);
-    if (!record.GetLabel().isEmpty())
-        EraseEntry(m_labels, record.GetLabel(), node);
-    record.SetLabel(label);
+    if (!record.label.isEmpty())
+        EraseEntry(m_labels, record.label, node);
+    record.label = label;
     if (!label.isEmpty())
         m_labels.emplace(label, node);
 }
@@ -234,7 +233,7 @@ Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record)
     CFamilyRareFields rare;
     ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, rare.extras, read.FamilyKey, rare.tags);
     if (major >= 3) {
-        ar.ReadString(rare.label);
+        ar.ReadString(read.label);
         read.flag = ReadByte(ar) != 0;
     }
     read.rare.Take(std::move(rare));
@@ -248,14 +247,14 @@ Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record)
     WORD schema = 0x0100;
     if (!record.creation.IsNull())
         schema = 0x0400;
-    else if (!record.GetLabel().isEmpty() || record.flag)
+    else if (!record.label.isEmpty() || record.flag)
         schema = 0x0300;
     else if (!record.FamilyKey.isEmpty() || !record.GetTags().isEmpty())
         schema = 0x0200;
     WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.GetExtras(), record.FamilyKey,
                            record.GetTags());
     if (schema >= 0x0300) {
-        ar.WriteString(record.GetLabel());
+        ar.WriteString(record.label);
         WriteByte(ar, record.flag ? 1 : 0);
     }
     if (schema >= 0x0400)
@@ -357,4 +356,4 @@ Archive& WriteArchiveFamilyMembers(Archive& ar, const CFamilyMembers& members)
 }
 
 // Half a million families in a large import: the rarely set fields sit behind one word.
-static_assert(sizeof(void*) != 8 || sizeof(CFamilyRecord) <= 80, "a family record and its links in 88 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(CFamilyRecord) <= 88, "a family record and its links in 96 bytes");

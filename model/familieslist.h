@@ -24,12 +24,11 @@ struct CFamilyRareFields {
     QByteArray gid;
     // Kept by the database back end only; never part of the record.
     QString identifier;
-    QString label;
     // Tab-separated.
     QString tags;
     CObjectDetails extras;
 
-    // What the reader leaves on a record of the current schema that stores no label, tags or extras.
+    // What the reader leaves on a record (from schema 2 on) that stores no tags and no extras.
     static CFamilyRareFields ReadForm();
     bool IsSame(const CFamilyRareFields& other) const;
 };
@@ -42,6 +41,7 @@ struct CFamilyRecord {
     // A drawn key without a text of its own.
     CKeyText FamilyKey;
     QString Name;
+    QString label;
     CDetailsValues details;
     CRareFields<CFamilyRareFields> rare;
     bool flag = false;
@@ -50,8 +50,6 @@ struct CFamilyRecord {
     void SetGID(const QByteArray& gid) { rare.Set(&CFamilyRareFields::gid, gid); }
     const QString& GetIdentifier() const { return rare.Get().identifier; }
     void SetIdentifier(const QString& identifier) { rare.Set(&CFamilyRareFields::identifier, identifier); }
-    const QString& GetLabel() const { return rare.Get().label; }
-    void SetLabel(const QString& label) { rare.Set(&CFamilyRareFields::label, label); }
     const QString& GetTags() const { return rare.Get().tags; }
     void SetTags(const QString& tags) { rare.Set(&CFamilyRareFields::tags, tags); }
     const CObjectDetails& GetExtras() const { return rare.Get().extras; }

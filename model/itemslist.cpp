@@ -10,17 +10,10 @@
 
 #include <algorithm>
 
-CSubjectRareFields CSubjectRareFields::ReadForm()
-{
-    CSubjectRareFields form;
-    form.labels = QLatin1String("");
-    return form;
-}
-
 bool CSubjectRareFields::IsSame(const CSubjectRareFields& other) const
 {
     return IsSameRareValue(gid, other.gid) && IsSameRareValue(identifier, other.identifier) &&
-           IsSameRareValue(labels, other.labels) && IsSameRareValue(ownDetails, other.ownDetails);
+           IsSameRareValue(ownDetails, other.ownDetails);
 }
 
 CItemsList::CItemsList() = default;
@@ -49,8 +42,8 @@ void CItemsList::Add(CSubjectRecord record)
         m_byGID.emplace(added.GetGID(), node);
     if (!added.keyText.isEmpty())
         m_byKeyText.insert(node);
-    if (!added.GetLabels().isEmpty())
-        m_byLabels.emplace(added.GetLabels(), node);
+    if (!added.labels.isEmpty())
+        m_byLabels.emplace(added.labels, node);
     if (added.retouchPending)
         m_retouchPending.insert(added.key);
     m_modified = true;
@@ -93,8 +86,8 @@ void CItemsList::Remove(const CObjectID& key)
         EraseGID(node);
     if (!record.keyText.isEmpty())
         EraseKeyText(node);
-    if (!record.GetLabels().isEmpty())
-        EraseEntry(m_byLabels, record.GetLabels(), node);
+    if (!record.labels.isEmpty())
+        EraseEntry(m_byLabels, record.labels, node);
     if (record.retouchPending)
         m_retouchPending.erase(record.key);
     m_records.erase(node);
@@ -148,9 +141,9 @@ void CItemsList::SetLabels(const CObjectID& key, const QString& text)
 {
     const Node node = Find(key);
     CSubjectRecord& record = m_records[node];
-    if (!record.GetLabels().isEmpty())
-        EraseEntry(m_byLabels, record.GetLabels(), node);
-    record.SetLabels(text);
+    if (!record.labels.isEmpty())
+        EraseEntry(m_byLabels, record.labels, node);
+    record.labels = text;
     if (!text.isEmpty())
         m_byLabels.emplace(text, node);
     m_modified = true;
@@ -262,7 +255,7 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     r.retouchPending = (schema & 0x01) != 0;
     ReadArchiveRecordID(ar, r.key);
     CSubjectRareFields rare;
-    ar.ReadString(rare.labels);
+    ar.ReadString(r.labels);
     ReadArchiveDetailsValues(ar, r.details);
     ReadArchiveObjectDetails(ar, rare.ownDetails);
     r.rare.Take(std::move(rare));
@@ -298,7 +291,7 @@ void WriteSubjectHeadItemslist(Archive& ar, const CSubjectRecord& record, WORD m
 {
     ar.WriteSchema(WORD(major << 8 | (record.retouchPending ? 1 : 0)));
     WriteArchiveObjectID(ar, record.key);
-    ar.WriteString(record.GetLabels());
+    ar.WriteString(record.labels);
     WriteArchiveDetailsValues(ar, record.details);
     WriteArchiveObjectDetails(ar, record.GetOwnDetails());
     if (major >= 2) {
@@ -390,6 +383,7 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
         [](const CSubjectRecord* r) { PrefetchObject(r, sizeof(CSubjectRecord)); },
         [](const CSubjectRecord* next) {
             PrefetchText(next->key.Text());
+            PrefetchText(next->labels);
             if (!next->keyText.IsHeldInWord())
                 PrefetchText(next->keyText.Text());
             PrefetchText(next->creation.creator);
@@ -397,7 +391,6 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
             // Most records hold no fields of their own: the shared ones stay in the cache.
             if (next->rare.HasOwnBlock()) {
                 const CSubjectRareFields& rare = next->rare.Get();
-                PrefetchText(rare.labels);
                 rare.ownDetails.fields.PrefetchData();
                 rare.ownDetails.values.PrefetchData();
             }
@@ -407,4 +400,4 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
 
 // A job holds a record a subject, a million of them in a large job: the rarely set fields sit
 // behind one word and the flags share another.
-static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 72, "a subject record and its links in 80 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 80, "a subject record and its links in 88 bytes");

@@ -26,11 +26,10 @@ struct CSubjectRareFields {
     QByteArray gid;
     // Not part of the stored record.
     QString identifier;
-    QString labels;
     CObjectDetails ownDetails;
 
-    // What the reader leaves on a record that stores no labels and no own details.
-    static CSubjectRareFields ReadForm();
+    // What the reader leaves on a record that stores no own details: the defaults.
+    static CSubjectRareFields ReadForm() { return CSubjectRareFields(); }
     bool IsSame(const CSubjectRareFields& other) const;
 };
 
@@ -40,6 +39,7 @@ struct CSubjectRecord {
     CreationInfo creation;
     // The subject's key as the storage interface returns it (a drawn key without a text of its own).
     CKeyText keyText;
+    QString labels;
     CDetailsValues details;
     CRareFields<CSubjectRareFields> rare;
     bool flag = false;
@@ -49,8 +49,6 @@ struct CSubjectRecord {
     void SetGID(const QByteArray& gid) { rare.Set(&CSubjectRareFields::gid, gid); }
     const QString& GetIdentifier() const { return rare.Get().identifier; }
     void SetIdentifier(const QString& identifier) { rare.Set(&CSubjectRareFields::identifier, identifier); }
-    const QString& GetLabels() const { return rare.Get().labels; }
-    void SetLabels(const QString& labels) { rare.Set(&CSubjectRareFields::labels, labels); }
     const CObjectDetails& GetOwnDetails() const { return rare.Get().ownDetails; }
     void SetOwnDetails(const CObjectDetails& own) { rare.Set(&CSubjectRareFields::ownDetails, own); }
 };

@@ -20,7 +20,7 @@ bool IsSameRareValue(const Value& a, const Value& b)
 // Fields has it), a block of the record's own, or a shared unchanging block (bit 0 set) that a
 // reader leaves on the many records whose fields all read as one form (Fields::ReadForm()). A
 // million imported subjects set none of these fields, so each keeps a word in place of the fields'
-// forty bytes and more. Copies copy an own block (a record's copy is its own, as before); reads
+// 32 or 40 bytes. Copies copy an own block (a record's copy is its own, as before); reads
 // never allocate, so that threads reading one record stay as safe as they were.
 template <typename Fields>
 class CRareFields {

@@ -321,7 +321,7 @@ CObjectID CTheDocumentQWF::FindFamilyByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetFamilyLabel(const CObjectID& family) const
 {
-    return m_families->list.FindById(family).GetLabel();
+    return m_families->list.FindById(family).label;
 }
 
 CObjectIDList CTheDocumentQWF::FindFamiliesByLabelInFolder(const QString& label, const CObjectID& folder) const

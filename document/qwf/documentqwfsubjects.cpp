@@ -74,7 +74,7 @@ CObjectID CTheDocumentQWF::AddSubjectWithId(const CObjectID& subject, const CObj
 {
     CSubjectRecord record;
     record.key = subject;
-    record.SetLabels(label);
+    record.labels = label;
     record.details = values;
     record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
@@ -85,7 +85,7 @@ CObjectID CTheDocumentQWF::CreateSubject(const CObjectID& folder, const QString&
 {
     CSubjectRecord record;
     record.key = NewRecordKey();
-    record.SetLabels(label);
+    record.labels = label;
     record.details = values;
     record.keyText = key.isEmpty() ? NewSubjectKey(m_subjects->list) : key;
     return AddSubject(record, folder);
@@ -349,7 +349,7 @@ CObjectID CTheDocumentQWF::FindSubjectByIdentifier(const QString&) const
 
 QString CTheDocumentQWF::GetSubjectName(const CObjectID& subject) const
 {
-    return m_subjects->list.Lookup(subject).GetLabels();
+    return m_subjects->list.Lookup(subject).labels;
 }
 
 CObjectIDList CTheDocumentQWF::FindSubjectsByLabelInFolder(const QString& label, const CObjectID& folder) const

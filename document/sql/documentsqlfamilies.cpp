@@ -426,10 +426,10 @@ CObjectID CTheDocumentSQL::AddFamily(const CFamilyRecord& family, const CObjectI
         const CDetailsSplit split = GetFamilyDetailsSplit(record.details, false);
         InsertNewDetailsRows(Server(), "FamilyDetails", "FamilyExtras", "FamilyID", id, split, IsVariantEmpty,
                              m_statements.get());
-        if (!record.GetLabel().isEmpty()) {
+        if (!record.label.isEmpty()) {
             auto label = m_statements->Prepare(sql::FindStatement("families", "InsertLabel"));
             BindId(*label, 0, id);
-            label->BindValue(1, sql::Value(record.GetLabel()));
+            label->BindValue(1, sql::Value(record.label));
             label->Execute();
         }
         // Read before the commit: when it fails, the family goes back with the transaction and
@@ -461,8 +461,8 @@ void CTheDocumentSQL::EnterNewFamily(const CObjectID& id, CFamilyRecord record, 
         cache.folderFamilies.Link(folder, id);
     // A new family belongs to no folder beside its home.
     cache.folderMemberships.EnsureKey(id);
-    if (!record.GetLabel().isEmpty() && cache.labels.HasLabel(record.GetLabel()))
-        cache.labels.Link(record.GetLabel(), id);
+    if (!record.label.isEmpty() && cache.labels.HasLabel(record.label))
+        cache.labels.Link(record.label, id);
     cache.members.EnsureKey(id);
     // A new family carries its own identifier value.
     cache.idValuesStale = true;
@@ -613,8 +613,8 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
                              IsVariantEmpty);
         std::vector<std::pair<size_t, QString>> labels, tags;
         for (size_t i = 0; i < families.size(); ++i) {
-            if (!families[i].record.GetLabel().isEmpty())
-                labels.emplace_back(i, families[i].record.GetLabel());
+            if (!families[i].record.label.isEmpty())
+                labels.emplace_back(i, families[i].record.label);
             for (const QString& tag : families[i].tags)
                 tags.emplace_back(i, tag);
         }
@@ -636,7 +636,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
 void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
 {
     CFamilyRecord record = family.record;
-    record.SetLabel(QString());
+    record.label.clear();
     EnterNewFamily(CObjectID(family.record.id), record, family.record.GetGID(), family.stamp, family.set, family.home);
 }
 
@@ -647,7 +647,7 @@ void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
     CFamilyRecord record = family.record;
-    record.SetLabel(QString());
+    record.label.clear();
     record.creation = CreationInfo(family.stamp.created, family.stamp.creator);
     // Kept at their lengths: a drawn GID's text is made with room to spare.
     {

@@ -57,7 +57,7 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
         record.SetIdentifier(identifier);
         sql::Value label;
         row->GetValue(n + 6, &label);
-        record.SetLabel(label.ToQString());
+        record.label = label.ToQString();
     }
     auto extras = m_statements->Prepare(sql::FindStatement("families", "Extras"));
     extras->BindValue(0, sql::Value(family.Text()), !family.IsEmpty());

@@ -78,7 +78,7 @@ void CTheDocumentSQL::SetFamilyDetails(const CObjectID& family, const CDetailsVa
 
 QString CTheDocumentSQL::GetFamilyLabel(const CObjectID& family) const
 {
-    return GetFamilyRecord(family).GetLabel();
+    return GetFamilyRecord(family).label;
 }
 
 void CTheDocumentSQL::SetFamilyLabels(const CObjectID& family, const QString& labels)
@@ -89,7 +89,7 @@ void CTheDocumentSQL::SetFamilyLabels(const CObjectID& family, const QString& la
 
 void CTheDocumentSQL::EnterFamilyLabels(const CObjectID& family, const QString& labels)
 {
-    GetFamilyRecord(family).SetLabel(labels);
+    GetFamilyRecord(family).label = labels;
     CLabelCache& cache = m_familyCache->labels;
     cache.EraseObjects({family});
     if (!labels.isEmpty() && cache.HasLabel(labels))

@@ -84,7 +84,7 @@ void CTheDocumentSQL::SetSubjectDetails(const CObjectID& subject, const CDetails
 void CTheDocumentSQL::SetSubjectLabels(const CObjectID& subject, const QString& labels)
 {
     WriteObjectLabels(*m_statements, kSubjectDetailsKind, subject, labels);
-    LoadSubject(subject).SetLabels(labels);
+    LoadSubject(subject).labels = labels;
     CLabelCache& cache = m_subjectCache->labels;
     cache.EraseObjects({subject});
     if (!labels.isEmpty() && cache.HasLabel(labels))

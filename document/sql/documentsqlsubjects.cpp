@@ -133,7 +133,7 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
         row->GetValue(n + 4, &identifier);
         record.SetIdentifier(identifier.ToQString());
         row->GetValue(n + 5, &label);
-        record.SetLabels(label.ToQString());
+        record.labels = label.ToQString();
     }
     auto extras = m_statements->Prepare(sql::FindStatement("subjects", "Extras"));
     extras->BindValue(0, sql::Value(subject.Text()), !subject.IsEmpty());
@@ -197,7 +197,7 @@ QString CTheDocumentSQL::GetSubjectKey(const CObjectID& subject) const
 
 QString CTheDocumentSQL::GetSubjectName(const CObjectID& subject) const
 {
-    return LoadSubject(subject).GetLabels();
+    return LoadSubject(subject).labels;
 }
 
 CDetailsValues CTheDocumentSQL::GetSubjectDetails(const CObjectID& subject) const
@@ -355,7 +355,7 @@ CObjectID CTheDocumentSQL::CreateSubject(const CObjectID& folder, const QString&
                                          const QString& key)
 {
     CSubjectRecord record;
-    record.SetLabels(label);
+    record.labels = label;
     record.details = values;
     record.keyText = key;
     return AddSubject(record, folder);
@@ -368,7 +368,7 @@ CObjectID CTheDocumentSQL::AddSubjectWithId(const CObjectID& subject, const CObj
 {
     CSubjectRecord record;
     record.key = subject;
-    record.SetLabels(label);
+    record.labels = label;
     record.details = values;
     record.keyText = key;
     return AddSubject(record, folder);
@@ -419,10 +419,10 @@ CObjectID CTheDocumentSQL::AddSubject(const CSubjectRecord& subject, const CObje
             const CDetailsSplit split = GetSubjectDetailsSplit(record.details, false);
             InsertNewDetailsRows(Server(), "SubjectDetails", "SubjectExtras", "SubjectID", id, split, IsBlankValue,
                                  m_statements.get());
-            if (!record.GetLabels().isEmpty()) {
+            if (!record.labels.isEmpty()) {
                 auto label = m_statements->Prepare(sql::FindStatement("subjects", "InsertLabel"));
                 BindId(*label, 0, id);
-                label->BindValue(1, sql::Value(record.GetLabels()));
+                label->BindValue(1, sql::Value(record.labels));
                 label->Execute();
             }
             // Read before the commit: when it fails, the subject goes back with the transaction and
@@ -459,8 +459,8 @@ void CTheDocumentSQL::EnterNewSubject(const CObjectID& id, CSubjectRecord record
         cache.memberships.Link(id, homeFolder);
     if (cache.folderSubjects.Find(homeFolder) && !homeFolder.IsEmpty())
         cache.folderSubjects.Link(homeFolder, id);
-    if (!record.GetLabels().isEmpty() && cache.labels.HasLabel(record.GetLabels()))
-        cache.labels.Link(record.GetLabels(), id);
+    if (!record.labels.isEmpty() && cache.labels.HasLabel(record.labels))
+        cache.labels.Link(record.labels, id);
     // A new subject carries its own identifier value, so barcode scans find it.
     cache.idValues.clear();
     cache.idValuesStale = true;
@@ -497,14 +497,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
     const std::int32_t jobId = GetOpenJobID();
     int labels = 0;
     for (const WrittenSubject& subject : subjects)
-        labels += subject.record.GetLabels().isEmpty() ? 0 : 1;
+        labels += subject.record.labels.isEmpty() ? 0 : 1;
     // The labels give no answer that is needed: inside the caller's transaction (which their
     // failure fails) they go out after the subjects' own, with their answer read later, so that
     // the caller's next work goes on while the server takes them; only where each is a text the
     // column takes, so that one too long still fails here.
     bool deferLabels = Server().TransactionDepth() > 0;
     for (const WrittenSubject& subject : subjects) {
-        const QString& label = subject.record.GetLabels();
+        const QString& label = subject.record.labels;
         deferLabels = deferLabels && label.size() <= 255 && label.isValidUtf16() && !label.contains(QChar(0));
     }
     const auto writeLabels = [&] {
@@ -516,7 +516,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         auto label = Statements().Prepare(labelText, labels * 2);
         int first = 0;
         for (int i = 0; i < count; ++i) {
-            const QString& labelOf = subjects[size_t(i)].record.GetLabels();
+            const QString& labelOf = subjects[size_t(i)].record.labels;
             if (labelOf.isEmpty())
                 continue;
             BindId(*label, first, ids[size_t(i)]);
@@ -601,8 +601,8 @@ void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& s
         const CObjectID& id = subject.record.key;
         if (cache.ids.IsLoaded())
             cache.ids.Append(id);
-        if (!subject.record.GetLabels().isEmpty() && cache.labels.HasLabel(subject.record.GetLabels()))
-            cache.labels.Link(subject.record.GetLabels(), id);
+        if (!subject.record.labels.isEmpty() && cache.labels.HasLabel(subject.record.labels))
+            cache.labels.Link(subject.record.labels, id);
         AddItemEvent added(id);
         RaiseEvent(added);
         ItemEvent items;

@@ -134,7 +134,7 @@ TEST_F(DatabaseFamilies, AddedFamiliesStoreTheirGIDKeyStampValuesAndLabel)
     CFamilyRecord stamped;
     stamped.creation = CreationInfo(QDateTime(QDate(2025, 9, 1), QTime(8, 15)), QStringLiteral("ann@desk"));
     stamped.FamilyKey = QStringLiteral("FAMKEY01");
-    stamped.SetLabel(QStringLiteral("The Smiths"));
+    stamped.label = QStringLiteral("The Smiths");
     stamped.details.SetValue(phone, Variant(QStringLiteral("555 ü")));
     stamped.details.SetValue(kids, Variant(LONG(3)));
     const CObjectID id = m_back->AddFamily(stamped, CObjectID(), CObjectID());
@@ -174,7 +174,7 @@ TEST_F(DatabaseFamilies, AFailedAddLeavesNoRowCacheEntryOrEvent)
                 "MESSAGE_TEXT='no labels'");
     CFamilyRecord record;
     record.Name = QStringLiteral("Doomed");
-    record.SetLabel(QStringLiteral("Doomed"));
+    record.label = QStringLiteral("Doomed");
     record.details.SetValue(phone, Variant(QStringLiteral("1")));
     record.details.SetValue(kids, Variant(LONG(2)));
     FamilyEventLog log;

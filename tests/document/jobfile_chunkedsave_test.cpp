@@ -116,7 +116,7 @@ QStringList LabelsChunkedSave(CTheDocument& job)
 {
     QStringList labels;
     for (const CObjectID& subject : job.GetSubjects())
-        labels << job.GetSubject(subject).GetLabels();
+        labels << job.GetSubject(subject).labels;
     return labels;
 }
 

@@ -45,7 +45,7 @@ struct SubjectAnswers {
 
 SubjectAnswers AnswersOf(const CSubjectRecord& r)
 {
-    return {r.GetLabels(), r.GetLabels().isNull(), r.GetOwnDetails(), r.GetGID(), r.GetIdentifier(), r.flag,
+    return {r.labels, r.labels.isNull(), r.GetOwnDetails(), r.GetGID(), r.GetIdentifier(), r.flag,
             r.retouchPending, r.keyText.Text()};
 }
 
@@ -73,7 +73,7 @@ struct FamilyAnswers {
 
 FamilyAnswers AnswersOf(const CFamilyRecord& r)
 {
-    return {r.GetLabel(), r.GetTags(), r.GetExtras(), r.GetGID(), r.GetIdentifier(), r.Name, r.flag};
+    return {r.label, r.GetTags(), r.GetExtras(), r.GetGID(), r.GetIdentifier(), r.Name, r.flag};
 }
 
 void ExpectSame(const FamilyAnswers& a, const FamilyAnswers& b)
@@ -142,7 +142,7 @@ TEST_F(JobFileRareFields, EachSubjectFieldAloneThroughSaveReopenCopiesAndMoves)
              EXPECT_TRUE(d.GetSubjectName(s).isEmpty());
              EXPECT_TRUE(d.GetSubject(s).GetOwnDetails().fields.IsEmpty());
          }},
-        {"labels in the record", [](CSubjectRecord& r) { r.SetLabels(kAwkward); }, [](CTheDocument&, const CObjectID&) {},
+        {"labels in the record", [](CSubjectRecord& r) { r.labels = kAwkward; }, [](CTheDocument&, const CObjectID&) {},
          [](const CTheDocument& d, const CObjectID& s) {
              EXPECT_EQ(d.GetSubjectName(s), kAwkward);
              EXPECT_EQ(d.FindSubjectsByLabel(kAwkward), CObjectIDList{s});
@@ -164,7 +164,7 @@ TEST_F(JobFileRareFields, EachSubjectFieldAloneThroughSaveReopenCopiesAndMoves)
          [](CSubjectRecord& r) {
              r.flag = true;
              r.retouchPending = true;
-             r.SetLabels(QStringLiteral("L"));
+             r.labels = QStringLiteral("L");
          },
          [](CTheDocument&, const CObjectID&) {},
          [](const CTheDocument& d, const CObjectID& s) {
@@ -187,7 +187,7 @@ TEST_F(JobFileRareFields, EachSubjectFieldAloneThroughSaveReopenCopiesAndMoves)
         SCOPED_TRACE(cases[i].name);
         cases[i].check(m_doc, ids[i]);
         ExpectCopiesAndMoves(m_doc.GetSubject(ids[i]), [](CSubjectRecord& r) {
-            r.SetLabels(QStringLiteral("changed"));
+            r.labels = QStringLiteral("changed");
             r.SetOwnDetails(CObjectDetails());
             r.SetGID("changed");
             r.SetIdentifier(QStringLiteral("changed"));
@@ -207,7 +207,7 @@ TEST_F(JobFileRareFields, EachSubjectFieldAloneThroughSaveReopenCopiesAndMoves)
         // The GID is not stored: the reopened job makes it from the key when asked.
         after.gid = before[i].gid;
         ExpectSame(after, before[i]);
-        ExpectCopiesAndMoves(m_doc.GetSubject(ids[i]), [](CSubjectRecord& r) { r.SetLabels(QString()); });
+        ExpectCopiesAndMoves(m_doc.GetSubject(ids[i]), [](CSubjectRecord& r) { r.SetIdentifier(QStringLiteral("after")); });
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(JobFileRareFields, EachFamilyFieldAloneThroughSaveReopenCopiesAndMoves)
              EXPECT_TRUE(d.GetFamilyLabel(f).isEmpty());
              EXPECT_TRUE(d.GetFamilyTags(f).empty());
          }},
-        {"label in the record", [](CFamilyRecord& r) { r.SetLabel(kAwkward); }, [](CTheDocument&, const CObjectID&) {},
+        {"label in the record", [](CFamilyRecord& r) { r.label = kAwkward; }, [](CTheDocument&, const CObjectID&) {},
          [](const CTheDocument& d, const CObjectID& f) { EXPECT_EQ(d.GetFamilyLabel(f), kAwkward); }},
         {"label set later", [](CFamilyRecord&) {},
          [](CTheDocument& d, const CObjectID& f) { d.SetFamilyLabel(f, QStringLiteral("Fam; \"lbl\"")); },
@@ -247,7 +247,7 @@ TEST_F(JobFileRareFields, EachFamilyFieldAloneThroughSaveReopenCopiesAndMoves)
         {"flag beside a label",
          [](CFamilyRecord& r) {
              r.flag = true;
-             r.SetLabel(QStringLiteral("L"));
+             r.label = QStringLiteral("L");
          },
          [](CTheDocument&, const CObjectID&) {},
          [](const CTheDocument& d, const CObjectID& f) {
@@ -268,7 +268,7 @@ TEST_F(JobFileRareFields, EachFamilyFieldAloneThroughSaveReopenCopiesAndMoves)
         SCOPED_TRACE(cases[i].name);
         cases[i].check(m_doc, ids[i]);
         ExpectCopiesAndMoves(m_doc.GetFamily(ids[i]), [](CFamilyRecord& r) {
-            r.SetLabel(QStringLiteral("changed"));
+            r.label = QStringLiteral("changed");
             r.SetTags(QStringLiteral("changed"));
             r.SetExtras(CObjectDetails());
             r.SetGID("changed");
@@ -285,6 +285,6 @@ TEST_F(JobFileRareFields, EachFamilyFieldAloneThroughSaveReopenCopiesAndMoves)
         FamilyAnswers after = AnswersOf(m_doc.GetFamily(ids[i]));
         after.gid = before[i].gid;
         ExpectSame(after, before[i]);
-        ExpectCopiesAndMoves(m_doc.GetFamily(ids[i]), [](CFamilyRecord& r) { r.SetTags(QString()); });
+        ExpectCopiesAndMoves(m_doc.GetFamily(ids[i]), [](CFamilyRecord& r) { r.SetTags(QStringLiteral("after")); });
     }
 }

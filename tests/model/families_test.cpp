@@ -23,7 +23,7 @@ CFamilyRecord Family(const char* id, const char* key = "", const char* label = "
     CFamilyRecord r;
     r.id = CObjectID(id);
     r.FamilyKey = key;
-    r.SetLabel(label);
+    r.label = label;
     r.SetGID(gid);
     return r;
 }
@@ -133,7 +133,7 @@ TEST(FamiliesList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             if (list.Contains(CObjectID(id))) {
                 const auto first = std::find_if(model.begin(), model.end(), [&](const ModelFamily& f) { return f.id == id; });
                 ASSERT_EQ(list.FindById(CObjectID(id)).FamilyKey, first->key);
-                ASSERT_EQ(list.FindById(CObjectID(id)).GetLabel(), first->label);
+                ASSERT_EQ(list.FindById(CObjectID(id)).label, first->label);
             }
         }
         for (const QString& key : keys)
@@ -226,7 +226,7 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
         {"key", [](CFamilyRecord& r) { r.FamilyKey = "K"; }, W(0x0200) + head + S("K") + S("")},
         {"tags", [](CFamilyRecord& r) { r.SetTags("a\tb"); }, W(0x0200) + head + S("") + S("a\tb")},
         {"flag", [](CFamilyRecord& r) { r.flag = true; }, W(0x0300) + head + S("") + S("") + S("") + B(1)},
-        {"label", [](CFamilyRecord& r) { r.SetLabel("L"); }, W(0x0300) + head + S("") + S("") + S("L") + B(0)},
+        {"label", [](CFamilyRecord& r) { r.label = "L"; }, W(0x0300) + head + S("") + S("") + S("L") + B(0)},
         {"stamp", [](CFamilyRecord& r) { r.creation = CreationInfo(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)), "me"); },
          W(0x0400) + head + S("") + S("") + S("") + B(0) + B(1) + S("2023-01-02T03:04:05") + S("me")},
     };
@@ -245,7 +245,7 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
         ReadArchiveFamilyRecord(in.ar, back);
         EXPECT_EQ(back.FamilyKey, r.FamilyKey);
         EXPECT_EQ(back.GetTags(), r.GetTags());
-        EXPECT_EQ(back.GetLabel(), r.GetLabel());
+        EXPECT_EQ(back.label, r.label);
         EXPECT_EQ(back.flag, r.flag);
         EXPECT_TRUE(back.GetGID().isEmpty());
         EXPECT_FALSE(back.creation.IsNull());
@@ -337,11 +337,16 @@ TEST(FamilyRecord, RareFieldsHeldOnlyWhenSet)
         bool held;
     } cases[] = {
         {"nothing", [](CFamilyRecord&) {}, false},
-        {"a null label", [](CFamilyRecord& r) { r.SetLabel(QString()); }, false},
+        {"null tags", [](CFamilyRecord& r) { r.SetTags(QString()); }, false},
         {"empty extras", [](CFamilyRecord& r) { r.SetExtras(CObjectDetails()); }, false},
         {"a null GID", [](CFamilyRecord& r) { r.SetGID(QByteArray()); }, false},
-        {"an empty label", [](CFamilyRecord& r) { r.SetLabel(QLatin1String("")); }, true},
-        {"a label", [](CFamilyRecord& r) { r.SetLabel("L"); }, true},
+        {"a label and the flag",
+         [](CFamilyRecord& r) {
+             r.label = "L";
+             r.flag = true;
+         },
+         false},
+        {"empty tags", [](CFamilyRecord& r) { r.SetTags(QLatin1String("")); }, true},
         {"tags", [](CFamilyRecord& r) { r.SetTags("a\tb"); }, true},
         {"a GID", [](CFamilyRecord& r) { r.SetGID("G"); }, true},
         {"an identifier", [](CFamilyRecord& r) { r.SetIdentifier("I"); }, true},
@@ -351,14 +356,14 @@ TEST(FamilyRecord, RareFieldsHeldOnlyWhenSet)
         CFamilyRecord r;
         c.change(r);
         EXPECT_EQ(r.rare.HasOwnBlock(), c.held);
-        EXPECT_EQ(r.GetLabel().isNull(), std::string(c.name) != "an empty label" && std::string(c.name) != "a label");
+        EXPECT_EQ(r.GetTags().isNull(), std::string(c.name) != "empty tags" && std::string(c.name) != "tags");
     }
     const QByteArray stored = W(0x0400) + head + S("") + S("") + S("") + B(0) + B(1) + S("2023-01-02T03:04:05") + S("me");
     Reader in(stored);
     CFamilyRecord back;
     ReadArchiveFamilyRecord(in.ar, back);
     EXPECT_FALSE(back.rare.HasOwnBlock());
-    EXPECT_FALSE(back.GetLabel().isNull());
+    EXPECT_FALSE(back.label.isNull());
     EXPECT_FALSE(back.GetTags().isNull());
     EXPECT_TRUE(back.GetGID().isNull());
     ArchiveMemory out(4000);
@@ -366,8 +371,9 @@ TEST(FamilyRecord, RareFieldsHeldOnlyWhenSet)
     EXPECT_EQ(Bytes(out), stored);
     // A change to the shared block's record is the record's own.
     CFamilyRecord twin = back;
-    twin.SetLabel("T");
+    twin.SetTags("T");
     EXPECT_TRUE(twin.rare.HasOwnBlock());
-    EXPECT_TRUE(back.GetLabel().isEmpty());
-    EXPECT_FALSE(twin.GetTags().isNull());
+    EXPECT_TRUE(back.GetTags().isEmpty());
+    EXPECT_FALSE(twin.GetTags().isEmpty());
+    EXPECT_TRUE(twin.GetGID().isNull());
 }

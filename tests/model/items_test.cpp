@@ -61,7 +61,7 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
         {"key text and flag",
          [] {
              CSubjectRecord r = SubjectItems("S");
-             r.SetLabels("Lb");
+             r.labels = "Lb";
              r.keyText = "k1";
              r.flag = true;
              return r;
@@ -94,7 +94,7 @@ TEST(SubjectRecord, GoldenRecordsByLowestSchema)
         CSubjectRecord back;
         ReadArchiveSubjectRecord(out, back);
         EXPECT_EQ(back.key, record.key);
-        EXPECT_EQ(back.GetLabels(), record.GetLabels());
+        EXPECT_EQ(back.labels, record.labels);
         EXPECT_EQ(back.keyText, record.keyText);
         EXPECT_EQ(back.flag, record.flag);
         EXPECT_EQ(back.retouchPending, record.retouchPending);
@@ -127,7 +127,7 @@ TEST(ItemsList, RecordRoundTripAndUnknownMajor)
 {
     CItemsList list;
     CSubjectRecord a = SubjectItems("2");
-    a.SetLabels("Smith");
+    a.labels = "Smith";
     a.details.SetValue(K("f1"), Variant(LONG(42)));
     CSubjectRecord b = SubjectItems("10");
     b.keyText = "K-10";
@@ -162,16 +162,16 @@ TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
 {
     CItemsList list;
     CSubjectRecord a = SubjectItems("7");
-    a.SetLabels("Smith");
+    a.labels = "Smith";
     a.keyText = "K";
     a.SetGID("G");
     a.retouchPending = true;
     CSubjectRecord b = SubjectItems("07");
-    b.SetLabels("SMITH");
+    b.labels = "SMITH";
     b.keyText = "k";
     b.SetGID("G");
     CSubjectRecord c = SubjectItems("A");
-    c.SetLabels("smith");
+    c.labels = "smith";
     list.Add(a);
     list.Add(b);
     list.Add(c);
@@ -233,7 +233,7 @@ TEST(ItemsList, UnknownKeysAndPositions)
 
     list.SetLabels(K("s1"), "b");
     CSubjectRecord s2 = SubjectItems("s2");
-    s2.SetLabels("a");
+    s2.labels = "a";
     list.Add(s2);
     CObjectIDList inList, inLabels;
     for (auto q = list.GetStartPosition(CItemsList::ListOrder); q.IsValid(); q = list.GetNext(q))
@@ -399,7 +399,7 @@ TEST(ItemsList, ALongListWritesItsRecordsInListOrder)
     CItemsList list;
     for (int i = 0; i < 6000; ++i) {
         CSubjectRecord r = SubjectItems(QString("S%1").arg(i).toLatin1().constData());
-        r.SetLabels(QString(i % 9, QLatin1Char('x')));
+        r.labels = QString(i % 9, QLatin1Char('x'));
         list.Add(r);
     }
     ArchiveMemory written(4000);
@@ -428,10 +428,10 @@ TEST(SubjectRecord, SizedRecordsFillTheirRoomAndReadBackTheSame)
     CSubjectRecord keyed = SubjectItems("keyed");
     keyed.keyText = "K-1";
     keyed.flag = true;
-    keyed.SetLabels("Label");
+    keyed.labels = "Label";
     CSubjectRecord stamped = SubjectItems("stamped");
     stamped.keyText = "K-2";
-    stamped.SetLabels(QString::fromUtf8("M\xc3\xbcller"));
+    stamped.labels = QString::fromUtf8("M\xc3\xbcller");
     stamped.creation = CreationInfo(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC), "me@here");
     stamped.details.SetValue(K("f1"), Variant(LONG(42)));
     for (const CSubjectRecord& record : {bare, keyed, stamped}) {
@@ -549,7 +549,7 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             expected.append(CObjectID(s.key));
             const CSubjectRecord& record = list.Lookup(CObjectID(s.key));
             ASSERT_EQ(record.keyText, s.keyText);
-            ASSERT_EQ(record.GetLabels(), s.labels);
+            ASSERT_EQ(record.labels, s.labels);
             ASSERT_EQ(record.GetGID(), s.gid);
         }
         ASSERT_EQ(walked, expected);
@@ -592,7 +592,7 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             CSubjectRecord record = SubjectItems("");
             record.key = CObjectID(s.key);
             record.keyText = s.keyText;
-            record.SetLabels(s.labels);
+            record.labels = s.labels;
             record.SetGID(s.gid);
             list.Add(record);
             model.push_back(s);
@@ -658,8 +658,7 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
 }
 
 // The rarely set fields take a block only when one is set to what no new record has; a record
-// read from a file that stores none of them shares one unchanging block, its labels read as
-// empty (not null) as before, and writes the same bytes.
+// read from a file that stores none of them takes none and writes the same bytes.
 TEST(SubjectRecord, RareFieldsHeldOnlyWhenSet)
 {
     struct Case {
@@ -668,18 +667,25 @@ TEST(SubjectRecord, RareFieldsHeldOnlyWhenSet)
         bool held;
     } cases[] = {
         {"nothing", [](CSubjectRecord&) {}, false},
-        {"null labels", [](CSubjectRecord& r) { r.SetLabels(QString()); }, false},
+        {"a null identifier", [](CSubjectRecord& r) { r.SetIdentifier(QString()); }, false},
         {"empty own details", [](CSubjectRecord& r) { r.SetOwnDetails(CObjectDetails()); }, false},
         {"a null GID", [](CSubjectRecord& r) { r.SetGID(QByteArray()); }, false},
-        {"the flags and a key text",
+        {"the flags, labels and a key text",
          [](CSubjectRecord& r) {
              r.flag = true;
              r.retouchPending = true;
+             r.labels = "Lb";
              r.keyText = "k";
          },
          false},
-        {"empty labels", [](CSubjectRecord& r) { r.SetLabels(QLatin1String("")); }, true},
-        {"labels", [](CSubjectRecord& r) { r.SetLabels("Lb"); }, true},
+        {"an empty identifier", [](CSubjectRecord& r) { r.SetIdentifier(QLatin1String("")); }, true},
+        {"own details",
+         [](CSubjectRecord& r) {
+             CObjectDetails own;
+             own.values.SetValue(K("F"), Variant(QStringLiteral("v")));
+             r.SetOwnDetails(own);
+         },
+         true},
         {"a GID", [](CSubjectRecord& r) { r.SetGID("G"); }, true},
         {"an identifier", [](CSubjectRecord& r) { r.SetIdentifier("I"); }, true},
     };
@@ -697,16 +703,17 @@ TEST(SubjectRecord, RareFieldsHeldOnlyWhenSet)
     CSubjectRecord back;
     ReadArchiveSubjectRecord(in, back);
     EXPECT_FALSE(back.rare.HasOwnBlock());
-    EXPECT_TRUE(back.GetLabels().isEmpty());
-    EXPECT_FALSE(back.GetLabels().isNull());
-    EXPECT_TRUE(SubjectItems("S").GetLabels().isNull());
+    EXPECT_TRUE(back.labels.isEmpty());
+    EXPECT_FALSE(back.labels.isNull());
+    EXPECT_TRUE(SubjectItems("S").labels.isNull());
     ArchiveMemory out(4000);
     WriteArchiveSubjectRecord(out, back);
     EXPECT_EQ(Contents(out).toHex(), stored.toHex());
     // A change to the shared block's record is the record's own.
     CSubjectRecord twin = back;
-    twin.SetLabels("T");
+    twin.SetGID("T");
     EXPECT_TRUE(twin.rare.HasOwnBlock());
-    EXPECT_TRUE(back.GetLabels().isEmpty());
+    EXPECT_TRUE(back.GetGID().isNull());
     EXPECT_TRUE(twin.GetOwnDetails().fields.IsEmpty());
+    EXPECT_TRUE(twin.GetIdentifier().isNull());
 }
