@@ -104,7 +104,7 @@ CTheDocumentSQL::WrittenFamily NewMergedFamily(CTheDocument& doc, const Document
     CTheDocumentSQL::WrittenFamily one;
     one.record.Name = record.Name;
     // The incoming GID and creation stamp go with the new row, as the single merge gives them.
-    one.record.FamilyGID = from->GetFamilyGIDString(family);
+    one.record.SetGID(from->GetFamilyGIDString(family));
     one.record.creation = record.creation;
     one.record.details = doc.MergeIncomingDetails(source, doc.GetFamilyDetailFields(), source->GetFamilyDetailFields(),
                                                   record.details, context.familyFieldMap, false);
@@ -349,7 +349,7 @@ CObjectID CTheDocument::MergeFamily(const DocumentPtr& source, MergeContext& con
         // The incoming record itself, with its GID and creation stamp, so that merging the
         // same job again finds this family by its GID; the id and the key are this job's own.
         CFamilyRecord record = from->GetFamily(family);
-        record.FamilyGID = from->GetFamilyGIDString(family);
+        record.SetGID(from->GetFamilyGIDString(family));
         record.id = CObjectID();
         record.details =
             MergeIncomingDetails(source, ownFields, sourceFields, record.details, context.familyFieldMap, false);

@@ -172,7 +172,7 @@ struct KnownSubjectRows {
         if (state != Known)
             return;
         QString folded;
-        for (const QString& text : {QString::fromUtf8(record.gid), record.keyText.Text()}) {
+        for (const QString& text : {QString::fromUtf8(record.GetGID()), record.keyText.Text()}) {
             if (text.isEmpty())
                 continue;
             if (!CTheDocumentSQL::FoldedKeyText(text, &folded)) {

@@ -7,9 +7,23 @@
 
 using namespace recordio;
 
-void CFamiliesList::Add(const CFamilyRecord& record)
+CFamilyRareFields CFamilyRareFields::ReadForm()
 {
-    CIndexedRecordList::Add(record);
+    CFamilyRareFields form;
+    form.tags = QLatin1String("");
+    return form;
+}
+
+bool CFamilyRareFields::IsSame(const CFamilyRareFields& other) const
+{
+    return IsSameRareValue(gid, other.gid) && IsSameRareValue(identifier, other.identifier) &&
+           IsSameRareValue(tags, other.tags) &&
+           IsSameRareValue(extras, other.extras);
+}
+
+void CFamiliesList::Add(CFamilyRecord record)
+{
+    CIndexedRecordList::Add(std::move(record));
     const Node node = LastNode();
     if (!RecordAt(node).label.isEmpty())
         m_labels.emplace(RecordAt(node).label, node);
@@ -216,11 +230,13 @@ Archive& ReadArchiveFamilyRecord(Archive& ar, CFamilyRecord& record)
     if (major < 1 || major > 4)
         ARCHIVE_THROW_BADSCHEMA();
     CFamilyRecord read;
-    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, read.extras, read.FamilyKey, read.tags);
+    CFamilyRareFields rare;
+    ReadArchiveRecordHead(ar, major, read.id, read.Name, read.details, rare.extras, read.FamilyKey, rare.tags);
     if (major >= 3) {
         ar.ReadString(read.label);
         read.flag = ReadByte(ar) != 0;
     }
+    read.rare.Take(std::move(rare));
     ReadArchiveRecordStamp(ar, major >= 4, read.creation);
     record = std::move(read);
     return ar;
@@ -233,10 +249,10 @@ Archive& WriteArchiveFamilyRecord(Archive& ar, const CFamilyRecord& record)
         schema = 0x0400;
     else if (!record.label.isEmpty() || record.flag)
         schema = 0x0300;
-    else if (!record.FamilyKey.isEmpty() || !record.tags.isEmpty())
+    else if (!record.FamilyKey.isEmpty() || !record.GetTags().isEmpty())
         schema = 0x0200;
-    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.extras, record.FamilyKey,
-                           record.tags);
+    WriteArchiveRecordHead(ar, schema, record.id, record.Name, record.details, record.GetExtras(), record.FamilyKey,
+                           record.GetTags());
     if (schema >= 0x0300) {
         ar.WriteString(record.label);
         WriteByte(ar, record.flag ? 1 : 0);
@@ -338,3 +354,6 @@ Archive& WriteArchiveFamilyMembers(Archive& ar, const CFamilyMembers& members)
     }
     return ar;
 }
+
+// Half a million families in a large import: the rarely set fields sit behind one word.
+static_assert(sizeof(void*) != 8 || sizeof(CFamilyRecord) <= 88, "a family record and its links in 96 bytes");

@@ -6,6 +6,7 @@
 #include "model/keyhashindex.h"
 #include "model/keytext.h"
 #include "model/objectid.h"
+#include "model/rarefields.h"
 #include "model/recordslots.h"
 #include "model/textlessnocase.h"
 
@@ -13,27 +14,46 @@
 #include <QString>
 #include <map>
 #include <type_traits>
+#include <utility>
 
 class Archive;
 
+
+// A family's rarely set fields (an import sets none of them).
+struct CFamilyRareFields {
+    QByteArray gid;
+    // Kept by the database back end only; never part of the record.
+    QString identifier;
+    // Tab-separated.
+    QString tags;
+    CObjectDetails extras;
+
+    // What the reader leaves on a record (from schema 2 on) that stores no tags and no extras.
+    static CFamilyRareFields ReadForm();
+    bool IsSame(const CFamilyRareFields& other) const;
+};
 
 // The document's family record, stored whole.
 struct CFamilyRecord {
     // A new family's id is a GUID's key held as its bits (half a million in a large import).
     CObjectID id;
     CreationInfo creation;
-    QByteArray FamilyGID;
     // A drawn key without a text of its own.
     CKeyText FamilyKey;
-    // Kept by the database back end only; never part of the record.
-    QString FamilyIdentifier;
-    QString label;
     QString Name;
-    // Tab-separated.
-    QString tags;
+    QString label;
     CDetailsValues details;
-    CObjectDetails extras;
+    CRareFields<CFamilyRareFields> rare;
     bool flag = false;
+
+    const QByteArray& GetGID() const { return rare.Get().gid; }
+    void SetGID(const QByteArray& gid) { rare.Set(&CFamilyRareFields::gid, gid); }
+    const QString& GetIdentifier() const { return rare.Get().identifier; }
+    void SetIdentifier(const QString& identifier) { rare.Set(&CFamilyRareFields::identifier, identifier); }
+    const QString& GetTags() const { return rare.Get().tags; }
+    void SetTags(const QString& tags) { rare.Set(&CFamilyRareFields::tags, tags); }
+    const CObjectDetails& GetExtras() const { return rare.Get().extras; }
+    void SetExtras(const CObjectDetails& extras) { rare.Set(&CFamilyRareFields::extras, extras); }
 };
 
 // A list of records in insertion order with a unique id index and unique GID and key indexes.
@@ -81,9 +101,9 @@ public:
         return found ? IdText(m_records[*found].id) : QString();
     }
 
-    virtual void Add(const Record& record)
+    virtual void Add(Record record)
     {
-        const Node node = m_records.push_back(record);
+        const Node node = m_records.push_back(std::move(record));
         Record& added = m_records[node];
         m_ids.insert(node);
         if (!GidOf(added).isEmpty())
@@ -148,7 +168,7 @@ protected:
     CIndexedRecordList(const CIndexedRecordList&) = delete;
     CIndexedRecordList& operator=(const CIndexedRecordList&) = delete;
 
-    virtual QByteArray& GidOf(Record& record) const = 0;
+    virtual const QByteArray& GidOf(const Record& record) const = 0;
     virtual CKeyText& KeyOf(Record& record) const = 0;
     // Further indexes of a derived list drop the node here.
     virtual void Unindex(Node) {}
@@ -217,14 +237,14 @@ private:
 
 class CFamiliesList : public CIndexedRecordList<CFamilyRecord> {
 public:
-    void Add(const CFamilyRecord& record) override;
+    void Add(CFamilyRecord record) override;
     void RemoveAll() override;
     // Ids of every family whose label equals the text without regard to case, in entry order.
     CObjectIDList FindByLabel(const QString& label) const;
     void SetLabel(const CObjectID& id, const QString& label);
 
 protected:
-    QByteArray& GidOf(CFamilyRecord& record) const override { return record.FamilyGID; }
+    const QByteArray& GidOf(const CFamilyRecord& record) const override { return record.GetGID(); }
     CKeyText& KeyOf(CFamilyRecord& record) const override { return record.FamilyKey; }
     void Unindex(Node node) override;
     [[noreturn]] void ThrowNotFound() const override;

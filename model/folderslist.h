@@ -24,7 +24,7 @@ struct CFolderRecord {
 
 class CFoldersList : public CIndexedRecordList<CFolderRecord> {
 protected:
-    QByteArray& GidOf(CFolderRecord& record) const override { return record.FolderGID; }
+    const QByteArray& GidOf(const CFolderRecord& record) const override { return record.FolderGID; }
     CKeyText& KeyOf(CFolderRecord& record) const override { return record.FolderKey; }
     [[noreturn]] void ThrowNotFound() const override;
     [[noreturn]] void ThrowRemoveNotFound() const override;

@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+bool CSubjectRareFields::IsSame(const CSubjectRareFields& other) const
+{
+    return IsSameRareValue(gid, other.gid) && IsSameRareValue(identifier, other.identifier) &&
+           IsSameRareValue(ownDetails, other.ownDetails);
+}
+
 CItemsList::CItemsList() = default;
 CItemsList::~CItemsList() = default;
 
@@ -24,16 +30,16 @@ void CItemsList::Clear()
     m_modified = false;
 }
 
-void CItemsList::Add(const CSubjectRecord& record)
+void CItemsList::Add(CSubjectRecord record)
 {
     // One search of the key index serves the check and the insertion.
     if (m_byKey.contains(record.key))
         THROW_MYEXCEPTION(E_INVALIDARG);
-    const Node node = m_records.push_back(record);
+    const Node node = m_records.push_back(std::move(record));
     const CSubjectRecord& added = m_records[node];
     m_byKey.insert(node);
-    if (!added.gid.isEmpty())
-        m_byGID.emplace(added.gid, node);
+    if (!added.GetGID().isEmpty())
+        m_byGID.emplace(added.GetGID(), node);
     if (!added.keyText.isEmpty())
         m_byKeyText.insert(node);
     if (!added.labels.isEmpty())
@@ -60,7 +66,7 @@ void CItemsList::EraseKeyText(Node node)
 
 void CItemsList::EraseGID(Node node)
 {
-    const auto range = m_byGID.equal_range(m_records[node].gid);
+    const auto range = m_byGID.equal_range(m_records[node].GetGID());
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == node) {
             m_byGID.erase(it);
@@ -76,7 +82,7 @@ void CItemsList::Remove(const CObjectID& key)
     const Node node = *found;
     const CSubjectRecord& record = m_records[node];
     m_byKey.erase(key, node);
-    if (!record.gid.isEmpty())
+    if (!record.GetGID().isEmpty())
         EraseGID(node);
     if (!record.keyText.isEmpty())
         EraseKeyText(node);
@@ -146,9 +152,9 @@ void CItemsList::SetLabels(const CObjectID& key, const QString& text)
 void CItemsList::SetGID(const CObjectID& key, const QByteArray& gid)
 {
     const Node node = Find(key);
-    if (!m_records[node].gid.isEmpty())
+    if (!m_records[node].GetGID().isEmpty())
         EraseGID(node);
-    m_records[node].gid = gid;
+    m_records[node].SetGID(gid);
     if (!gid.isEmpty())
         m_byGID.emplace(gid, node);
     m_modified = true;
@@ -248,9 +254,11 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     CSubjectRecord r;
     r.retouchPending = (schema & 0x01) != 0;
     ReadArchiveRecordID(ar, r.key);
+    CSubjectRareFields rare;
     ar.ReadString(r.labels);
     ReadArchiveDetailsValues(ar, r.details);
-    ReadArchiveObjectDetails(ar, r.ownDetails);
+    ReadArchiveObjectDetails(ar, rare.ownDetails);
+    r.rare.Take(std::move(rare));
     if (major >= 2) {
         QString keyText;
         ar.ReadString(keyText);
@@ -263,7 +271,7 @@ Archive& ReadArchiveSubjectRecord(Archive& ar, CSubjectRecord& record)
     }
     if (major >= 4)
         ReadArchiveCreationInfo(ar, r.creation);
-    record = r;
+    record = std::move(r);
     return ar;
 }
 
@@ -285,7 +293,7 @@ void WriteSubjectHeadItemslist(Archive& ar, const CSubjectRecord& record, WORD m
     WriteArchiveObjectID(ar, record.key);
     ar.WriteString(record.labels);
     WriteArchiveDetailsValues(ar, record.details);
-    WriteArchiveObjectDetails(ar, record.ownDetails);
+    WriteArchiveObjectDetails(ar, record.GetOwnDetails());
     if (major >= 2) {
         WriteArchiveKeyText(ar, record.keyText);
         recordio::WriteInt32(ar, record.flag ? 1 : 0);
@@ -355,7 +363,7 @@ Archive& ReadArchiveItemsList(Archive& ar, CItemsList& list, std::vector<std::ui
         ReadArchiveSubjectRecord(ar, record);
         if (recordLengths)
             recordLengths->push_back(ar.Seek(0, 1) - start);
-        list.Add(record);
+        list.Add(std::move(record));
     }
     return ar;
 }
@@ -380,11 +388,16 @@ Archive& WriteArchiveItemsList(Archive& ar, const CItemsList& list)
                 PrefetchText(next->keyText.Text());
             PrefetchText(next->creation.creator);
             next->details.PrefetchData();
-            next->ownDetails.fields.PrefetchData();
-            next->ownDetails.values.PrefetchData();
+            // Most records hold no fields of their own: the shared ones stay in the cache.
+            if (next->rare.HasOwnBlock()) {
+                const CSubjectRareFields& rare = next->rare.Get();
+                rare.ownDetails.fields.PrefetchData();
+                rare.ownDetails.values.PrefetchData();
+            }
         });
     return ar;
 }
 
-// A job holds a record a subject, a million of them in a large job: the flags share one word.
-static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 104, "a subject record and its links in 112 bytes");
+// A job holds a record a subject, a million of them in a large job: the rarely set fields sit
+// behind one word and the flags share another.
+static_assert(sizeof(void*) != 8 || sizeof(CSubjectRecord) <= 80, "a subject record and its links in 88 bytes");

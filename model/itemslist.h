@@ -6,6 +6,7 @@
 #include "model/keyhashindex.h"
 #include "model/keytext.h"
 #include "model/objectid.h"
+#include "model/rarefields.h"
 #include "model/recordslots.h"
 #include "model/textlessnocase.h"
 
@@ -19,23 +20,37 @@
 
 class Archive;
 
+// A subject's rarely set fields (an import sets none of them).
+struct CSubjectRareFields {
+    // Empty until first asked for.
+    QByteArray gid;
+    // Not part of the stored record.
+    QString identifier;
+    CObjectDetails ownDetails;
+
+    // What the reader leaves on a record that stores no own details: the defaults.
+    static CSubjectRareFields ReadForm() { return CSubjectRareFields(); }
+    bool IsSame(const CSubjectRareFields& other) const;
+};
+
 // One subject as the job file keeps it.
 struct CSubjectRecord {
     CObjectID key;
     CreationInfo creation;
-    // Empty until first asked for.
-    QByteArray gid;
-    bool flag = false;
-    // Beside the flag, in its padding: 104 bytes a record, so a list node of a million subjects'
-    // takes a 128-byte block of the allocator, not 144.
-    bool retouchPending = false;
     // The subject's key as the storage interface returns it (a drawn key without a text of its own).
     CKeyText keyText;
-    // Not part of the stored record.
-    QString identifier;
     QString labels;
     CDetailsValues details;
-    CObjectDetails ownDetails;
+    CRareFields<CSubjectRareFields> rare;
+    bool flag = false;
+    bool retouchPending = false;
+
+    const QByteArray& GetGID() const { return rare.Get().gid; }
+    void SetGID(const QByteArray& gid) { rare.Set(&CSubjectRareFields::gid, gid); }
+    const QString& GetIdentifier() const { return rare.Get().identifier; }
+    void SetIdentifier(const QString& identifier) { rare.Set(&CSubjectRareFields::identifier, identifier); }
+    const CObjectDetails& GetOwnDetails() const { return rare.Get().ownDetails; }
+    void SetOwnDetails(const CObjectDetails& own) { rare.Set(&CSubjectRareFields::ownDetails, own); }
 };
 
 // Subject records in insertion order, indexed by key, labels, GID, key text and retouch pending.
@@ -78,7 +93,7 @@ public:
     void Clear();
     // Appends a copy and indexes it. A key already held (the same text) throws CMyException
     // E_INVALIDARG: two records of one key could not be told apart.
-    void Add(const CSubjectRecord& record);
+    void Add(CSubjectRecord record);
     // CMyException E_INVALIDARG when the key is not held; the list is then unchanged.
     void Remove(const CObjectID& key);
     bool Contains(const CObjectID& key) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace recordio {
 
@@ -128,7 +129,7 @@ void ReadRecords(Archive& ar, List& list, Archive& (*read)(Archive&, Record&))
     for (std::int32_t i = 0; i < count; ++i) {
         Record record;
         read(ar, record);
-        list.Add(record);
+        list.Add(std::move(record));
     }
 }
 

@@ -253,12 +253,12 @@ CFamilyRecord CTheDocumentQWF::GetFamily(const CObjectID& family) const
 QByteArray CTheDocumentQWF::GetFamilyGIDString(const CObjectID& family) const
 {
     CFamilyRecord& record = const_cast<CFamiliesList&>(m_families->list).FindById(family);
-    if (!record.FamilyGID.isEmpty() || record.id.IsEmpty())
-        return record.FamilyGID;
+    if (!record.GetGID().isEmpty() || record.id.IsEmpty())
+        return record.GetGID();
     // Indexed beside the list's own index, so a merge that matches by GID finds the family.
-    record.FamilyGID = MakeGIDText(record.id);
-    m_families->madeGIDs.emplace(record.FamilyGID, family);
-    return record.FamilyGID;
+    record.SetGID(MakeGIDText(record.id));
+    m_families->madeGIDs.emplace(record.GetGID(), family);
+    return record.GetGID();
 }
 
 CObjectID CTheDocumentQWF::FindFamilyByGID(const QByteArray& gid) const
@@ -407,12 +407,12 @@ void CTheDocumentQWF::SetFamilyDetail(const CObjectID& family, const CObjectID& 
 
 TextSet CTheDocumentQWF::GetFamilyTags(const CObjectID& family) const
 {
-    return SplitTabs(m_families->list.FindById(family).tags);
+    return SplitTabs(m_families->list.FindById(family).GetTags());
 }
 
 void CTheDocumentQWF::SetFamilyTags(const CObjectID& family, const TextSet& tags)
 {
-    m_families->list.FindById(family).tags = JoinTabs(tags);
+    m_families->list.FindById(family).SetTags(JoinTabs(tags));
     FamilyTagsEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;

@@ -164,7 +164,7 @@ CObjectID CTheDocumentQWF::FindMadeGID(int kind, const QByteArray& gid) const
         const CObjectID& id = it->second;
         if (kind == MatchFolder && m_folders->list.Contains(id) && m_folders->list.FindById(id).FolderGID == gid)
             return id;
-        if (kind == MatchFamily && m_families->list.Contains(id) && m_families->list.FindById(id).FamilyGID == gid)
+        if (kind == MatchFamily && m_families->list.Contains(id) && m_families->list.FindById(id).GetGID() == gid)
             return id;
     }
     return CObjectID();

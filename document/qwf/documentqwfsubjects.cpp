@@ -294,8 +294,8 @@ CSubjectRecord CTheDocumentQWF::GetSubject(const CObjectID& subject) const
 QByteArray CTheDocumentQWF::GetSubjectGIDString(const CObjectID& subject) const
 {
     const CSubjectRecord& record = m_subjects->list.Lookup(subject);
-    if (!record.gid.isEmpty() || record.key.IsEmpty())
-        return record.gid;
+    if (!record.GetGID().isEmpty() || record.key.IsEmpty())
+        return record.GetGID();
     // The list's setter indexes the GID, so a GID made here is found by FindSubjectByGID too.
     const QByteArray gid = MakeGIDText(record.key);
     const bool modified = m_subjects->list.IsModified();

@@ -245,7 +245,7 @@ QString CTheDocumentSQL::EnsureFamilyKey(const CObjectID& family)
 
 QString CTheDocumentSQL::GetFamilyIdentifier(const CObjectID& family) const
 {
-    return GetFamilyRecord(family).FamilyIdentifier;
+    return GetFamilyRecord(family).GetIdentifier();
 }
 
 QByteArray CTheDocumentSQL::GetFamilyGIDString(const CObjectID& family) const
@@ -294,7 +294,7 @@ CObjectID CTheDocumentSQL::FindFamilyByIdentifier(const QString& identifier) con
     // its identifier field.
     for (const CObjectID& family : GetFamilies()) {
         const auto& record = GetFamilyRecord(family);
-        if (record.FamilyIdentifier.compare(identifier, Qt::CaseInsensitive) == 0)
+        if (record.GetIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
         if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return family;
@@ -325,7 +325,7 @@ void CTheDocumentSQL::SetFamilyIdentifier(const CObjectID& family, const QString
     statement->Execute();
     auto cached = m_familyCache->records.find(family);
     if (cached != m_familyCache->records.end())
-        cached->second.FamilyIdentifier = identifier;
+        cached->second.SetIdentifier(identifier);
     ChangeFamilyEvent changed(family);
     RaiseEvent(changed);
     FamilyEvent families;
@@ -451,7 +451,7 @@ void CTheDocumentSQL::EnterNewFamily(const CObjectID& id, CFamilyRecord record, 
     record.id = id.Text();
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // The cached GID is the one the row holds.
-    record.FamilyGID = gid;
+    record.SetGID(gid);
     cache.records[id] = record;
     cache.familySet.SetParent(id, set);
     cache.homeFolder.SetParent(id, folder);
@@ -627,7 +627,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
     });
     for (int i = 0; i < count; ++i) {
         families[size_t(i)].record.id = ids[size_t(i)].Text();
-        families[size_t(i)].record.FamilyGID = gids[size_t(i)];
+        families[size_t(i)].record.SetGID(gids[size_t(i)]);
     }
     return ids;
 }
@@ -637,7 +637,7 @@ void CTheDocumentSQL::EnterWrittenFamily(const WrittenFamily& family)
 {
     CFamilyRecord record = family.record;
     record.label.clear();
-    EnterNewFamily(CObjectID(family.record.id), record, family.record.FamilyGID, family.stamp, family.set, family.home);
+    EnterNewFamily(CObjectID(family.record.id), record, family.record.GetGID(), family.stamp, family.set, family.home);
 }
 
 void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
@@ -650,7 +650,11 @@ void CTheDocumentSQL::EnterImportedFamily(const WrittenFamily& family)
     record.label.clear();
     record.creation = CreationInfo(family.stamp.created, family.stamp.creator);
     // Kept at their lengths: a drawn GID's text is made with room to spare.
-    record.FamilyGID.squeeze();
+    {
+        QByteArray gid = record.GetGID();
+        gid.squeeze();
+        record.SetGID(gid);
+    }
     record.FamilyKey.squeeze();
     record.Name.squeeze();
     cache.records[id] = std::move(record);

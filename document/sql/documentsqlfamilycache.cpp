@@ -50,8 +50,11 @@ CFamilyRecord& CTheDocumentSQL::GetFamilyRecord(const CObjectID& family) const
         // changed (a global field added elsewhere, a job field shadowing a global one).
         ReadDetailsColumns(*row, cache.recordColumns, fields, record.details);
         const int n = int(cache.recordColumns.size());
-        ReadRecordHeadColumns(*row, n, record.creation, record.FamilyGID, record.FamilyKey, record.FamilyIdentifier,
-                              record.Name);
+        QByteArray gid;
+        QString identifier;
+        ReadRecordHeadColumns(*row, n, record.creation, gid, record.FamilyKey, identifier, record.Name);
+        record.SetGID(gid);
+        record.SetIdentifier(identifier);
         sql::Value label;
         row->GetValue(n + 6, &label);
         record.label = label.ToQString();

@@ -85,8 +85,8 @@ bool IsBlankValue(const VARIANT& value)
 
 QByteArray SubjectGIDOf(const CSubjectRecord& record)
 {
-    if (!record.gid.isEmpty())
-        return record.gid;
+    if (!record.GetGID().isEmpty())
+        return record.GetGID();
     return MakeGIDFromId(record.key.Text());
 }
 
@@ -127,11 +127,11 @@ CSubjectRecord& CTheDocumentSQL::LoadSubject(const CObjectID& subject) const
         // A row from before stamps were kept has neither: it has no stamp.
         record.creation = at.IsNull() && by.IsNull() ? CreationInfo() : CreationInfo(at.ToDateTime(), by.ToQString());
         if (row->GetValue(n + 2, &gid))
-            record.gid = gid.ToCodePage(sql::Value::Utf8CodePage);
+            record.SetGID(gid.ToCodePage(sql::Value::Utf8CodePage));
         row->GetValue(n + 3, &key);
         record.keyText = key.ToQString();
         row->GetValue(n + 4, &identifier);
-        record.identifier = identifier.ToQString();
+        record.SetIdentifier(identifier.ToQString());
         row->GetValue(n + 5, &label);
         record.labels = label.ToQString();
     }
@@ -180,14 +180,14 @@ CSubjectRecord CTheDocumentSQL::GetSubject(const CObjectID& subject) const
 QByteArray CTheDocumentSQL::GetSubjectGIDString(const CObjectID& subject) const
 {
     CSubjectRecord& record = LoadSubject(subject);
-    if (record.gid.isEmpty())
-        record.gid = MakeGIDFromId(record.key.Text());
-    return record.gid;
+    if (record.GetGID().isEmpty())
+        record.SetGID(MakeGIDFromId(record.key.Text()));
+    return record.GetGID();
 }
 
 QString CTheDocumentSQL::GetSubjectIdentifier(const CObjectID& subject) const
 {
-    return LoadSubject(subject).identifier;
+    return LoadSubject(subject).GetIdentifier();
 }
 
 QString CTheDocumentSQL::GetSubjectKey(const CObjectID& subject) const
@@ -294,7 +294,7 @@ CObjectID CTheDocumentSQL::FindSubjectByIdentifier(const QString& identifier) co
         field = FindIdField(EnsureDetailsSetup().itemFields);
     for (const CObjectID& subject : GetSubjects()) {
         const CSubjectRecord& record = LoadSubject(subject);
-        if (record.identifier.compare(identifier, Qt::CaseInsensitive) == 0)
+        if (record.GetIdentifier().compare(identifier, Qt::CaseInsensitive) == 0)
             return subject;
         if (!field.IsEmpty() && VariantToText(record.details.GetValue(field)).compare(identifier, Qt::CaseInsensitive) == 0)
             return subject;
@@ -321,7 +321,7 @@ void CTheDocumentSQL::SetSubjectIdentifier(const CObjectID& subject, const QStri
     statement->Execute();
     auto cached = m_subjectCache->records.find(subject);
     if (cached != m_subjectCache->records.end())
-        cached->second.identifier = identifier;
+        cached->second.SetIdentifier(identifier);
     ChangeItemEvent changed(subject);
     RaiseEvent(changed);
     ItemEvent items;
@@ -443,7 +443,7 @@ void CTheDocumentSQL::EnterNewSubject(const CObjectID& id, CSubjectRecord record
     if (cache.ids.IsLoaded())
         cache.ids.Append(id);
     record.key = id;
-    record.gid = gid;
+    record.SetGID(gid);
     record.creation = CreationInfo(stamp.created, stamp.creator);
     // Extras rows of blank texts were not written, so the cache does not hold them either.
     const CDetailsSplit stored = GetSubjectDetailsSplit(record.details, false);
@@ -572,14 +572,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteSubjects(std::vector<WrittenSubject
         writeLabels();
     for (int i = 0; i < count; ++i) {
         subjects[size_t(i)].record.key = ids[size_t(i)];
-        subjects[size_t(i)].record.gid = gids[size_t(i)];
+        subjects[size_t(i)].record.SetGID(gids[size_t(i)]);
     }
     return ids;
 }
 
 void CTheDocumentSQL::EnterWrittenSubject(const WrittenSubject& subject)
 {
-    EnterNewSubject(subject.record.key, subject.record, subject.record.gid, subject.stamp, subject.home);
+    EnterNewSubject(subject.record.key, subject.record, subject.record.GetGID(), subject.stamp, subject.home);
 }
 
 void CTheDocumentSQL::EnterImportedSubjects(const std::vector<WrittenSubject>& subjects,

@@ -278,9 +278,9 @@ const QByteArray& EnsureGIDText(CFolderRecord& record)
 
 const QByteArray& EnsureGIDText(CFamilyRecord& record)
 {
-    if (record.FamilyGID.isEmpty())
-        record.FamilyGID = MakeGIDFromId(record.id);
-    return record.FamilyGID;
+    if (record.GetGID().isEmpty())
+        record.SetGID(MakeGIDFromId(record.id));
+    return record.GetGID();
 }
 
 QByteArray GIDTextOrNew(const QByteArray& own)

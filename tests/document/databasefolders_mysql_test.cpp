@@ -370,7 +370,7 @@ TEST_F(DatabaseFolders, FamilyRecordsAndSetsAreReadOnceAndGiveAGID)
     CFamilyRecord& record = m_back->GetFamilyRecord(family);
     EXPECT_EQ(record.Name, QStringLiteral("Smith"));
     EXPECT_EQ(record.FamilyKey, QStringLiteral("FK"));
-    EXPECT_EQ(record.FamilyIdentifier, QStringLiteral("F-1"));
+    EXPECT_EQ(record.GetIdentifier(), QStringLiteral("F-1"));
     EXPECT_EQ(record.label, QStringLiteral("The Smiths"));
     EXPECT_TRUE(VariantEqual(record.details.GetValue(phone), Variant(QStringLiteral("555"))));
     EXPECT_TRUE(VariantEqual(record.details.GetValue(kids), Variant(LONG(3))));

@@ -1193,3 +1193,36 @@ TEST(ImportRun, TitlesOfASavedMappingMakeTheHeader)
         names << run.job.Value(subject, run.job.first);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Otto"), QStringLiteral("Emil"), QStringLiteral("Lars")}));
 }
+
+// An imported subject or family sets none of the rarely set fields, so none holds a block for
+// them: a million-row import keeps a word a record in their place.
+TEST(ImportRun, PlainImportedRecordsHoldNoBlockOfRareFields)
+{
+    ImportSession run;
+    auto model = ModelOf(QStringLiteral("ID,First,Last,Class,Family\n"
+                                        "1,Ann,\"Lee, Jr\",5A,Lee\n"
+                                        "2,Bob,Lee,5A,Lee\n"
+                                        "3,Cy,Ray\t,6B,Ray\n"
+                                        "4,Łucja,Nowak,6B,\n"));
+    ToField(*model, 0, M::AsSubjectData, run.job.id);
+    ToField(*model, 1, M::AsSubjectData, run.job.first);
+    ToField(*model, 2, M::AsSubjectData, run.job.last);
+    ToName(*model, 3, M::AsFolderData);
+    ToName(*model, 4, M::AsFamilyData);
+    model->setUniqueColumn(EntitySubject, 0);
+    run.import.import(QString(), model, 1);
+
+    CTheDocument& doc = *run.job.document;
+    const CObjectIDList subjects = Subjects(run.job);
+    ASSERT_EQ(subjects.size(), 4);
+    for (const CObjectID& subject : subjects) {
+        SCOPED_TRACE(subject.Text().toStdString());
+        EXPECT_FALSE(doc.GetSubject(subject).rare.HasOwnBlock());
+    }
+    ASSERT_EQ(doc.GetFamilies().size(), 2);
+    for (const CObjectID& family : doc.GetFamilies()) {
+        SCOPED_TRACE(family.Text().toStdString());
+        EXPECT_FALSE(doc.GetFamily(family).rare.HasOwnBlock());
+    }
+    EXPECT_EQ(run.job.Value(subjects[3], run.job.first), QStringLiteral("Łucja"));
+}

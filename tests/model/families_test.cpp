@@ -24,7 +24,7 @@ CFamilyRecord Family(const char* id, const char* key = "", const char* label = "
     r.id = CObjectID(id);
     r.FamilyKey = key;
     r.label = label;
-    r.FamilyGID = gid;
+    r.SetGID(gid);
     return r;
 }
 
@@ -224,7 +224,7 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
     } cases[] = {
         {"plain", [](CFamilyRecord&) {}, W(0x0100) + head},
         {"key", [](CFamilyRecord& r) { r.FamilyKey = "K"; }, W(0x0200) + head + S("K") + S("")},
-        {"tags", [](CFamilyRecord& r) { r.tags = "a\tb"; }, W(0x0200) + head + S("") + S("a\tb")},
+        {"tags", [](CFamilyRecord& r) { r.SetTags("a\tb"); }, W(0x0200) + head + S("") + S("a\tb")},
         {"flag", [](CFamilyRecord& r) { r.flag = true; }, W(0x0300) + head + S("") + S("") + S("") + B(1)},
         {"label", [](CFamilyRecord& r) { r.label = "L"; }, W(0x0300) + head + S("") + S("") + S("L") + B(0)},
         {"stamp", [](CFamilyRecord& r) { r.creation = CreationInfo(QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)), "me"); },
@@ -235,7 +235,7 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
         CFamilyRecord r;
         r.id = CObjectID("F1");
         r.Name = "Name";
-        r.FamilyGID = "not stored";
+        r.SetGID("not stored");
         c.change(r);
         ArchiveMemory out(4000);
         WriteArchiveFamilyRecord(out, r);
@@ -244,10 +244,10 @@ TEST(FamilyRecord, LowestSchemaAndGoldenBytes)
         CFamilyRecord back;
         ReadArchiveFamilyRecord(in.ar, back);
         EXPECT_EQ(back.FamilyKey, r.FamilyKey);
-        EXPECT_EQ(back.tags, r.tags);
+        EXPECT_EQ(back.GetTags(), r.GetTags());
         EXPECT_EQ(back.label, r.label);
         EXPECT_EQ(back.flag, r.flag);
-        EXPECT_TRUE(back.FamilyGID.isEmpty());
+        EXPECT_TRUE(back.GetGID().isEmpty());
         EXPECT_FALSE(back.creation.IsNull());
     }
     // A record without a stamp comes back with an empty one and is written with schema 4.
@@ -323,4 +323,57 @@ TEST(FamiliesList, ListSetsAndMembersRoundTrip)
     EXPECT_FALSE(none.Responsibility);
     membersBack.RemoveSubject(CObjectID("s1"));
     EXPECT_TRUE(membersBack.Get(CObjectID("F"), CObjectID("s1")).SortOrder.isEmpty());
+}
+
+// The rarely set fields take a block only when one is set to what no new record has; a record
+// read from a file that stores none of them shares one unchanging block, its texts read as empty
+// (not null) as before, and writes the same bytes.
+TEST(FamilyRecord, RareFieldsHeldOnlyWhenSet)
+{
+    const QByteArray head = ID("F1") + S("Name") + NoValues() + NoDetails();
+    struct Case {
+        const char* name;
+        void (*change)(CFamilyRecord&);
+        bool held;
+    } cases[] = {
+        {"nothing", [](CFamilyRecord&) {}, false},
+        {"null tags", [](CFamilyRecord& r) { r.SetTags(QString()); }, false},
+        {"empty extras", [](CFamilyRecord& r) { r.SetExtras(CObjectDetails()); }, false},
+        {"a null GID", [](CFamilyRecord& r) { r.SetGID(QByteArray()); }, false},
+        {"a label and the flag",
+         [](CFamilyRecord& r) {
+             r.label = "L";
+             r.flag = true;
+         },
+         false},
+        {"empty tags", [](CFamilyRecord& r) { r.SetTags(QLatin1String("")); }, true},
+        {"tags", [](CFamilyRecord& r) { r.SetTags("a\tb"); }, true},
+        {"a GID", [](CFamilyRecord& r) { r.SetGID("G"); }, true},
+        {"an identifier", [](CFamilyRecord& r) { r.SetIdentifier("I"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFamilyRecord r;
+        c.change(r);
+        EXPECT_EQ(r.rare.HasOwnBlock(), c.held);
+        EXPECT_EQ(r.GetTags().isNull(), std::string(c.name) != "empty tags" && std::string(c.name) != "tags");
+    }
+    const QByteArray stored = W(0x0400) + head + S("") + S("") + S("") + B(0) + B(1) + S("2023-01-02T03:04:05") + S("me");
+    Reader in(stored);
+    CFamilyRecord back;
+    ReadArchiveFamilyRecord(in.ar, back);
+    EXPECT_FALSE(back.rare.HasOwnBlock());
+    EXPECT_FALSE(back.label.isNull());
+    EXPECT_FALSE(back.GetTags().isNull());
+    EXPECT_TRUE(back.GetGID().isNull());
+    ArchiveMemory out(4000);
+    WriteArchiveFamilyRecord(out, back);
+    EXPECT_EQ(Bytes(out), stored);
+    // A change to the shared block's record is the record's own.
+    CFamilyRecord twin = back;
+    twin.SetTags("T");
+    EXPECT_TRUE(twin.rare.HasOwnBlock());
+    EXPECT_TRUE(back.GetTags().isEmpty());
+    EXPECT_FALSE(twin.GetTags().isEmpty());
+    EXPECT_TRUE(twin.GetGID().isNull());
 }

@@ -164,12 +164,12 @@ TEST(ItemsList, DuplicateTextsKeepEachRecordsOwnEntry)
     CSubjectRecord a = SubjectItems("7");
     a.labels = "Smith";
     a.keyText = "K";
-    a.gid = "G";
+    a.SetGID("G");
     a.retouchPending = true;
     CSubjectRecord b = SubjectItems("07");
     b.labels = "SMITH";
     b.keyText = "k";
-    b.gid = "G";
+    b.SetGID("G");
     CSubjectRecord c = SubjectItems("A");
     c.labels = "smith";
     list.Add(a);
@@ -550,7 +550,7 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             const CSubjectRecord& record = list.Lookup(CObjectID(s.key));
             ASSERT_EQ(record.keyText, s.keyText);
             ASSERT_EQ(record.labels, s.labels);
-            ASSERT_EQ(record.gid, s.gid);
+            ASSERT_EQ(record.GetGID(), s.gid);
         }
         ASSERT_EQ(walked, expected);
         for (const QString& text : keyTexts) {
@@ -593,7 +593,7 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
             record.key = CObjectID(s.key);
             record.keyText = s.keyText;
             record.labels = s.labels;
-            record.gid = s.gid;
+            record.SetGID(s.gid);
             list.Add(record);
             model.push_back(s);
         } else if (what < 9) {
@@ -655,4 +655,65 @@ TEST(ItemsList, RemovalsAndReinsertionsKeepTheOrderAndEveryIndex)
     list.Add(SubjectItems("again"));
     EXPECT_EQ(list.Lookup(K("again")).key, K("again"));
     EXPECT_TRUE(list.GetStartPosition(CItemsList::ListOrder).IsValid());
+}
+
+// The rarely set fields take a block only when one is set to what no new record has; a record
+// read from a file that stores none of them takes none and writes the same bytes.
+TEST(SubjectRecord, RareFieldsHeldOnlyWhenSet)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CSubjectRecord&);
+        bool held;
+    } cases[] = {
+        {"nothing", [](CSubjectRecord&) {}, false},
+        {"a null identifier", [](CSubjectRecord& r) { r.SetIdentifier(QString()); }, false},
+        {"empty own details", [](CSubjectRecord& r) { r.SetOwnDetails(CObjectDetails()); }, false},
+        {"a null GID", [](CSubjectRecord& r) { r.SetGID(QByteArray()); }, false},
+        {"the flags, labels and a key text",
+         [](CSubjectRecord& r) {
+             r.flag = true;
+             r.retouchPending = true;
+             r.labels = "Lb";
+             r.keyText = "k";
+         },
+         false},
+        {"an empty identifier", [](CSubjectRecord& r) { r.SetIdentifier(QLatin1String("")); }, true},
+        {"own details",
+         [](CSubjectRecord& r) {
+             CObjectDetails own;
+             own.values.SetValue(K("F"), Variant(QStringLiteral("v")));
+             r.SetOwnDetails(own);
+         },
+         true},
+        {"a GID", [](CSubjectRecord& r) { r.SetGID("G"); }, true},
+        {"an identifier", [](CSubjectRecord& r) { r.SetIdentifier("I"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubjectRecord r = SubjectItems("S");
+        c.change(r);
+        EXPECT_EQ(r.rare.HasOwnBlock(), c.held);
+        CItemsList list;
+        list.Add(r);
+        EXPECT_EQ(list.Lookup(K("S")).rare.HasOwnBlock(), c.held);
+    }
+    QByteArray stored = Bytes({0x00, 0x02}) + KeyItems("S") + Bytes({0}) + kNoDetails + Str("k1") + Bytes({1, 0, 0, 0});
+    ArchiveMemory in(stored.data(), std::uint32_t(stored.size()));
+    CSubjectRecord back;
+    ReadArchiveSubjectRecord(in, back);
+    EXPECT_FALSE(back.rare.HasOwnBlock());
+    EXPECT_TRUE(back.labels.isEmpty());
+    EXPECT_FALSE(back.labels.isNull());
+    EXPECT_TRUE(SubjectItems("S").labels.isNull());
+    ArchiveMemory out(4000);
+    WriteArchiveSubjectRecord(out, back);
+    EXPECT_EQ(Contents(out).toHex(), stored.toHex());
+    // A change to the shared block's record is the record's own.
+    CSubjectRecord twin = back;
+    twin.SetGID("T");
+    EXPECT_TRUE(twin.rare.HasOwnBlock());
+    EXPECT_TRUE(back.GetGID().isNull());
+    EXPECT_TRUE(twin.GetOwnDetails().fields.IsEmpty());
+    EXPECT_TRUE(twin.GetIdentifier().isNull());
 }
