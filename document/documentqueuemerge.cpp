@@ -182,7 +182,13 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (CPackPageRecord& page : step.pages) {
             page.QueueID = queue;
-            AddToQueue(page);
+            const CObjectID added = AddToQueue(page);
+            // A back end may queue the page as a new one, neither held nor printed: the source's
+            // state is the page's, and a printed page that came back unprinted would print twice.
+            if (page.IsHeld() && !IsPackPageHeld(added))
+                SetPackPageHeld(added, true);
+            if (page.IsPrinted() && !IsPackPagePrinted(added))
+                SetPackPagePrinted(added, true);
         }
     }
 }

@@ -906,6 +906,21 @@ TEST(RecentFileListTest, DatabasePathsMoveVerbatim)
     EXPECT_EQ(list.Entries(), (QStringList{"/jobs/a.qwf", "/jobs/b.qwf", "SQL:JOB1", "SQL:job4"}));
 }
 
+// The File menu shows a database job by its path as it was added (name and key after "SQL:"),
+// shortened like any entry to the display length; a job file by its file name.
+TEST(RecentFileListTest, TheMenuShowsADatabaseJobByItsPath)
+{
+    CMyRecentFileList list(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 4, 30);
+    list.Add(QStringLiteral("/jobs/Smith & Co.qwf"));
+    list.Add(QStringLiteral("SQL:Big merge DB:C8MGYKWX"));
+    list.Add(QString::fromUtf8("SQL:Szkoła Łódź:ZBCBTDK2"));
+    list.Add(QStringLiteral("SQL:A very long name of a school job:K1"));
+    EXPECT_EQ(list.GetDisplayName(0), QStringLiteral("&1 SQL:A very long name of a s..."));
+    EXPECT_EQ(list.GetDisplayName(1), QString::fromUtf8("&2 SQL:Szkoła Łódź:ZBCBTDK2"));
+    EXPECT_EQ(list.GetDisplayName(2), QStringLiteral("&3 SQL:Big merge DB:C8MGYKWX"));
+    EXPECT_EQ(list.GetDisplayName(3), QStringLiteral("&4 Smith && Co.qwf"));
+}
+
 TEST(IdleTest, IdleFiresAndReArmsOneTimer)
 {
     struct Sink : EventSink {

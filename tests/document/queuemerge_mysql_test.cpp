@@ -187,6 +187,34 @@ TEST_P(QueueMergeOfPreOrderPages, OnlyAJobThatRemakesThemLeavesThePagesOfPreOrde
     }
 }
 
+// The merged pages keep their state: a page printed in the job file comes in printed, a held one
+// held, in either target.
+TEST_P(QueueMergeOfPreOrderPages, MergedPagesKeepTheirHeldAndPrintedState)
+{
+    const CObjectIDList pages = m_source->GetAllQueuePages();
+    ASSERT_EQ(pages.size(), 3);
+    m_source->SetPackPagePrinted(pages[1], true);
+    m_source->SetPackPageHeld(pages[2], true);
+    CloseJob();
+    NewJob(QStringLiteral("States"));
+    m_ours = m_document->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("T1"));
+    MergeContext context;
+    context.subjectMap[m_ann] = m_ours;
+    m_document->MergeQueue(m_source, context);
+    // Each page as layout and state: P printed, H held, - neither.
+    QStringList states;
+    for (const CObjectID& key : m_document->GetAllQueuePages()) {
+        CPackPageRecord page;
+        m_document->GetPackPage(key, page);
+        const QString state = m_document->IsPackPagePrinted(key) ? QStringLiteral("P")
+                              : m_document->IsPackPageHeld(key)  ? QStringLiteral("H")
+                                                                 : QStringLiteral("-");
+        states << page.Layout + QLatin1Char(' ') + state;
+    }
+    states.sort();
+    EXPECT_EQ(states.join(QStringLiteral(", ")), QStringLiteral("Other H, Plain -, Plain P"));
+}
+
 // Through the whole merge of the saved job file, its designs read from its template folder: the
 // database job with an offer takes Ann's pre-order and only the two pages added by hand.
 TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheHandMadePages)

@@ -61,6 +61,34 @@ TEST(ImportDialog, OpensOnColumnZeroWithThePolicyGiven)
     EXPECT_EQ(d.Header(1), QStringLiteral("Surname\n"));
 }
 
+// A column that names its folder or family has no field to show under its title: the second line
+// stays empty (the title is still followed by the line feed) and the badge shows the accept symbol.
+TEST(ImportDialog, AColumnMappedToTheNameShowsNoSecondLine)
+{
+    struct Case {
+        const char* name;
+        QRadioButton* ImportFileForm::*role;
+        QRadioButton* ImportFileForm::*target;
+        int as;
+    };
+    const Case cases[] = {
+        {"folder name", &ImportFileForm::folderDataButton, &ImportFileForm::folderToNameButton, M::AsFolderData},
+        {"family name", &ImportFileForm::familyDataButton, &ImportFileForm::familyToNameButton, M::AsFamilyData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogFixture d(QStringLiteral("ID,Class\n1,5a\n2,5b\n"));
+        d.f().nextButton->click();
+        (d.f().*c.role)->click();
+        (d.f().*c.target)->click();
+        const M::Process p = d.model->process(1, M::Process());
+        EXPECT_EQ(p.as(), c.as);
+        EXPECT_EQ(p.mapKind(), M::MapName);
+        EXPECT_EQ(d.Header(1), QStringLiteral("Class\n"));
+        EXPECT_FALSE(d.dialog.proxy()->headerData(1, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().isNull());
+    }
+}
+
 TEST(ImportDialog, RolesAndTargetsGoIntoTheModelAtOnce)
 {
     DialogFixture d;

@@ -21,11 +21,13 @@
 #include "views/details/detailsdataitemspage.h"
 #include "views/details/detailsdataview.h"
 #include "views/details/detailsdragdata.h"
+#include "views/details/itemselectionrequestevent.h"
 
 #include <QMimeData>
 #include <QTest>
 #include <QSet>
 #include <QTreeWidgetItem>
+#include <QWindow>
 #include <map>
 #include <set>
 #include <gtest/gtest.h>
@@ -456,6 +458,63 @@ TEST_F(DetailsFoldersViewTest, CreatingRenamingAndDeleting)
         tree->DeleteSelected();
         EXPECT_TRUE(none.Texts().isEmpty()) << "the fixed items cannot be deleted";
     }
+}
+
+// New family from the menu (no key held) makes an empty "New Family" whatever subjects are
+// selected; with Control held, as Ctrl+G has it, the selected subjects become its members.
+TEST_F(DetailsFoldersViewTest, NewFamilyTakesTheSelectedSubjectsOnlyWithControlHeld)
+{
+    tree->show();
+    struct Selection : EventSink {
+        CObjectIDList ids;
+        int asked = 0;
+        void OnEvent(EventSource*, Event* event) override
+        {
+            if (auto* request = dynamic_cast<ItemSelectionRequestEvent*>(event)) {
+                ++asked;
+                request->answered = true;
+                request->kind = 2;
+                request->subjectIds = ids;
+            }
+        }
+    } selection;
+    selection.ids = {ann, cy};
+    doc.Advise(&selection);
+    const auto members = [&](const CObjectID& family) {
+        const CFamilyMembers m = doc.GetFamilyMembers(family);
+        const auto it = m.Families().find(family);
+        return it == m.Families().end() ? std::size_t(0) : it->second.size();
+    };
+    const auto made = [&](const CObjectIDList& before) {
+        for (const CObjectID& family : doc.GetFamiliesInSet(set1))
+            if (!before.contains(family))
+                return family;
+        return CObjectID();
+    };
+
+    tree->Tree()->setCurrentItem(tree->ItemOfFamilySet(set1));
+    ASSERT_EQ(QApplication::keyboardModifiers(), Qt::NoModifier);
+    CObjectIDList before = doc.GetFamiliesInSet(set1);
+    EXPECT_TRUE(tree->OnCmdMsg(DetailsCmd::NewFamily));
+    const CObjectID plain = made(before);
+    ASSERT_FALSE(plain.IsEmpty());
+    EXPECT_EQ(doc.GetFamilyName(plain), QStringLiteral("New Family"));
+    EXPECT_EQ(members(plain), 0u);
+    EXPECT_EQ(selection.asked, 0) << "the selection is not asked for";
+
+    QWindow* window = tree->window()->windowHandle();
+    ASSERT_TRUE(window);
+    QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::keyboardModifiers(), Qt::ControlModifier);
+    tree->Tree()->setCurrentItem(tree->ItemOfFamilySet(set1));
+    before = doc.GetFamiliesInSet(set1);
+    EXPECT_TRUE(tree->OnCmdMsg(DetailsCmd::NewFamily));
+    QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+    const CObjectID fromSubjects = made(before);
+    ASSERT_FALSE(fromSubjects.IsEmpty());
+    EXPECT_EQ(selection.asked, 1);
+    EXPECT_EQ(members(fromSubjects), 2u);
+    doc.Unadvise(&selection);
 }
 
 TEST_F(DetailsFoldersViewTest, TheDropTargetIsHighlightedByWhatIsDragged)
