@@ -19,7 +19,7 @@ namespace sqltest {
 namespace {
 
 // A port of 127.0.0.1 nobody listens on now.
-unsigned FreePort()
+unsigned OwnServerFreePort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
@@ -36,7 +36,7 @@ unsigned FreePort()
     return port;
 }
 
-QString Program(const char* name)
+QString OwnServerProgram(const char* name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name),
                                           {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin")});
@@ -57,7 +57,7 @@ OwnServer::OwnServer()
 
 OwnServer::~OwnServer() { Stop(); }
 
-bool OwnServer::Available() { return !Program("mariadbd").isEmpty() && !Program("mariadb-install-db").isEmpty(); }
+bool OwnServer::Available() { return !OwnServerProgram("mariadbd").isEmpty() && !OwnServerProgram("mariadb-install-db").isEmpty(); }
 
 bool OwnServer::Start()
 {
@@ -67,14 +67,14 @@ bool OwnServer::Start()
     }
     if (!m_installed) {
         QProcess install;
-        install.start(Program("mariadb-install-db"),
+        install.start(OwnServerProgram("mariadb-install-db"),
                       {QStringLiteral("--no-defaults"), QStringLiteral("--force"), QStringLiteral("--datadir=") + m_folder->filePath("data"),
                        QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
             m_error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
             return false;
         }
-        m_settings.port = FreePort();
+        m_settings.port = OwnServerFreePort();
     }
     if (!Run())
         return false;
@@ -108,7 +108,7 @@ bool OwnServer::Run()
     // What it says before its log is open (its file limits) goes beside the log.
     m_server.setStandardOutputFile(m_folder->filePath("s.out"), QIODevice::Append);
     m_server.setStandardErrorFile(m_folder->filePath("s.out"), QIODevice::Append);
-    m_server.start(Program("mariadbd"), arguments);
+    m_server.start(OwnServerProgram("mariadbd"), arguments);
     if (!m_server.waitForStarted(30000)) {
         m_error = QStringLiteral("mariadbd did not start");
         return false;

@@ -27,6 +27,7 @@ public:
     // the reason in Error().
     bool Start();
     void Stop();
+    bool Running() const { return m_server.state() == QProcess::Running; }
     QString Error() const { return m_error; }
     // The user's settings and its database.
     ServerSettings Settings() const { return m_settings; }

@@ -17,7 +17,7 @@ namespace {
 
 using Loss = sqltest::LossyProxy::Loss;
 
-const QByteArray kMark = "0123456789abcdef0123456789abcdef";
+const QByteArray kRestartedMark = "0123456789abcdef0123456789abcdef";
 
 class RestartedServer : public ::testing::Test {
 protected:
@@ -65,6 +65,29 @@ protected:
         }
         return db;
     }
+    // A session on the list of the server, then another server.
+    std::unique_ptr<sql::MySql> OnListWith(sqltest::OwnServer& next)
+    {
+        if (!next.Running()) {
+            if (!next.Start()) {
+                ADD_FAILURE() << next.Error().toStdString();
+                return nullptr;
+            }
+            auto admin = Open(next.Settings().port);
+            if (!admin)
+                return nullptr;
+            sqltest::MakeTransactionMarks(*admin);
+        }
+        auto db = std::make_unique<sql::MySql>();
+        db->SetConnectErrorsShown(false);
+        db->SetServers({{m_settings.host, m_settings.port}, {m_settings.host, next.Settings().port}});
+        if (!db->Connect(m_settings.host, m_settings.port, m_settings.user, m_settings.password, m_server.Database())) {
+            ADD_FAILURE() << db->LastConnectError().toStdString();
+            return nullptr;
+        }
+        return db;
+    }
+    void LostAfterRestart(bool moves);
     bool Runs(unsigned long id)
     {
         auto admin = Open(m_settings.port);
@@ -76,6 +99,7 @@ protected:
     }
 
     sqltest::OwnServer m_server;
+    sqltest::OwnServer m_next;
     sqltest::ServerSettings m_settings;
     std::unique_ptr<sqltest::LossyProxy> m_proxy;
 };
@@ -90,16 +114,28 @@ TEST_F(RestartedServer, WithoutARestartTheLostSessionIsEnded)
     db->Query("SELECT 2"); // lost, and run again on the server itself
     ASSERT_TRUE(m_proxy->Lost());
     ASSERT_TRUE(Runs(lost)); // the server has not noticed
-    EXPECT_FALSE(db->MarkCommitted(kMark));
+    EXPECT_FALSE(db->MarkCommitted(kRestartedMark));
     EXPECT_FALSE(Runs(lost));
 }
 
+// The session either opens its new one on the restarted server, or moves to the next of its list
+// (another server), from which the lost one's server is asked on a session of its own.
 TEST_F(RestartedServer, TheLostSessionsIdTakenAfterARestartByAnotherSessionIsNotKilled)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "moved to another server" : "on the restarted server");
+        LostAfterRestart(moves);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void RestartedServer::LostAfterRestart(bool moves)
 {
     // The session's id above those the first sessions after a restart get.
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(Open(m_settings.port));
-    auto db = OnList(false);
+    auto db = moves ? OnListWith(m_next) : OnList(false);
     ASSERT_TRUE(db);
     const unsigned long lost = db->ThreadId();
     // The new server process's start is told from the old one's by more than the clock's seconds.
@@ -114,13 +150,17 @@ TEST_F(RestartedServer, TheLostSessionsIdTakenAfterARestartByAnotherSessionIsNot
     }
     m_server.Stop();
     ASSERT_TRUE(m_server.Start()) << m_server.Error().toStdString();
-    // The session finds its server gone and opens a new one on the restarted server.
+    // The session finds its server gone and opens a new one on the restarted server, or the next.
+    if (moves)
+        db->LeaveServer();
     try {
         db->Query("SELECT 1");
     } catch (const sql::MySql::Error&) {
         db->Query("SELECT 1");
     }
     ASSERT_NE(db->ThreadId(), lost);
+    const QString next = m_settings.host + QLatin1Char(':') + QString::number(moves ? m_next.Settings().port : m_settings.port);
+    ASSERT_EQ(db->CurrentServer().toStdString(), next.toStdString());
     // Another workstation, same user, gets the old id.
     std::unique_ptr<sql::MySql> other;
     for (int i = 0; i < 1000 && !other; ++i) {
@@ -133,7 +173,7 @@ TEST_F(RestartedServer, TheLostSessionsIdTakenAfterARestartByAnotherSessionIsNot
     ASSERT_TRUE(other);
     other->Query("SET @kept = 1");
     // The lost session went with the old server process: nothing of it holds the mark's read.
-    EXPECT_FALSE(db->MarkCommitted(kMark));
+    EXPECT_FALSE(db->MarkCommitted(kRestartedMark));
     EXPECT_TRUE(Runs(lost));
     EXPECT_EQ(other->Query("SELECT @kept")->GetSingleValue().ToInt(), 1);
     EXPECT_EQ(other->ThreadId(), lost);
