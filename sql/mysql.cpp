@@ -455,9 +455,9 @@ struct MySql::Connection {
     }
 
     enum class Instance { Same, Restarted, Other };
-    // Whether identity now names the server process was names, a later start of that server, or
-    // another server. A start read twice may differ by the seconds the clock turned between the
-    // two reads of one statement.
+    // Whether the identity now names the server process that was names, a later start of the same
+    // server, or another server. A start read twice may differ by a second or two: the clock may
+    // turn between the two reads of one statement.
     static Instance Compare(const QByteArray& was, const QByteArray& now)
     {
         if (was == now)
