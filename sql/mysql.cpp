@@ -89,7 +89,8 @@ struct MySql::Connection {
     int clusterSize = 0;
     unsigned long threadId = 0;
     // On a server list: which server process the session is on (a cluster node's identity in its
-    // group, else the host and port the server names), and the last session given up as lost there.
+    // group, else the host and port the server names and its start), and the last session given up
+    // as lost there.
     // The server keeps a lost session, its transaction and its locks, until it notices the client
     // has gone: a COMMIT still running, or never sent over a network that went away.
     QByteArray serverIdentity;
@@ -442,22 +443,54 @@ struct MySql::Connection {
     }
 
     // Which server process a session is on: a cluster node as its group names it (anew at each
-    // start), else the server as it names itself; as clusterReady reads the node's name.
+    // start), else the server as it names itself and when it started, as its clock has it (session
+    // ids start again at 1 with each start, so an id of the process before names another session
+    // now); as clusterReady reads the node's name.
     static QByteArray IdentityOf(MYSQL* m, bool node)
     {
         static const char asNode[] = "SHOW GLOBAL STATUS LIKE 'wsrep_gcomm_uuid'";
-        static const char asServer[] = "SELECT @@hostname, @@port";
+        static const char asServer[] =
+            "SELECT @@hostname, @@port, UNIX_TIMESTAMP() - CAST(VARIABLE_VALUE AS SIGNED) FROM "
+            "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME='UPTIME'";
         const char* query = node ? asNode : asServer;
         QByteArray identity;
         if (mysql_real_query(m, query, static_cast<unsigned long>(std::strlen(query))) != 0)
             return identity;
         if (MYSQL_RES* res = mysql_store_result(m)) {
-            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0] && row[1] && row[1][0])
-                identity = node ? "node " + QByteArray(row[1]) : "server " + QByteArray(row[0]) + ':' + QByteArray(row[1]);
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0] && row[1] && row[1][0]) {
+                if (node)
+                    identity = "node " + QByteArray(row[1]);
+                else if (row[2] && row[2][0])
+                    identity = "server " + QByteArray(row[0]) + ':' + QByteArray(row[1]) + ' ' + QByteArray(row[2]);
+            }
             mysql_free_result(res);
         }
         return identity;
     }
+
+    enum class Instance { Same, Restarted, Other };
+    // Whether the identity now names the server process that was names, a later start of the same
+    // server, or another server. A start read twice may differ by a second or two: the clock may
+    // turn between the two reads of one statement.
+    static Instance Compare(const QByteArray& was, const QByteArray& now)
+    {
+        if (was == now)
+            return Instance::Same;
+        if (!was.startsWith("server ") || !now.startsWith("server "))
+            return Instance::Other;
+        const int wasAt = was.lastIndexOf(' '), nowAt = now.lastIndexOf(' ');
+        if (was.left(wasAt) != now.left(nowAt))
+            return Instance::Other;
+        bool wasRead = false, nowRead = false;
+        const qint64 wasStart = was.mid(wasAt + 1).toLongLong(&wasRead);
+        const qint64 nowStart = now.mid(nowAt + 1).toLongLong(&nowRead);
+        if (!wasRead || !nowRead)
+            return Instance::Other;
+        if (std::abs(nowStart - wasStart) <= kStartTolerance)
+            return Instance::Same;
+        return nowStart > wasStart ? Instance::Restarted : Instance::Other;
+    }
+    static constexpr qint64 kStartTolerance = 2;
 
     // On a cluster node every read, update and delete first waits until the node has applied what
     // the cluster committed before it, so that workstations on different nodes see each other's
@@ -627,8 +660,18 @@ struct MySql::Connection {
         lostThreadId = 0;
         if (id == 0 || lostIdentity.isEmpty())
             return false;
-        if (mysql && lostIdentity == serverIdentity)
-            return id != threadId && EndThread(mysql, id);
+        // A server that started again since has no session of the process before; the id may be
+        // another workstation's now.
+        if (mysql) {
+            switch (Compare(lostIdentity, serverIdentity)) {
+            case Instance::Same:
+                return id != threadId && EndThread(mysql, id);
+            case Instance::Restarted:
+                return true;
+            case Instance::Other:
+                break;
+            }
+        }
         MYSQL* m = mysql_init(nullptr);
         if (!m)
             return false;
@@ -641,9 +684,18 @@ struct MySql::Connection {
         mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
         mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         bool ended = false;
-        if (mysql_real_connect(m, lostHost.constData(), user.constData(), password.constData(), nullptr, lostPort, nullptr, 0)
-            && IdentityOf(m, lostIdentity.startsWith("node ")) == lostIdentity)
-            ended = EndThread(m, id);
+        if (mysql_real_connect(m, lostHost.constData(), user.constData(), password.constData(), nullptr, lostPort, nullptr, 0)) {
+            switch (Compare(lostIdentity, IdentityOf(m, lostIdentity.startsWith("node ")))) {
+            case Instance::Same:
+                ended = EndThread(m, id);
+                break;
+            case Instance::Restarted:
+                ended = true;
+                break;
+            case Instance::Other:
+                break;
+            }
+        }
         mysql_close(m);
         return ended;
     }
