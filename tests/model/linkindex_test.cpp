@@ -829,3 +829,35 @@ TEST(LinkIndex, KeyNumbersTableAtThreeQuartersAndAfterRemovalsKeepsItsSizeAndIts
         CLinkKeyNumbers::Release(entry.second);
     EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
 }
+
+// A key already held, taken again (another pair of a job's links naming it, by another text of
+// the same letters), adds no bucket: the table at exactly 3/4 full keeps its size, and the next
+// new key doubles it.
+TEST(LinkIndex, KeyNumbersTableAtThreeQuartersGrowsForANewKeyOnly)
+{
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    std::vector<std::pair<QString, std::uint32_t>> held;
+    auto acquire = [&] {
+        const QString text = QStringLiteral("held \t\"%1\"\r\n").arg(held.size()) + QChar(0x263A);
+        held.emplace_back(text, CLinkKeyNumbers::Acquire(CObjectID(text)));
+    };
+    acquire();
+    const std::size_t buckets = CLinkKeyNumbers::BucketCount();
+    ASSERT_GT(buckets, 0u);
+    while (CLinkKeyNumbers::HeldCount() < buckets * 3 / 4)
+        acquire();
+    ASSERT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "grown before 3/4 full";
+    for (std::size_t i = 0; i < held.size(); i += 5) {
+        const QString again = QString(held[i].first.constData(), held[i].first.size());
+        EXPECT_EQ(CLinkKeyNumbers::Acquire(CObjectID(again)), held[i].second);
+        ASSERT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "a held key taken again grew the table";
+        CLinkKeyNumbers::Release(held[i].second);
+    }
+    acquire();
+    EXPECT_EQ(CLinkKeyNumbers::BucketCount(), 2 * buckets);
+    for (const auto& entry : held) {
+        EXPECT_EQ(CLinkKeyNumbers::Text(entry.second), entry.first);
+        CLinkKeyNumbers::Release(entry.second);
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
