@@ -132,19 +132,11 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
             return recent.number;
         }
     }
-    // Past 3/4 full the table doubles, 3/8 full after (sized for one number more than those held,
-    // each growth took four times the room: a million-row job's 1.5 million keys 16 MB, not 8).
-    if ((r.held + r.dead + 1) * 4 > r.buckets.size() * 3) {
-        std::size_t size = kFirstBuckets;
-        while (r.held * 8 > size * 3)
-            size *= 2;
-        LockedRehash(size);
-    }
     const std::uint32_t hash = HashOf(key);
-    const std::size_t mask = r.buckets.size() - 1;
+    std::size_t mask = r.buckets.size() - 1;
     std::size_t i = hash & mask;
     std::size_t tomb = r.buckets.size();
-    for (; r.buckets[i]; i = (i + 1) & mask) {
+    for (; !r.buckets.empty() && r.buckets[i]; i = (i + 1) & mask) {
         // A dead number's key is the empty key: the count is read only for an empty key or the
         // key itself, not for every key the probe passes.
         const std::uint32_t at = r.buckets[i] - 1;
@@ -164,6 +156,19 @@ std::uint32_t CLinkKeyNumbers::LockedAcquire(const CObjectID& key)
         number = r.buckets[tomb] - 1;
         --r.dead;
     } else {
+        // Past 3/4 full the table doubles, 3/8 full after (sized for one number more than those
+        // held, each growth took four times the room: a million-row job's 1.5 million keys 16 MB,
+        // not 8). Only a new bucket grows it: a key found, or a dead bucket taken, adds none.
+        if ((r.held + r.dead + 1) * 4 > r.buckets.size() * 3) {
+            std::size_t size = kFirstBuckets;
+            while (r.held * 8 > size * 3)
+                size *= 2;
+            LockedRehash(size);
+            // The key is in no bucket, and the rehash left none dead: its first empty one.
+            mask = r.buckets.size() - 1;
+            for (i = hash & mask; r.buckets[i]; i = (i + 1) & mask) {
+            }
+        }
         if (!r.free.empty()) {
             number = r.free.back();
             r.free.pop_back();

@@ -938,6 +938,119 @@ TEST(DetailsValues, APackedRecordReadOnManyThreadsAnswersTheSameValues)
     }
 }
 
+// Eight threads asking one packed record (not copies of it) for its values at the same moment:
+// its variants are made once however many threads find none yet, every thread answers from that
+// one set, and the record's bytes stay as they were.
+TEST(DetailsValues, EightThreadsUnpackingOnePackedRecordAtOnceShareOneSetOfVariants)
+{
+    const QString wide = QString::fromUtf8("\xe5\xb1\xb1\xe7\x94\xb0 \"\t\" \xf0\x9f\x98\x80");
+    for (int round = 0; round < 200; ++round) {
+        const QString first = QStringLiteral("Zo\u00eb \"%1\"\t;\r\n").arg(round);
+        const QString long1 = QString(300 + round, QChar(0xE9));
+        CDetailsValues record;
+        record.SetValues({{K("f1"), Variant(first)},
+                          {K("f2"), Variant(wide)},
+                          {K("f3"), Variant(LONG(round))},
+                          {K("f4"), Variant(long1)}});
+        ASSERT_TRUE(record.IsPacked());
+        ArchiveMemory before(1 << 12);
+        WriteArchiveDetailsValues(before, record);
+        constexpr int kThreads = 8;
+        std::vector<const VARIANT*> seen(kThreads);
+        std::atomic<int> waiting{kThreads};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                // All start together: the first unpacking is raced, not taken in turn.
+                waiting.fetch_sub(1);
+                while (waiting.load() != 0) {
+                }
+                const CDetailsValues& shared = record;
+                const VARIANT& v = t % 2 ? shared.GetValue(K("f2")) : (*shared.Entries().begin()).second;
+                seen[std::size_t(t)] = t % 2 ? &shared.GetValue(K("f1")) : &v;
+                if (BstrToQString(shared.GetValue(K("f1")).bstrVal) != first
+                    || BstrToQString(shared.GetValue(K("f2")).bstrVal) != wide
+                    || shared.GetValue(K("f3")).lVal != round
+                    || BstrToQString(shared.GetValue(K("f4")).bstrVal) != long1 || shared.GetCount() != 4)
+                    ++wrong;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(wrong.load(), 0) << round;
+        for (const VARIANT* v : seen)
+            ASSERT_EQ(v, seen[0]) << round;
+        EXPECT_TRUE(record.IsPacked());
+        ArchiveMemory after(1 << 12);
+        WriteArchiveDetailsValues(after, record);
+        ASSERT_EQ(Contents(after).toHex().toStdString(), Contents(before).toHex().toStdString());
+    }
+}
+
+// Copies of one packed record, each changed on its own thread (a value replaced, one added, one
+// removed, another record merged in) while other threads read the record itself: every change
+// detaches its copy (the packed block, read by the others, is never changed), and each copy
+// ends with its own values.
+TEST(DetailsValues, CopiesOfAPackedRecordChangedWhileOthersReadItLeaveItAsItWas)
+{
+    for (int round = 0; round < 100; ++round) {
+        CDetailsValues record;
+        record.SetValues({{K("a"), Variant(QStringLiteral("O'Brien \"Jr\""))},
+                          {K("b"), Variant(QString::fromUtf8("\xce\x95\xce\xbb\t"))},
+                          {K("c"), Variant(LONG(round))}});
+        ASSERT_TRUE(record.IsPacked());
+        CDetailsValues other;
+        other.SetValues({{K("c"), Variant(LONG(-1))}, {K("z"), Variant(QStringLiteral("zz"))}});
+        constexpr int kThreads = 8;
+        std::atomic<int> waiting{kThreads};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                CDetailsValues copy = record;
+                waiting.fetch_sub(1);
+                while (waiting.load() != 0) {
+                }
+                if (t % 2 == 0) {
+                    for (int i = 0; i < 20; ++i)
+                        if (BstrToQString(record.GetValue(K("a")).bstrVal) != QStringLiteral("O'Brien \"Jr\"")
+                            || record.GetValue(K("c")).lVal != round || record.GetCount() != 3
+                            || !record.HasValue(K("b")) || record.HasValue(K("z")))
+                            ++wrong;
+                    return;
+                }
+                const QString mine = QStringLiteral("thread %1 \u00e9").arg(t);
+                switch (t) {
+                case 1:
+                    copy.SetValue(K("a"), Variant(mine));
+                    break;
+                case 3:
+                    copy.SetValue(K("d"), Variant(mine));
+                    break;
+                case 5:
+                    copy.RemoveValue(K("b"));
+                    break;
+                default:
+                    copy.Merge(other);
+                    break;
+                }
+                const bool ok = t == 1 ? BstrToQString(copy.GetValue(K("a")).bstrVal) == mine
+                    : t == 3           ? BstrToQString(copy.GetValue(K("d")).bstrVal) == mine && copy.GetCount() == 4
+                    : t == 5           ? !copy.HasValue(K("b")) && copy.GetCount() == 2
+                                       : copy.GetValue(K("c")).lVal == -1 && copy.GetCount() == 4;
+                if (!ok || copy.IsSharedWith(record) || copy.IsPacked())
+                    ++wrong;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(wrong.load(), 0) << round;
+        EXPECT_TRUE(record.IsPacked());
+        EXPECT_EQ(BstrToQString(record.GetValue(K("a")).bstrVal), QStringLiteral("O'Brien \"Jr\""));
+        EXPECT_EQ(BstrToQString(record.GetValue(K("b")).bstrVal), QString::fromUtf8("\xce\x95\xce\xbb\t"));
+        EXPECT_EQ(record.GetCount(), 3);
+    }
+}
+
 TEST(DetailsValues, RecordGolden)
 {
     CDetailsValues v;

@@ -1,12 +1,14 @@
 // Whole import runs into real job files: the phases, the policies, fields made once, the saved
 // mapping between runs, malformed files, and a large file.
 #include "core/qx/lazysettings.h"
+#include "document/createdocument.h"
 #include "document/thedocument.h"
 #include "exchange/importcontext.h"
 #include "exchange/importfile.h"
 #include "exchange/importfiledialog.h"
 #include "exchange/importfileform.h"
 #include "exchange/importtextfile.h"
+#include "model/linkindex.h"
 #include "platform/ui/messagebox.h"
 #include "platform/widgets/widgetinterface.h"
 #include "sql/csvmodel.h"
@@ -956,6 +958,54 @@ TEST(ImportRun, AJobFilesTableLetGoAsItsSubjectsArePassedMakesTheSameRecords)
             EXPECT_EQ(csv->rowCount(), 30000);
         }
     }
+}
+
+// A job file's import holds its rows' keys as the links' numbers: each is given back exactly once,
+// whether the job's links had the keys already (the same file imported again, its subjects found)
+// or not, and rows past a chunk of 4,096; the job's links keep their keys' texts through the run
+// and after it, and closing the job gives back every number the job and its imports took.
+TEST(ImportRun, AJobFilesRowKeysGoBackOnceWhetherItsLinksHeldThemOrNot)
+{
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    {
+        QString text = QStringLiteral("ID,First,Class,Family\n");
+        for (int i = 0; i < 9000; ++i)
+            text += QStringLiteral("%1,\"O'Brien \"\"%1\"\"\tx\",\"C%2 \u00fc\t;\",\"Fam \u263a%3\"\n")
+                        .arg(i)
+                        .arg(i % 30)
+                        .arg(i / 3);
+        ImportSession run;
+        ASSERT_EQ(run.job.document->GetBackEndType(), int(BackEndJobFile));
+        CTheDocument& doc = *run.job.document;
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            auto model = ModelOf(text);
+            ASSERT_EQ(model->rowCount(), 9000);
+            ToField(*model, 0, M::AsSubjectData, run.job.id);
+            ToField(*model, 1, M::AsSubjectData, run.job.first);
+            ToName(*model, 2, M::AsFolderData);
+            ToName(*model, 3, M::AsFamilyData);
+            model->setUniqueColumn(EntitySubject, 0);
+            const std::size_t heldAtStart = CLinkKeyNumbers::HeldCount();
+            run.import.import(QString(), model, 1);
+            const CObjectIDList subjects = Subjects(run.job);
+            ASSERT_EQ(subjects.size(), 9000);
+            ASSERT_EQ(doc.GetFolders().size(), 30);
+            ASSERT_EQ(doc.GetFamilies().size(), 3000);
+            // Again: the links held every key already, and the run gave back what it took.
+            if (pass > 0) {
+                EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldAtStart);
+            }
+            for (int i = 0; i < 9000; i += i < 50 ? 1 : 13) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(run.job.Value(subjects[i], run.job.id), QString::number(i));
+                ASSERT_EQ(run.job.Value(subjects[i], run.job.first), QStringLiteral("O'Brien \"%1\"\tx").arg(i));
+                ASSERT_EQ(doc.GetFolderName(doc.GetSubjectHomeFolder(subjects[i])), QStringLiteral("C%1 \u00fc\t;").arg(i % 30));
+                ASSERT_EQ(doc.GetFamilyName(doc.GetSubjectFamily(subjects[i])), QStringLiteral("Fam \u263a%1").arg(i / 3));
+            }
+        }
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
 }
 
 // The job's answers to the names an import's families phase asks are forgotten after it (their

@@ -727,3 +727,137 @@ TEST(LinkIndex, KeyNumbersGivenBackAreTakenAgainByNewKeys)
         << "the numbers given back were not taken again";
     CLinkKeyNumbers::Release(anchor);
 }
+
+// The registry's table filled to exactly 3/4 keeps its size; with half its numbers given back
+// (dead in their buckets) the next key rehashes it to the same size, not double, dropping the dead;
+// and keys given back and taken again for as long as a few tables' worth, the held count the same,
+// never grow it. Every held key keeps its number and text through the rehashes and the dead
+// buckets its probes pass or take, in every form (texts with tabs, quotes, line ends and letters
+// past Latin-1, GUIDs held as their bits, numbers).
+TEST(LinkIndex, KeyNumbersTableAtThreeQuartersAndAfterRemovalsKeepsItsSizeAndItsNumbers)
+{
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    int made = 0;
+    auto newKey = [&made]() -> CObjectID {
+        const int i = made++;
+        if (i % 4 == 1) {
+            GUID guid;
+            CoCreateGuid(&guid);
+            return CObjectID::FromGuid(&guid);
+        }
+        if (i % 4 == 2)
+            return CObjectID::FromNumber(qint64(1000000 + i));
+        return CObjectID(QStringLiteral("three \t\"quarters\"\r\n%1 ").arg(i) + QChar(0xE9) + QChar(0x263A));
+    };
+    std::vector<std::pair<CObjectID, std::uint32_t>> held;
+    auto acquire = [&] {
+        const CObjectID key = newKey();
+        held.emplace_back(key, CLinkKeyNumbers::Acquire(key));
+    };
+    auto checkAll = [&] {
+        for (const auto& [key, number] : held) {
+            // By its text, the GUIDs' too (another form of one key).
+            const std::uint32_t again = CLinkKeyNumbers::Acquire(CObjectID(QString(key.Text())));
+            ASSERT_EQ(again, number) << key.Text().toStdString();
+            ASSERT_EQ(CLinkKeyNumbers::References(number), 2u);
+            ASSERT_EQ(CLinkKeyNumbers::Text(number), key.Text());
+            CLinkKeyNumbers::Release(again);
+        }
+    };
+    // Grown to at least 4,096 buckets: a growth has just dropped any dead numbers.
+    std::size_t buckets = CLinkKeyNumbers::BucketCount();
+    for (;;) {
+        acquire();
+        const std::size_t now = CLinkKeyNumbers::BucketCount();
+        const bool grew = now != buckets;
+        buckets = now;
+        if (grew && buckets >= 4096)
+            break;
+        ASSERT_LT(made, 1 << 20);
+    }
+    ASSERT_LE(heldBefore * 8, buckets * 3);
+    // Exactly 3/4 full: no growth yet.
+    while (CLinkKeyNumbers::HeldCount() < buckets * 3 / 4)
+        acquire();
+    ASSERT_EQ(CLinkKeyNumbers::HeldCount(), buckets * 3 / 4);
+    EXPECT_EQ(CLinkKeyNumbers::BucketCount(), buckets);
+    // Given back (every other one) down to 3/8 held: dead numbers fill the rest to 3/4.
+    std::vector<std::pair<CObjectID, std::uint32_t>> kept;
+    std::vector<CObjectID> givenBack;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (i % 2 == 1 && CLinkKeyNumbers::HeldCount() > buckets * 3 / 8) {
+            CLinkKeyNumbers::Release(held[i].second);
+            givenBack.push_back(held[i].first);
+        } else {
+            kept.push_back(held[i]);
+        }
+    }
+    held.swap(kept);
+    while (CLinkKeyNumbers::HeldCount() > buckets * 3 / 8) {
+        CLinkKeyNumbers::Release(held.back().second);
+        givenBack.push_back(held.back().first);
+        held.pop_back();
+    }
+    ASSERT_EQ(CLinkKeyNumbers::HeldCount(), buckets * 3 / 8);
+    // The next key rehashes the table at its size: 3/8 held fits it.
+    acquire();
+    EXPECT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "the dead numbers were taken for held ones";
+    checkAll();
+    // A churn of four tables' worth at one held count: keys given back taken again (new numbers,
+    // on probe paths through dead buckets) or new ones.
+    std::mt19937 random(7);
+    const std::size_t count = CLinkKeyNumbers::HeldCount();
+    for (std::size_t turn = 0; turn < 4 * buckets; ++turn) {
+        const std::size_t at = random() % held.size();
+        CLinkKeyNumbers::Release(held[at].second);
+        const CObjectID released = held[at].first;
+        held[at] = held.back();
+        held.pop_back();
+        if (turn % 2 == 0 && !givenBack.empty()) {
+            const std::size_t back = random() % givenBack.size();
+            held.emplace_back(givenBack[back], CLinkKeyNumbers::Acquire(givenBack[back]));
+            givenBack[back] = released;
+        } else {
+            acquire();
+            givenBack.push_back(released);
+        }
+        ASSERT_EQ(CLinkKeyNumbers::HeldCount(), count);
+        ASSERT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "at turn " << turn;
+    }
+    checkAll();
+    for (const auto& entry : held)
+        CLinkKeyNumbers::Release(entry.second);
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
+
+// A key already held, taken again (another pair of a job's links naming it, by another text of
+// the same letters), adds no bucket: the table at exactly 3/4 full keeps its size, and the next
+// new key doubles it.
+TEST(LinkIndex, KeyNumbersTableAtThreeQuartersGrowsForANewKeyOnly)
+{
+    const std::size_t heldBefore = CLinkKeyNumbers::HeldCount();
+    std::vector<std::pair<QString, std::uint32_t>> held;
+    auto acquire = [&] {
+        const QString text = QStringLiteral("held \t\"%1\"\r\n").arg(held.size()) + QChar(0x263A);
+        held.emplace_back(text, CLinkKeyNumbers::Acquire(CObjectID(text)));
+    };
+    acquire();
+    const std::size_t buckets = CLinkKeyNumbers::BucketCount();
+    ASSERT_GT(buckets, 0u);
+    while (CLinkKeyNumbers::HeldCount() < buckets * 3 / 4)
+        acquire();
+    ASSERT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "grown before 3/4 full";
+    for (std::size_t i = 0; i < held.size(); i += 5) {
+        const QString again = QString(held[i].first.constData(), held[i].first.size());
+        EXPECT_EQ(CLinkKeyNumbers::Acquire(CObjectID(again)), held[i].second);
+        ASSERT_EQ(CLinkKeyNumbers::BucketCount(), buckets) << "a held key taken again grew the table";
+        CLinkKeyNumbers::Release(held[i].second);
+    }
+    acquire();
+    EXPECT_EQ(CLinkKeyNumbers::BucketCount(), 2 * buckets);
+    for (const auto& entry : held) {
+        EXPECT_EQ(CLinkKeyNumbers::Text(entry.second), entry.first);
+        CLinkKeyNumbers::Release(entry.second);
+    }
+    EXPECT_EQ(CLinkKeyNumbers::HeldCount(), heldBefore);
+}
