@@ -7,7 +7,6 @@
 #include "document/thedocument.h"
 #include "model/customers.h"
 #include "tests/document/jobfiletestutil.h"
-#include "zorimage/engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,14 +183,7 @@ qint64 StatusKbChunkedSave(const char* key)
     return -1;
 }
 
-class JobFileChunkedSave : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override { m_folder = PrepareJobFileFolder(); }
-    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QLatin1String(name); }
-
-    QString m_folder;
-};
+class JobFileChunkedSave : public JobFileFolderTest {};
 
 } // namespace
 

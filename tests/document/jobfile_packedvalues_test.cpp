@@ -4,7 +4,6 @@
 #include "document/thedocument.h"
 #include "platform/com/bstr.h"
 #include "tests/document/jobfiletestutil.h"
-#include "zorimage/engine.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -47,14 +46,7 @@ bool SameValue(const VARIANT& a, const VARIANT& b)
     return BstrToQString(a.bstrVal) == BstrToQString(b.bstrVal);
 }
 
-class JobFilePackedValues : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
-    void SetUp() override { m_folder = PrepareJobFileFolder(); }
-    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QLatin1String(name); }
-
-    QString m_folder;
-};
+class JobFilePackedValues : public JobFileFolderTest {};
 
 } // namespace
 

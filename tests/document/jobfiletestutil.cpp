@@ -7,6 +7,7 @@
 #include "document/workspaces.h"
 #include "platform/storage/storage.h"
 #include "tests/support/testenv.h"
+#include "zorimage/engine.h"
 
 #include <QFile>
 #include <QProcess>
@@ -137,6 +138,8 @@ void ExpectStreamKeptOnOpen(CTheDocument& again, const QString& path, const QStr
     }
     EXPECT_EQ(kept, OleStream(path, stream));
 }
+
+void JobFileFolderTest::SetUpTestSuite() { zorImage::RegisterEngineClasses(); }
 
 QString PrepareJobFileFolder()
 {

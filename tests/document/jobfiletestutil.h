@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,17 @@ void ExpectStreamKeptOnOpen(CTheDocument& again, const QString& path, const QStr
 // A new folder named after the running test, made the job-file folder of default options, with
 // the workspaces cleared and off; returns the folder.
 QString PrepareJobFileFolder();
+
+// A test whose job files go in a folder of its own (PrepareJobFileFolder), the engine's element
+// classes registered once for the suite.
+class JobFileFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override { m_folder = PrepareJobFileFolder(); }
+    QString Path(const char* name) const { return m_folder + QLatin1Char('/') + QLatin1String(name); }
+
+    QString m_folder;
+};
 
 // Makes a file readable but not writable for this process while it lives: mode 0444, and for
 // root, whom modes do not stop, the file system's immutable flag. Ok() is false when that cannot
