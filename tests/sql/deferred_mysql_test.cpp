@@ -48,6 +48,20 @@ protected:
         insert->BindValue(0, Value(std::int32_t(seen)));
         return insert;
     }
+    // Takes the deferred load of names that the row 'n7' already held refused: no rows taken, and
+    // its refusal handed over as the duplicate key's, naming the name.
+    void TakeLoadRefusedAtN7()
+    {
+        std::exception_ptr handed;
+        EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
+        ASSERT_TRUE(handed);
+        try {
+            std::rethrow_exception(handed);
+        } catch (const MySql::Error& e) {
+            EXPECT_EQ(e.Number(), 1062);
+            EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
+        }
+    }
     static QList<QByteArray> Names(int first, int count)
     {
         QList<QByteArray> names;
@@ -343,15 +357,7 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalIsHandedToItsTaker)
     m_db->Begin();
     Seen(1)->ExecuteDeferred();
     ASSERT_TRUE(LoadNames(Names(0, 10)));
-    std::exception_ptr handed;
-    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
-    ASSERT_TRUE(handed);
-    try {
-        std::rethrow_exception(handed);
-    } catch (const MySql::Error& e) {
-        EXPECT_EQ(e.Number(), 1062);
-        EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(TakeLoadRefusedAtN7());
     // The rows it took are there to mend (here: taken out again).
     EXPECT_EQ(m_db->Query("SELECT COUNT(*) FROM Loaded")->GetSingleValue().ToInt64(), 10);
     m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
@@ -385,15 +391,7 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
     ASSERT_TRUE(LoadNames(Names(0, 10)));
     seen2->ExecuteDeferred();
     EXPECT_NO_THROW(m_db->Query("INSERT INTO Other (Seen) VALUES (5)")) << "a statement before the taker";
-    std::exception_ptr handed;
-    EXPECT_EQ(m_db->TakeDeferredLoad(&handed), 0);
-    ASSERT_TRUE(handed);
-    try {
-        std::rethrow_exception(handed);
-    } catch (const MySql::Error& e) {
-        EXPECT_EQ(e.Number(), 1062);
-        EXPECT_NE(std::string(e.what()).find("n7"), std::string::npos) << e.what();
-    }
+    ASSERT_NO_FATAL_FAILURE(TakeLoadRefusedAtN7());
     EXPECT_EQ(other->Query("SELECT GROUP_CONCAT(Seen ORDER BY Id) FROM Other")->GetSingleValue().ToQString(), QStringLiteral("1,2,5"));
     m_db->Query("DELETE FROM Loaded WHERE Name<>'n7'");
     m_db->Commit();
@@ -412,7 +410,7 @@ TEST_F(DeferredStatements, ALoadsOwnRefusalLeavesTheWorkQueuedAfterItToRun)
     ASSERT_TRUE(LoadNames(Names(0, 10)));
     insert->ExecuteDeferred();
     seen3->ExecuteDeferred();
-    handed = nullptr;
+    std::exception_ptr handed;
     try {
         m_db->TakeDeferredLoad(&handed);
         ADD_FAILURE() << "no error";

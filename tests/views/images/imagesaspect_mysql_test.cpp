@@ -1,7 +1,7 @@
 // The images view's frame of a picture on a job file and on a database job: the job's most
 // elongated shown aspect ratio gives every picture the same frame shape, and a job without one
 // shows its pictures whole; a new job file starts with the workstation's default ratios, a new
-// database job with the rows of its scopes.
+// database job with none stored for it.
 #include "tests/views/images/imagesviewtest.h"
 
 #include "document/aspectratios.h"
