@@ -69,7 +69,10 @@ bool OwnServer::Start()
         QProcess install;
         install.start(OwnServerProgram("mariadb-install-db"),
                       {QStringLiteral("--no-defaults"), QStringLiteral("--force"), QStringLiteral("--datadir=") + m_folder->filePath("data"),
-                       QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
+                       // Its own temporary folder, as the server's: installs running at once in /tmp
+                       // failed on each other's temporary tables.
+                       QStringLiteral("--tmpdir=") + m_folder->path(), QStringLiteral("--auth-root-authentication-method=normal"),
+                       QStringLiteral("--skip-test-db")});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
             m_error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(install.readAllStandardError());
             return false;
