@@ -2,7 +2,8 @@
 // reopened and read, and a commit after changing one stream, each beside a plain sequential
 // file of the same bytes. The bulk writes run compound and plain in turn for several rounds, so
 // the kernel's writeback after one does not slow only the other; each commit reports the bytes it
-// handed to write() beside the bytes that changed. --large adds a 4.2 GB file (version 4) written
+// handed to write() beside the bytes that changed. A directory of 20,000 storages is opened beside
+// a plain reader of its bytes. --large adds a 4.2 GB file (version 4) written
 // and read back, beside a plain file of the same bytes.
 #include "bench/benchprofile.h"
 #include "platform/storage/storage.h"
@@ -263,6 +264,135 @@ void BM_CompoundPast2GiB(benchmark::State& state)
     QFile::remove(LargePath());
 }
 
+// A job's images directory: 20,000 storages of two small streams each under one storage, opened
+// (the whole directory read and checked) beside a plain reader of the same file that reads the
+// header, the FAT and the directory's sectors and decodes each entry into a flat list.
+constexpr int kDirectoryStorages = 20000;
+
+QString DirectoryPath() { return Folder().path() + "/directory.cfb"; }
+
+bool WriteDirectoryFile()
+{
+    ComPtr<IStorage> root, images;
+    if (StgCreateDocfile(DirectoryPath(), kCreate | STGM_TRANSACTED, 0, root.ReleaseAndGetAddressOf()) != S_OK ||
+        root->CreateStorage("@Images", kCreate, 0, 0, images.ReleaseAndGetAddressOf()) != S_OK)
+        return false;
+    QByteArray data = Image(3);
+    for (int i = 0; i < kDirectoryStorages; ++i) {
+        ComPtr<IStorage> one;
+        ComPtr<IStream> a, b;
+        ULONG n;
+        if (images->CreateStorage(QString("IMG_%1.JPG").arg(i, 6, 10, QChar('0')), kCreate, 0, 0, one.ReleaseAndGetAddressOf()) != S_OK ||
+            one->CreateStream("Data", kCreate, 0, 0, a.ReleaseAndGetAddressOf()) != S_OK ||
+            a->Write(data.constData(), ULONG(100 + i % 200), &n) != S_OK ||
+            one->CreateStream("Crop", kCreate, 0, 0, b.ReleaseAndGetAddressOf()) != S_OK ||
+            b->Write(data.constData(), 48, &n) != S_OK)
+            return false;
+    }
+    images = nullptr;
+    return root->Commit(STGC_DEFAULT) == S_OK;
+}
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+struct PlainEntry {
+    QString name;
+    uint8_t type;
+    uint32_t left, right, child, start;
+    uint64_t size;
+};
+
+// The plain side: pread and decode, nothing checked, no tree.
+bool PlainDirectoryWalk(std::vector<PlainEntry>& entries)
+{
+    const QByteArray path = QFile::encodeName(DirectoryPath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto readAt = [&](uint64_t offset, void* to, size_t size) { return ::pread(fd, to, size, off_t(offset)) == ssize_t(size); };
+    uint8_t header[512];
+    bool ok = readAt(0, header, sizeof header);
+    const uint32_t sectorSize = 1u << (header[0x1E] | (header[0x1F] << 8));
+    const uint32_t perPage = sectorSize / 4;
+    std::vector<uint32_t> pages;
+    const uint32_t numFat = Le32(header + 0x2C);
+    for (int i = 0; i < 109 && pages.size() < numFat; ++i)
+        pages.push_back(Le32(header + 0x4C + 4 * i));
+    std::vector<uint8_t> sector(sectorSize);
+    for (uint32_t difat = Le32(header + 0x44); ok && pages.size() < numFat; difat = Le32(sector.data() + sectorSize - 4)) {
+        ok = readAt((uint64_t(difat) + 1) * sectorSize, sector.data(), sectorSize);
+        for (uint32_t i = 0; i + 1 < perPage && pages.size() < numFat; ++i)
+            pages.push_back(Le32(sector.data() + 4 * i));
+    }
+    std::vector<uint8_t> fatBytes(pages.size() * sectorSize);
+    for (size_t p = 0; ok && p < pages.size(); ++p)
+        ok = readAt((uint64_t(pages[p]) + 1) * sectorSize, fatBytes.data() + p * sectorSize, sectorSize);
+    std::vector<uint32_t> chain;
+    const size_t fatSize = fatBytes.size() / 4;
+    for (uint32_t s = Le32(header + 0x30); ok && s < fatSize && chain.size() <= fatSize; s = Le32(fatBytes.data() + 4 * size_t(s)))
+        chain.push_back(s);
+    std::vector<uint8_t> dir(chain.size() * sectorSize);
+    for (size_t k = 0; ok && k < chain.size();) {
+        size_t run = 1;
+        while (k + run < chain.size() && chain[k + run] == chain[k] + run)
+            ++run;
+        ok = readAt((uint64_t(chain[k]) + 1) * sectorSize, dir.data() + k * sectorSize, run * sectorSize);
+        k += run;
+    }
+    ::close(fd);
+    entries.clear();
+    entries.reserve(dir.size() / 128);
+    for (size_t at = 0; ok && at < dir.size(); at += 128) {
+        const uint8_t* e = dir.data() + at;
+        const int units = std::max(0, (e[64] | (e[65] << 8)) / 2 - 1);
+        entries.push_back({QString(reinterpret_cast<const QChar*>(e), std::min(units, 31)), e[66], Le32(e + 68),
+                           Le32(e + 72), Le32(e + 76), Le32(e + 116), Le32(e + 120)});
+    }
+    return ok && entries.size() > size_t(kDirectoryStorages);
+}
+
+double ThreadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_OpenDirectoryOf20000Storages(benchmark::State& state)
+{
+    if (!QFile::exists(DirectoryPath()) && !WriteDirectoryFile()) {
+        state.SkipWithError("writing the file failed");
+        return;
+    }
+    std::vector<double> compound, plain, compoundCpu, plainCpu;
+    std::vector<PlainEntry> entries;
+    bool ok = true;
+    int round = 0;
+    for (auto _ : state) {
+        auto open = [&] {
+            ComPtr<IStorage> root;
+            return StgOpenStorage(DirectoryPath(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.ReleaseAndGetAddressOf()) == S_OK;
+        };
+        auto walk = [&] { return PlainDirectoryWalk(entries); };
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool compoundTurn = (turn + round) % 2 == 0;
+            const double cpu = ThreadSeconds();
+            const double wall = Seconds(compoundTurn ? std::function<bool()>(open) : std::function<bool()>(walk), ok);
+            (compoundTurn ? compound : plain).push_back(wall);
+            (compoundTurn ? compoundCpu : plainCpu).push_back(ThreadSeconds() - cpu);
+        }
+        ++round;
+    }
+    if (!ok)
+        state.SkipWithError("an open failed");
+    state.counters["compound_ms"] = Median(compound) * 1e3;
+    state.counters["plain_ms"] = Median(plain) * 1e3;
+    state.counters["compound_cpu_ms"] = Median(compoundCpu) * 1e3;
+    state.counters["plain_cpu_ms"] = Median(plainCpu) * 1e3;
+    state.counters["ratio_to_plain"] = Median(compound) / Median(plain);
+    state.counters["entries"] = double(entries.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -283,6 +413,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PlainFileReadBaseline", BM_PlainFileReadBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CompoundCommitOneChangedStream", BM_CompoundCommitOneChangedStream)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PlainFileRewriteBaseline", BM_PlainFileRewriteBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenDirectoryOf20000Storages", BM_OpenDirectoryOf20000Storages)->Iterations(21)->UseRealTime()->Unit(benchmark::kMillisecond);
     if (large)
         benchmark::RegisterBenchmark("CompoundPast2GiB", BM_CompoundPast2GiB)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&count, args.data());

@@ -741,15 +741,24 @@ HRESULT CompoundFile::Load()
         return STG_E_DOCFILECORRUPT;
     if (firstMiniFat != kEnd && firstMiniFat != kFree && !walk(firstMiniFat, &m_miniFatChain))
         return STG_E_DOCFILECORRUPT;
+    // Consecutive sectors of a chain are read in one go.
+    auto readChain = [&](const std::vector<uint32_t>& chain, uint8_t* to) -> HRESULT {
+        for (size_t k = 0; k < chain.size();) {
+            size_t run = 1;
+            while (k + run < chain.size() && run < 256 && chain[k + run] == chain[k] + run)
+                ++run;
+            RETURN_IF_FAILED(ReadRaw(SectorOffset(chain[k]), to + k * m_sectorSize, uint32_t(run * m_sectorSize)));
+            k += run;
+        }
+        return S_OK;
+    };
+    std::vector<uint8_t> miniFatBytes(m_miniFatChain.size() * m_sectorSize);
+    RETURN_IF_FAILED(readChain(m_miniFatChain, miniFatBytes.data()));
     m_miniFat.resize(m_miniFatChain.size() * perPage);
-    for (size_t p = 0; p < m_miniFatChain.size(); ++p) {
-        RETURN_IF_FAILED(ReadRaw(SectorOffset(m_miniFatChain[p]), sector.data(), m_sectorSize));
-        for (uint32_t i = 0; i < perPage; ++i)
-            m_miniFat[p * perPage + i] = Get32(sector.data() + 4 * i);
-    }
+    for (size_t i = 0; i < m_miniFat.size(); ++i)
+        m_miniFat[i] = Get32(miniFatBytes.data() + 4 * i);
     m_diskEntries.resize(m_dirChain.size() * m_sectorSize);
-    for (size_t k = 0; k < m_dirChain.size(); ++k)
-        RETURN_IF_FAILED(ReadRaw(SectorOffset(m_dirChain[k]), m_diskEntries.data() + k * m_sectorSize, m_sectorSize));
+    RETURN_IF_FAILED(readChain(m_dirChain, m_diskEntries.data()));
     const size_t slotCount = m_diskEntries.size() / kEntrySize;
     const bool v4 = m_version == 4;
 
@@ -785,6 +794,8 @@ HRESULT CompoundFile::Load()
         const uint64_t limit = mini ? std::min<uint64_t>(m_miniFat.size(), miniUnits) : std::min<uint64_t>(m_fat.size(), sectors);
         const size_t need = size_t(UnitsFor(n.size, UnitSize(mini)));
         std::vector<uint32_t> all;
+        // Room for the units the size asks for, as far as the table could hold them.
+        all.reserve(size_t(std::min<uint64_t>(need, limit)));
         int clash = kNobody;
         bool whole = true;
         for (uint32_t u = start; u != kEnd; u = table[u]) {
@@ -821,14 +832,24 @@ HRESULT CompoundFile::Load()
     // The trees of each storage: every slot in at most one place, nesting bounded.
     std::vector<bool> visited(slotCount, false);
     visited[0] = true;
-    struct Pending {
+    // Each storage's children are gathered in the walk's order and put in their map once the
+    // walk is done, in the name order their tree links give (see below).
+    struct Gathered {
         Node* storage;
+        std::vector<NodePtr> children;
+    };
+    std::vector<Gathered> gathered;
+    std::vector<uint32_t> placeOf(slotCount, 0); // a slot's place in its storage's list
+    struct Pending {
+        uint32_t list; // the storage's place in gathered
         uint32_t sid;
         int depth;
     };
     std::vector<Pending> pending;
-    if (m_root->childRoot != kNoStream)
-        pending.push_back({m_root.get(), m_root->childRoot, 1});
+    if (m_root->childRoot != kNoStream) {
+        gathered.push_back({m_root.get(), {}});
+        pending.push_back({0, m_root->childRoot, 1});
+    }
     while (!pending.empty()) {
         Pending p = pending.back();
         pending.pop_back();
@@ -856,15 +877,49 @@ HRESULT CompoundFile::Load()
                 walkStream(*n, e.start);
         } else {
             n->childRoot = e.child;
-            if (e.child != kNoStream)
-                pending.push_back({n.get(), e.child, p.depth + 1});
+            if (e.child != kNoStream) {
+                pending.push_back({uint32_t(gathered.size()), e.child, p.depth + 1});
+                gathered.push_back({n.get(), {}});
+            }
         }
-        if (!p.storage->children.emplace(n->name, n).second)
-            return STG_E_DOCFILECORRUPT;
+        placeOf[p.sid] = uint32_t(gathered[p.list].children.size());
+        gathered[p.list].children.push_back(std::move(n));
         if (e.left != kNoStream)
-            pending.push_back({p.storage, e.left, p.depth});
+            pending.push_back({p.list, e.left, p.depth});
         if (e.right != kNoStream)
-            pending.push_back({p.storage, e.right, p.depth});
+            pending.push_back({p.list, e.right, p.depth});
+    }
+    // The walk reached every slot of a storage's tree once, so its in-order walk lists each
+    // child once: in the name order for a well-formed tree, sorted here for one out of order.
+    // Two children of one name refuse the file.
+    std::vector<uint32_t> stack;
+    for (Gathered& g : gathered) {
+        std::vector<NodePtr>& list = g.children;
+        std::vector<NodePtr> ordered;
+        ordered.reserve(list.size());
+        stack.clear();
+        uint32_t at = g.storage->childRoot;
+        while (at != kNoStream || !stack.empty()) {
+            while (at != kNoStream) {
+                stack.push_back(at);
+                at = list[placeOf[at]]->left;
+            }
+            NodePtr& node = list[placeOf[stack.back()]];
+            stack.pop_back();
+            at = node->right;
+            ordered.push_back(std::move(node));
+        }
+        bool inOrder = true;
+        for (size_t i = 1; i < ordered.size() && inOrder; ++i)
+            inOrder = CompareNames(ordered[i - 1]->name, ordered[i]->name) < 0;
+        if (!inOrder) {
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const NodePtr& x, const NodePtr& y) { return CompareNames(x->name, y->name) < 0; });
+            for (size_t i = 1; i < ordered.size(); ++i)
+                if (CompareNames(ordered[i - 1]->name, ordered[i]->name) == 0)
+                    return STG_E_DOCFILECORRUPT;
+        }
+        g.storage->children.AssignSorted(std::move(ordered));
     }
 
     // A stream marked damaged by a later collision gives back the units it had claimed.

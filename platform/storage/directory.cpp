@@ -135,6 +135,17 @@ std::pair<NodeChildren::iterator, bool> NodeChildren::emplace(const QString& nam
     return result;
 }
 
+void NodeChildren::AssignSorted(std::vector<NodePtr>&& sorted)
+{
+    clear();
+    for (NodePtr& node : sorted) {
+        const QString& name = node->name;
+        m_map.emplace_hint(m_map.end(), name, std::move(node));
+    }
+    sorted.clear();
+    Reindex();
+}
+
 NodeChildren::iterator NodeChildren::erase(iterator it)
 {
     if (!m_byName.empty())
@@ -225,19 +236,27 @@ bool DecodeEntry(const uint8_t* in, bool version4, RawEntry* e)
     // Old writers left garbage in the high half of version 3 sizes.
     if (version4)
         e->size |= uint64_t(Get32(in + 124)) << 32;
-    e->name.clear();
-    if (e->type == uint8_t(EntryType::Empty))
+    if (e->type == uint8_t(EntryType::Empty)) {
+        e->name.clear();
         return true;
-    if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
-        return false;
-    int units = nameBytes / 2 - 1;
-    e->name.reserve(units);
-    for (int i = 0; i < units; ++i) {
-        ushort c = Get16(in + 2 * i);
-        if (c == 0)
-            return false;
-        e->name.append(QChar(c));
     }
+    if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) {
+        e->name.clear();
+        return false;
+    }
+    // The units checked first, then copied once into a string of their length.
+    const int units = nameBytes / 2 - 1;
+    for (int i = 0; i < units; ++i) {
+        if (Get16(in + 2 * i) == 0) {
+            e->name.clear();
+            return false;
+        }
+    }
+    QString name(units, Qt::Uninitialized);
+    ushort* out = reinterpret_cast<ushort*>(name.data());
+    for (int i = 0; i < units; ++i)
+        out[i] = Get16(in + 2 * i);
+    e->name = std::move(name);
     return true;
 }
 
