@@ -830,37 +830,40 @@ HRESULT CompoundFile::Load()
     };
 
     // The trees of each storage: every slot in at most one place, nesting bounded.
-    std::vector<bool> visited(slotCount, false);
-    visited[0] = true;
-    // Each storage's children are gathered in the walk's order and put in their map once the
+    // The walk leaves each node in its slot; each storage's children go in their map once the
     // walk is done, in the name order their tree links give (see below).
-    struct Gathered {
-        Node* storage;
-        std::vector<NodePtr> children;
+    // The links and child roots are kept apart from the nodes as well: the walk below reads
+    // them again, and the nodes no longer lie in the cache by then.
+    std::vector<NodePtr> bySlot(slotCount);
+    struct Links {
+        uint32_t left, right;
     };
-    std::vector<Gathered> gathered;
-    std::vector<uint32_t> placeOf(slotCount, 0); // a slot's place in its storage's list
+    std::vector<Links> links(slotCount);
+    struct Parent {
+        Node* node;
+        uint32_t childRoot;
+    };
+    std::vector<Parent> parents; // storages with children, the root first
     struct Pending {
-        uint32_t list; // the storage's place in gathered
         uint32_t sid;
         int depth;
     };
     std::vector<Pending> pending;
     if (m_root->childRoot != kNoStream) {
-        gathered.push_back({m_root.get(), {}});
-        pending.push_back({0, m_root->childRoot, 1});
+        parents.push_back({m_root.get(), m_root->childRoot});
+        pending.push_back({m_root->childRoot, 1});
     }
     while (!pending.empty()) {
         Pending p = pending.back();
         pending.pop_back();
-        if (p.sid >= slotCount || visited[p.sid] || p.depth > kMaxElementDepth)
+        // A slot reached before holds its node already (the root's is slot 0).
+        if (p.sid >= slotCount || p.sid == 0 || bySlot[p.sid] || p.depth > kMaxElementDepth)
             return STG_E_DOCFILECORRUPT;
-        visited[p.sid] = true;
         if (!DecodeEntry(m_diskEntries.data() + size_t(p.sid) * kEntrySize, v4, &e) ||
             (e.type != uint8_t(EntryType::Storage) && e.type != uint8_t(EntryType::Stream)))
             return STG_E_DOCFILECORRUPT;
         auto n = std::make_shared<Node>();
-        n->name = e.name;
+        n->name = std::move(e.name);
         n->type = EntryType(e.type);
         n->clsid = e.clsid;
         n->stateBits = e.stateBits;
@@ -878,36 +881,35 @@ HRESULT CompoundFile::Load()
         } else {
             n->childRoot = e.child;
             if (e.child != kNoStream) {
-                pending.push_back({uint32_t(gathered.size()), e.child, p.depth + 1});
-                gathered.push_back({n.get(), {}});
+                pending.push_back({e.child, p.depth + 1});
+                parents.push_back({n.get(), e.child});
             }
         }
-        placeOf[p.sid] = uint32_t(gathered[p.list].children.size());
-        gathered[p.list].children.push_back(std::move(n));
+        bySlot[p.sid] = std::move(n);
+        links[p.sid] = {e.left, e.right};
         if (e.left != kNoStream)
-            pending.push_back({p.list, e.left, p.depth});
+            pending.push_back({e.left, p.depth});
         if (e.right != kNoStream)
-            pending.push_back({p.list, e.right, p.depth});
+            pending.push_back({e.right, p.depth});
     }
     // The walk reached every slot of a storage's tree once, so its in-order walk lists each
     // child once: in the name order for a well-formed tree, sorted here for one out of order.
     // Two children of one name refuse the file.
     std::vector<uint32_t> stack;
-    for (Gathered& g : gathered) {
-        std::vector<NodePtr>& list = g.children;
-        std::vector<NodePtr> ordered;
-        ordered.reserve(list.size());
+    std::vector<NodePtr> ordered;
+    for (const Parent& parent : parents) {
+        ordered.clear();
         stack.clear();
-        uint32_t at = g.storage->childRoot;
+        uint32_t at = parent.childRoot;
         while (at != kNoStream || !stack.empty()) {
             while (at != kNoStream) {
                 stack.push_back(at);
-                at = list[placeOf[at]]->left;
+                at = links[at].left;
             }
-            NodePtr& node = list[placeOf[stack.back()]];
+            const uint32_t sid = stack.back();
             stack.pop_back();
-            at = node->right;
-            ordered.push_back(std::move(node));
+            at = links[sid].right;
+            ordered.push_back(std::move(bySlot[sid]));
         }
         bool inOrder = true;
         for (size_t i = 1; i < ordered.size() && inOrder; ++i)
@@ -919,7 +921,7 @@ HRESULT CompoundFile::Load()
                 if (CompareNames(ordered[i - 1]->name, ordered[i]->name) == 0)
                     return STG_E_DOCFILECORRUPT;
         }
-        g.storage->children.AssignSorted(std::move(ordered));
+        parent.node->children.AssignSorted(ordered);
     }
 
     // A stream marked damaged by a later collision gives back the units it had claimed.

@@ -135,7 +135,7 @@ std::pair<NodeChildren::iterator, bool> NodeChildren::emplace(const QString& nam
     return result;
 }
 
-void NodeChildren::AssignSorted(std::vector<NodePtr>&& sorted)
+void NodeChildren::AssignSorted(std::vector<NodePtr>& sorted)
 {
     clear();
     for (NodePtr& node : sorted) {

@@ -71,8 +71,8 @@ public:
     const_iterator find(const QString& name) const;
     std::pair<iterator, bool> emplace(const QString& name, NodePtr node);
     // Replaces the children by nodes already in the name order, no two names equal: each goes
-    // in at the map's end and the hash is made at its size at once (a file's open).
-    void AssignSorted(std::vector<NodePtr>&& sorted);
+    // in at the map's end and the hash is made at its size at once (a file's open). sorted is left empty.
+    void AssignSorted(std::vector<NodePtr>& sorted);
     iterator erase(iterator it);
     void clear();
 
