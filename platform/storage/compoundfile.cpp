@@ -893,7 +893,7 @@ HRESULT CompoundFile::Load()
             pending.push_back({e.right, p.depth});
     }
     // The walk reached every slot of a storage's tree once, so its in-order walk lists each
-    // child once: in the name order for a well-formed tree, sorted here for one out of order.
+    // child once: in the name order for a well-formed tree, each then going in at its map's end.
     // Two children of one name refuse the file.
     std::vector<uint32_t> stack;
     std::vector<NodePtr> ordered;
@@ -911,17 +911,8 @@ HRESULT CompoundFile::Load()
             at = links[sid].right;
             ordered.push_back(std::move(bySlot[sid]));
         }
-        bool inOrder = true;
-        for (size_t i = 1; i < ordered.size() && inOrder; ++i)
-            inOrder = CompareNames(ordered[i - 1]->name, ordered[i]->name) < 0;
-        if (!inOrder) {
-            std::stable_sort(ordered.begin(), ordered.end(),
-                             [](const NodePtr& x, const NodePtr& y) { return CompareNames(x->name, y->name) < 0; });
-            for (size_t i = 1; i < ordered.size(); ++i)
-                if (CompareNames(ordered[i - 1]->name, ordered[i]->name) == 0)
-                    return STG_E_DOCFILECORRUPT;
-        }
-        parent.node->children.AssignSorted(ordered);
+        if (!parent.node->children.AssignInOrder(ordered))
+            return STG_E_DOCFILECORRUPT;
     }
 
     // A stream marked damaged by a later collision gives back the units it had claimed.

@@ -135,15 +135,19 @@ std::pair<NodeChildren::iterator, bool> NodeChildren::emplace(const QString& nam
     return result;
 }
 
-void NodeChildren::AssignSorted(std::vector<NodePtr>& sorted)
+bool NodeChildren::AssignInOrder(std::vector<NodePtr>& nodes)
 {
     clear();
-    for (NodePtr& node : sorted) {
+    bool unique = true;
+    for (NodePtr& node : nodes) {
+        const size_t before = m_map.size();
         const QString& name = node->name;
         m_map.emplace_hint(m_map.end(), name, std::move(node));
+        unique = unique && m_map.size() != before;
     }
-    sorted.clear();
+    nodes.clear();
     Reindex();
+    return unique;
 }
 
 NodeChildren::iterator NodeChildren::erase(iterator it)

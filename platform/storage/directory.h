@@ -70,9 +70,10 @@ public:
     iterator find(const QString& name);
     const_iterator find(const QString& name) const;
     std::pair<iterator, bool> emplace(const QString& name, NodePtr node);
-    // Replaces the children by nodes already in the name order, no two names equal: each goes
-    // in at the map's end and the hash is made at its size at once (a file's open). sorted is left empty.
-    void AssignSorted(std::vector<NodePtr>& sorted);
+    // Replaces the children by these nodes, put in at the map's end as each comes (no search
+    // when they come in the name order), the hash made at its size at once: a file's open.
+    // False when two names are equal. nodes is left empty.
+    bool AssignInOrder(std::vector<NodePtr>& nodes);
     iterator erase(iterator it);
     void clear();
 
