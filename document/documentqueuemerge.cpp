@@ -5,6 +5,7 @@
 #include "document/mergecontext.h"
 #include "document/packpagerecord.h"
 #include "document/qwf/documentqwf.h"
+#include "document/sql/documentsql.h"
 #include "model/offer.h"
 
 #include <QStringList>
@@ -95,23 +96,27 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         }
     }
 
-    // A job file's pages say nothing of the orders they were made from; those its pre-orders make
-    // (Build from order) are made again here from the merged pre-orders when this job turns them
-    // into orders after the merge, as a database job with an offer does.
-    ObjectIDSet remade;
-    if (context.topics & MergeContext::TopicOrders) {
+    // A job file's pages say nothing of the orders they were made from. Those its pre-orders make
+    // (Build from order) are copied with their state, and a database job with an offer, which
+    // turns the merged pre-orders into orders after the merge, takes each for its order's page
+    // instead of making that page again.
+    ObjectIDSet awaiting;
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    if (database && (context.topics & MergeContext::TopicOrders)) {
         auto* file = dynamic_cast<CTheDocumentQWF*>(from);
         COfferRecord offer;
-        if (file && IsDatabase()) {
+        if (file) {
             GetOffer(offer);
             if (offer.IsPresent())
-                remade = file->PagesOfPreOrders(*source, from->GetAllQueuePages());
+                awaiting = file->PagesOfPreOrders(*source, from->GetAllQueuePages());
         }
     }
 
     struct Planned {
         TargetQueue queue;
         std::vector<CPackPageRecord> pages;
+        // Per page: whether it stands for an order this job makes later.
+        std::vector<bool> awaits;
     };
     std::vector<Planned> plan;
     for (int i = 0; i < sourceQueues.size(); ++i) {
@@ -132,8 +137,6 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         for (const CObjectID& key : from->GetQueuePages(sourceQueues[i])) {
             CPackPageRecord page;
             from->GetPackPage(key, page);
-            if (remade.count(key))
-                page.OrderSource = CPackPageRecord::SourcePaper;
             if (PassedOver(page, context.topics))
                 continue;
             if (page.PageObject.type != OT_NONE)
@@ -171,6 +174,7 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             // The page follows those queued here in the order of adding.
             page.Sequence = 0;
             step.pages.push_back(std::move(page));
+            step.awaits.push_back(awaiting.count(key) != 0);
         }
         plan.push_back(std::move(step));
     }
@@ -178,11 +182,15 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     std::vector<CObjectID> made;
     for (const QString& description : madeQueues)
         made.push_back(AddPackQueue(description, QString()));
+    CObjectIDList awaited;
     for (Planned& step : plan) {
         const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
-        for (CPackPageRecord& page : step.pages) {
+        for (std::size_t i = 0; i < step.pages.size(); ++i) {
+            CPackPageRecord& page = step.pages[i];
             page.QueueID = queue;
             const CObjectID added = AddToQueue(page);
+            if (step.awaits[i] && !added.IsEmpty())
+                awaited.append(added);
             // A back end may queue the page as a new one, neither held nor printed: the source's
             // state is the page's, and a printed page that came back unprinted would print twice.
             if (page.IsHeld() && !IsPackPageHeld(added))
@@ -191,4 +199,6 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
                 SetPackPagePrinted(added, true);
         }
     }
+    if (database && !awaited.isEmpty())
+        database->AwaitOrdersOfPages(awaited);
 }

@@ -29,6 +29,8 @@ namespace {
 const sql::StatementRegistration kDocumentsqlqueueloadStatements{
     {"queueload", "Queues", "SELECT PackQueueID,Description FROM PackQueues WHERE JobID=? ORDER BY Sequence", 1},
     {"queueload", "AddQueue", "INSERT INTO PackQueues (JobID,Description) VALUES (?,?)", 2},
+    {"queueload", "LinkPage", "UPDATE PackPages SET OrderComponentID=? WHERE PackPageID=? AND OrderComponentID IS NULL", 2},
+    {"queueload", "LinkedStatus", "UPDATE OrderComponents SET Status=? WHERE OrderComponentID=?", 2},
 };
 
 // The order statement with its filter left open; the filter is one of the fixed conditions below.
@@ -89,6 +91,40 @@ std::int32_t IntAt(sql::Result& rows, int column)
 }
 
 } // namespace
+
+bool CTheDocumentSQL::LinkAwaitedPage(const CObjectID& component, const CPackPageRecord& made)
+{
+    for (int i = 0; i < m_awaitedPages.size(); ++i) {
+        const CObjectID key = m_awaitedPages[i];
+        const CPackPageRecord page = GetCachedPackPage(key);
+        if (page.PageID.IsEmpty() || !page.OrderComponentID.IsEmpty()) {
+            // Deleted, or linked since: it waits for nothing any more.
+            m_awaitedPages.removeAt(i--);
+            continue;
+        }
+        if (page.PackType != made.PackType || !(page.PageObject == made.PageObject) || page.Layout != made.Layout
+            || page.Item != made.Item || page.Pose != made.Pose)
+            continue;
+        m_awaitedPages.removeAt(i);
+        sql::RunTransaction(Server(), [&] {
+            auto link = m_statements->Prepare(sql::FindStatement("queueload", "LinkPage"));
+            link->BindValue(0, sql::Value(component.Text()));
+            link->BindValue(1, sql::Value(key.Text()));
+            link->Execute();
+            // The component's state is the page's: a page printed in the job file is printed here.
+            auto status = m_statements->Prepare(sql::FindStatement("queueload", "LinkedStatus"));
+            status->BindValue(0, sql::Value(std::int16_t(page.IsPrinted() ? -1 : 1)));
+            status->BindValue(1, sql::Value(component.Text()));
+            status->Execute();
+        });
+        // The page is read again with its order.
+        m_queueCaches->ForgetPage(key);
+        QueueChangeEvent event(page.QueueID, key);
+        RaiseEvent(event);
+        return true;
+    }
+    return false;
+}
 
 void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& filter, bool build)
 {
@@ -308,6 +344,10 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
                 page.BackgroundID = row.background;
                 page.Layout = layout;
                 page.Item = item;
+                // A merged page that stands for this component is its printed page; a digital
+                // page is still made for the digital settings.
+                if (page.Copies != 0 && LinkAwaitedPage(row.component, page))
+                    page.Copies = 0;
                 AddOrderComponentToQueue(row.component, page);
             } else if (row.productType == 2 || row.productType == 3) {
                 if (row.object.type != OT_SUBJECT)

@@ -1,8 +1,8 @@
 // Merging a job file's print queues into a database job, whose first queue is its default queue
 // (the one without an id): the first source queue's pages go there, and merging twice makes no
-// further queue. A job file's pages made from its pre-orders (Build from order) are left to a
-// database job with an offer, which makes them again from the merged pre-orders; every other
-// target takes them as they are.
+// further queue. A job file's pages made from its pre-orders (Build from order) come over as they
+// are into every target; a database job with an offer takes them for the pages of the orders it
+// makes from the merged pre-orders.
 #include "tests/sql/mysqltestenv.h"
 #include "tests/support/bothbackendstest.h"
 
@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
 
 namespace {
 
@@ -149,7 +151,7 @@ protected:
     CObjectID m_ours;
 };
 
-TEST_P(QueueMergeOfPreOrderPages, OnlyAJobThatRemakesThemLeavesThePagesOfPreOrdersOut)
+TEST_P(QueueMergeOfPreOrderPages, ThePagesOfPreOrdersComeOverIntoEveryTarget)
 {
     const QStringList all{QStringLiteral("Plain/sidex2"), QStringLiteral("Plain/sidex2"), QStringLiteral("Other/sidex2")};
     const struct {
@@ -159,11 +161,10 @@ TEST_P(QueueMergeOfPreOrderPages, OnlyAJobThatRemakesThemLeavesThePagesOfPreOrde
         QStringList database;
         QStringList jobFile;
     } cases[] = {
-        // The pre-order comes over and the database job makes its page again; the page added by
-        // hand beside it is copied.
-        {"orders merged, with an offer", true, MergeContext::TopicOrders,
-         {QStringLiteral("Plain/sidex2"), QStringLiteral("Other/sidex2")}, all},
-        // Without an offer no order is made from a pre-order: the page is copied.
+        // The page of the pre-order is copied too: the database job's order of it takes it for
+        // its page later.
+        {"orders merged, with an offer", true, MergeContext::TopicOrders, all, all},
+        // Without an offer no order is made from a pre-order.
         {"orders merged, without an offer", false, MergeContext::TopicOrders, all, all},
         {"orders not merged", true, 0, all, all},
     };
@@ -216,7 +217,7 @@ TEST_P(QueueMergeOfPreOrderPages, MergedPagesKeepTheirHeldAndPrintedState)
 }
 
 // Through the whole merge of the saved job file, its designs read from its template folder: the
-// database job with an offer takes Ann's pre-order and only the two pages added by hand.
+// database job with an offer takes Ann's pre-order and all three pages.
 TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheHandMadePages)
 {
     // The file's own templates, beside it, as the merge finds them.
@@ -236,8 +237,7 @@ TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheH
     ASSERT_EQ(subjects.size(), 1);
     m_ours = subjects.front();
     EXPECT_TRUE(m_document->HasPreOrder(CTypedObjectID(OT_SUBJECT, m_ours), CObjectID()));
-    EXPECT_EQ(TargetPages(), Database() ? QStringLiteral("Plain/sidex2, Other/sidex2")
-                                        : QStringLiteral("Plain/sidex2, Plain/sidex2, Other/sidex2"));
+    EXPECT_EQ(TargetPages(), QStringLiteral("Plain/sidex2, Plain/sidex2, Other/sidex2"));
     // After the merge the database job makes its order of the pre-order, as the merge commands
     // have it do; a job file makes none.
     m_document->ProcessPreOrders(true);
@@ -245,6 +245,139 @@ TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheH
 }
 
 INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfPreOrderPages, testenv::BothBackEndsTest::BackEnds(),
+                         testenv::BothBackEndsTest::Name);
+
+// A job file whose pre-orders name a package of the lab's offer, the pack layout Plain: Build from
+// order queued a page each for Ann and Bob, Ann's was printed, and a page of layout Other added for
+// Ann by hand is held. The saved file is merged whole, its pre-orders and orders with it, and the
+// pre-orders are processed after it as the merge commands do.
+class QueueMergeOfOrderedPacks : public testenv::BothBackEndsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        InstallDesignLibrary();
+        RegisterLayoutFamilies();
+        CDesigns::StartWatching();
+    }
+    static void TearDownTestSuite() { CDesigns::StopWatching(); }
+
+    // The pack layouts Plain and Other in the job's design library; the files are made once.
+    void AddLayouts(CDesigns* designs, bool write)
+    {
+        ASSERT_TRUE(designs);
+        for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Other")}) {
+            const QString path = m_dir.filePath(name + QStringLiteral(".plt"));
+            if (write) {
+                const std::shared_ptr<CDesignTemplate> layout = NewTemplate(DesignKindPackLayout, false);
+                ASSERT_TRUE(layout);
+                ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
+            }
+            designs->GetPackLayoutSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
+                                               QString(), QString(), QString(), 0);
+        }
+    }
+    // The lab's offer: package Plain is one pack of layout Plain.
+    static COfferRecord Offer()
+    {
+        COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
+        COfferPackage package;
+        package.PackageKey = QStringLiteral("PK-PLAIN");
+        package.Code = QStringLiteral("Plain");
+        package.Name = QStringLiteral("Plain pack");
+        COfferPackageProduct pack;
+        pack.ProductKey = QStringLiteral("PR-PLAIN");
+        pack.Type = 1;
+        pack.TemplateKey = QStringLiteral("Plain");
+        pack.Copies = 1;
+        package.Products = {pack};
+        offer.AddPackage(package);
+        return offer;
+    }
+    // The saved job file's path.
+    QString MakeSource()
+    {
+        DocumentPtr source = MakeDocument(BackEndJobFile);
+        EXPECT_TRUE(source->NewDocument(m_dir.filePath(QStringLiteral("packs.qwf")), 0, {}, false));
+        AddLayouts(source->GetDesigns(), true);
+        EXPECT_TRUE(source->Impl()->SaveOffer(Offer(), QString(), QString(), QString()));
+        CObjectID ann;
+        for (const char* name : {"Ann", "Bob"}) {
+            const CObjectID subject = source->CreateSubject(CObjectID(), QString::fromLatin1(name), CDetailsValues(),
+                                                            QString::fromLatin1(name).left(1) + QStringLiteral("1"));
+            if (ann.IsEmpty())
+                ann = subject;
+            EXPECT_FALSE(source->EnterPreOrder(CTypedObjectID(OT_SUBJECT, subject), QStringLiteral("Plain"), CObjectID(),
+                                               CObjectID())
+                             .IsEmpty());
+        }
+        source->LoadPackQueues(nullptr, OrdersFilter(), true);
+        const CObjectIDList built = source->GetAllQueuePages();
+        EXPECT_EQ(built.size(), 2);
+        for (const CObjectID& key : built) {
+            CPackPageRecord page;
+            source->GetPackPage(key, page);
+            EXPECT_EQ(page.Layout, QStringLiteral("Plain"));
+            if (page.PageObject.key == ann) {
+                source->SetPackPagePrinted(key, true);
+                page.Layout = QStringLiteral("Other");
+                source->SetPackPageHeld(source->AddToQueue(page), true);
+            }
+        }
+        // The file's own templates, beside it, as the merge finds them.
+        EXPECT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("packs#templates")));
+        for (const char* name : {"Plain.plt", "Other.plt"}) {
+            EXPECT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
+                                    m_dir.filePath(QStringLiteral("packs#templates/") + QLatin1String(name))));
+        }
+        const QString path = source->GetPathName();
+        EXPECT_TRUE(source->SaveDocument());
+        source->CloseDocument();
+        return path;
+    }
+    // Each page as subject, layout, state (P printed, H held, - neither) and its order (the
+    // caption's "#order" part, "#" when it has one), sorted.
+    std::string Pages() const
+    {
+        QStringList pages;
+        for (const CObjectID& key : m_document->GetAllQueuePages()) {
+            CPackPageRecord page;
+            m_document->GetPackPage(key, page);
+            const QString state = m_document->IsPackPagePrinted(key) ? QStringLiteral("P")
+                                  : m_document->IsPackPageHeld(key)  ? QStringLiteral("H")
+                                                                     : QStringLiteral("-");
+            pages << m_document->Impl()->GetSubjectKey(page.PageObject.key) + QLatin1Char(' ') + page.Layout + QLatin1Char(' ')
+                    + state + (page.OrderKey.isEmpty() ? QString() : QStringLiteral(" #"));
+        }
+        pages.sort();
+        return pages.join(QStringLiteral(", ")).toStdString();
+    }
+};
+
+// The job file's pages come over with their state; the database job's orders of the merged
+// pre-orders take the pages Build from order made for their own, so processing the pre-orders,
+// once or again, makes no second page and leaves Ann's pack printed.
+TEST_P(QueueMergeOfOrderedPacks, PagesOfThePreOrdersComeOverOnceWithTheirState)
+{
+    const QString path = MakeSource();
+    ASSERT_FALSE(HasFailure());
+    NewJob(QStringLiteral("Packs"));
+    ASSERT_TRUE(m_document->Impl()->SaveOffer(Offer(), QString(), QString(), QString()));
+    AddLayouts(m_document->GetDesigns(), false);
+    ASSERT_TRUE(m_document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports()));
+    EXPECT_EQ(Pages(), "A1 Other H, A1 Plain P, B1 Plain -");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        m_document->ProcessPreOrders(true);
+        EXPECT_EQ(m_document->GetOrders().size(), Database() ? 2 : 0);
+        EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+    }
+    // The pages are their orders' in the stored job: opened again and processed, it makes none.
+    Reopen();
+    m_document->ProcessPreOrders(true);
+    EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfOrderedPacks, testenv::BothBackEndsTest::BackEnds(),
                          testenv::BothBackEndsTest::Name);
 
 } // namespace
