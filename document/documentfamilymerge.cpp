@@ -10,6 +10,8 @@
 #include "document/mergerules.h"
 #include "document/sql/documentsql.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -148,6 +150,48 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
         doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);
 }
 
+// Whether no candidate's GID or key finds a family the rounds wrote (written, folded) or an
+// earlier candidate's new row; false where a text is not one that folds here (the server's
+// lookups answer then).
+bool AllFamiliesNew(const QSet<QString>& written, const std::vector<CTheDocumentSQL::RowCandidate>& candidates)
+{
+    QSet<QString> made;
+    made.reserve(int(candidates.size()) * 2);
+    QString folded;
+    const auto meets = [&](const QString& text) {
+        return !text.isEmpty() && (!CTheDocumentSQL::FoldedKeyText(text, &folded) || made.contains(folded) || written.contains(folded));
+    };
+    for (const CTheDocumentSQL::RowCandidate& c : candidates) {
+        if (meets(QString::fromUtf8(c.gid)) || meets(c.key))
+            return false;
+        for (const QString& value : {QString::fromUtf8(c.newGid), c.newKey}) {
+            if (value.isEmpty())
+                continue;
+            if (!CTheDocumentSQL::FoldedKeyText(value, &folded))
+                return false;
+            made.insert(folded);
+        }
+    }
+    return true;
+}
+
+// A family the rounds wrote, with the GID and key its row was given.
+void EnterKnownFamily(MergeContext& context, const CFamilyRecord& record)
+{
+    if (!context.familyRowsKnown)
+        return;
+    QString folded;
+    for (const QString& text : {QString::fromUtf8(record.GetGID()), record.FamilyKey.Text()}) {
+        if (text.isEmpty())
+            continue;
+        if (!CTheDocumentSQL::FoldedKeyText(text, &folded)) {
+            context.familyRowsKnown = false;
+            return;
+        }
+        context.familyRowsWritten.insert(folded);
+    }
+}
+
 } // namespace
 
 void CTheDocument::MergeFamilySets(const DocumentPtr& source, MergeContext& context)
@@ -191,6 +235,10 @@ CObjectID CTheDocument::MergeFamilySet(const DocumentPtr& source, MergeContext& 
 
 void CTheDocument::MergeFamilies(const DocumentPtr& source, MergeContext& context)
 {
+    // Asked once for every set's rounds: the lookups span the job's families of all sets.
+    CTheDocumentSQL* database = context.isMerge ? MergeRoundsTarget(*this, source) : nullptr;
+    context.familyRowsWritten.clear();
+    context.familyRowsKnown = database && database->JobHoldsNoFamilies();
     MergeFamiliesOfSet(source, context, CObjectID());
     // Copied: merging a family may not add sets, but the walk must not depend on that.
     const ObjectIDMap<CObjectID> sets = context.familySetMap;
@@ -250,7 +298,8 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 }
                 candidates.push_back(candidate);
             }
-            found = database->FindFamilyCandidates(candidates, meetsEarlier);
+            if (!context.familyRowsKnown || !AllFamiliesNew(context.familyRowsWritten, candidates))
+                found = database->FindFamilyCandidates(candidates, meetsEarlier);
         }
         std::vector<bool> made;
         std::vector<CTheDocumentSQL::WrittenFamily> written;
@@ -281,6 +330,8 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
         }
         next = i;
         const std::vector<CObjectID> ids = database->WriteFamilies(written);
+        for (const CTheDocumentSQL::WrittenFamily& one : written)
+            EnterKnownFamily(context, one.record);
         size_t writtenAt = 0;
         for (size_t k = 0; k < made.size(); ++k) {
             const CObjectID& family = families[first + int(k)];
@@ -288,6 +339,8 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 FinishNewFamily(*this, source, context, family, written[writtenAt], ids[writtenAt]);
                 ++writtenAt;
             } else {
+                // A row it makes or joins is not among those the rounds know.
+                context.familyRowsKnown = false;
                 MergeFamily(source, context, family, found[k]);
             }
         }

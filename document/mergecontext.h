@@ -5,6 +5,7 @@
 #include "document/documentptr.h"
 #include "model/objectid.h"
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -46,6 +47,11 @@ struct MergeContext {
     ObjectIDMap<CObjectID> familyMap;
     ObjectIDSet newFamilies;
     ObjectIDMap<QString> familyFieldMap;
+    // While a database job is known to hold no families but those the families' rounds wrote (none
+    // when the merge's transaction asked at the families' start, none written since by another
+    // path), the GIDs and keys of those rows, folded: a round meeting none of them asks nothing.
+    bool familyRowsKnown = false;
+    QSet<QString> familyRowsWritten;
     ObjectIDMap<CObjectID> imageMap;
     std::map<QString, CObjectID, MergeTextOrder> viewSetMap;
     // Entered once an image and looked up by the orders' images, never walked.

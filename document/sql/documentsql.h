@@ -449,6 +449,9 @@ public:
         CreationInfo stamp;
     };
     std::vector<CObjectID> FindFamilyCandidates(const std::vector<RowCandidate>& candidates, std::vector<bool>& meetsEarlier);
+    // Whether the open job holds no family row, as the caller's transaction reads it (false outside
+    // a transaction).
+    bool JobHoldsNoFamilies();
     std::vector<CObjectID> WriteFamilies(std::vector<WrittenFamily>& families);
     void EnterWrittenFamily(const WrittenFamily& family);
     // An import's new family (no label, tags or members) entered lean, with EnterWrittenFamily's

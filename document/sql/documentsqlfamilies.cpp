@@ -482,13 +482,21 @@ std::vector<CObjectID> CTheDocumentSQL::FindFamilyCandidates(const std::vector<R
     return FindRowCandidates("Families", "FamilyID", "FamilyGID", "FamilyKey", candidates, meetsEarlier);
 }
 
+bool CTheDocumentSQL::JobHoldsNoFamilies()
+{
+    if (Server().TransactionDepth() == 0)
+        return false;
+    return !Server().Query("SELECT 1 FROM Families WHERE JobID=" + QByteArray::number(GetOpenJobID()) + " LIMIT 1")->Next();
+}
+
 namespace {
 
 // The members of new families with the sort order and responsibility their entries leave, each
 // entry written over the ones before it as SetFamilyMemberOrder writes them: a responsible
 // member takes the flag from every other, an entry without it clears the member's own.
+// Deferred: each statement goes with its answer read later (sql::PreparedStmt::ExecuteDeferred).
 void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CTheDocumentSQL::WrittenFamily>& families,
-                           const std::vector<CObjectID>& ids)
+                           const std::vector<CObjectID>& ids, bool deferred)
 {
     struct Member {
         size_t family;
@@ -529,7 +537,10 @@ void WriteNewFamilyMembers(sql::StatementCache& statements, const std::vector<CT
             insert->BindValue(i * 4 + 2, sql::Value(member.sortOrder), !member.sortOrder.isEmpty());
             insert->BindValue(i * 4 + 3, sql::Value(std::int32_t(1)), member.responsible);
         }
-        insert->Execute();
+        if (deferred)
+            insert->ExecuteDeferred();
+        else
+            insert->Execute();
     }
 }
 
@@ -558,6 +569,16 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
             record.FamilyKey = MakeRandomKey();
     }
     const std::int32_t jobId = GetOpenJobID();
+    // The members give no answer that is needed: inside the caller's transaction (which their
+    // failure fails) they go out after the families' own, with their answer read later, so that
+    // the caller's next work goes on while the server takes them; only where each sort order is a
+    // text the column takes, so that one too long still fails here.
+    bool deferMembers = Server().TransactionDepth() > 0;
+    for (const WrittenFamily& family : families)
+        for (const auto& entry : family.memberEntries) {
+            const QString& order = entry.second.SortOrder;
+            deferMembers = deferMembers && order.size() <= 64 && order.isValidUtf16() && !order.contains(QChar(0));
+        }
     constexpr int kRows = 500;
     // Writes rows of (family, text) pairs in statements of kRows.
     auto writePairs = [&](const QByteArray& head, const std::vector<std::pair<size_t, QString>>& pairs) {
@@ -621,10 +642,13 @@ std::vector<CObjectID> CTheDocumentSQL::WriteFamilies(std::vector<WrittenFamily>
         writePairs("INSERT INTO FamilyLabels (FamilyID,Label) VALUES ", labels);
         // A tag set holds each tag once; a tag too long for its column fails as InsertTag does.
         writePairs("INSERT INTO FamilyTags (FamilyID,Tag) VALUES ", tags);
-        WriteNewFamilyMembers(Statements(), families, ids);
+        if (!deferMembers)
+            WriteNewFamilyMembers(Statements(), families, ids, false);
         for (int i = 0; i < count; ++i)
             families[size_t(i)].record.FamilyKey = keys[size_t(i)];
     });
+    if (deferMembers)
+        WriteNewFamilyMembers(Statements(), families, ids, true);
     for (int i = 0; i < count; ++i) {
         families[size_t(i)].record.id = ids[size_t(i)].Text();
         families[size_t(i)].record.SetGID(gids[size_t(i)]);

@@ -743,7 +743,11 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             }
         }
         // The server is asked only where the names would take the shortcut.
-        told = told && LocksGaps(Server());
+        if (told && (caches.locksGaps < 0 || caches.gapsTransaction != Server().OuterTransactionsBegun())) {
+            caches.locksGaps = LocksGaps(Server()) ? 1 : 0;
+            caches.gapsTransaction = Server().OuterTransactionsBegun();
+        }
+        told = told && caches.locksGaps == 1;
         const auto meetsNone = [&](size_t first, int count) {
             QByteArray text = "SELECT 1 FROM Customers WHERE JobID=? AND ObjectUsername IN (";
             for (int i = 0; i < count; ++i)

@@ -55,6 +55,10 @@ struct CTheDocumentSQL::PreOrderCaches {
     };
     std::vector<Held> held;
     std::map<std::pair<CTypedObjectID, CObjectID>, std::pair<bool, QString>> heldPayments;
+    // Whether the session's isolation takes gap locks, as asked in the outer transaction counted
+    // gapsTransaction (-1: not asked): the level a transaction runs under does not change inside it.
+    int locksGaps = -1;
+    quint64 gapsTransaction = 0;
 
     void DropPreOrders()
     {

@@ -966,3 +966,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubjectMergeRoundsRefusedTail, ::testing::Values
                          [](const ::testing::TestParamInfo<RefusedTailCase>& param) { return std::string(param.param.name); });
 
 } // namespace
+
+namespace {
+
+// Into a job that holds no families, the families' rounds answer their own lookups from the
+// families the rounds of every set wrote: a set whose families meet none of them asks the server
+// nothing (no candidates table is made on the session), while a family of a later set whose key
+// differs from an earlier set's family's only in case or trailing blanks still finds that one, as
+// the server's lookup would, and joins it. Every family keeps its members.
+class FamilyMergeRoundsKnownJob : public SubjectMergeRoundsKnownJob {};
+
+TEST_F(FamilyMergeRoundsKnownJob, SetsMeetingNoFamilyOfTheJobAskNothingAndALaterSetFindsAnEarlierOnesKey)
+{
+    // Two sets, so that the twins are in the two rounds whichever set goes first.
+    constexpr int kSets = 2, kFamilies = 30;
+    struct Case {
+        const char* file;
+        const char* twin; // the last family's key, spelt after the first family's ("" none)
+        int families;     // in the job after the merge
+        qint64 lookups;   // the rounds that asked the server
+    };
+    const Case cases[] = {
+        {"FamiliesNew.qwf", "", kFamilies, 0},
+        {"FamiliesTwin.qwf", "kfam-0", kFamilies - 1, 1},
+        {"FamiliesTwinWithBlanks.qwf", "Kfam-0  ", kFamilies - 1, 1},
+    };
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.file));
+        // Each family has two members of its own; the sets' families come one set after another.
+        std::map<QString, std::set<QString>> membersByKey;
+        {
+            CTheDocument a(BackEndJobFile);
+            ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+            QList<CObjectID> sets;
+            for (int s = 0; s < kSets; ++s)
+                sets << a.CreateFamilySet(QStringLiteral("Grade %1").arg(s), QStringLiteral("KFAMSET-%1").arg(s));
+            for (int i = 0; i < kFamilies; ++i) {
+                const QString key = i == kFamilies - 1 && *c.twin ? QString::fromLatin1(c.twin) : QStringLiteral("KFAM-%1").arg(i);
+                const CObjectID family = a.CreateFamily(sets[i * kSets / kFamilies], CObjectID(), QStringLiteral("Family %1").arg(i),
+                                                        CDetailsValues(), key);
+                for (int m = 0; m < 2; ++m) {
+                    const QString subjectKey = QStringLiteral("KFAMS-%1-%2").arg(i).arg(m);
+                    a.AddFamilyMember(family, a.CreateSubject(CObjectID(), subjectKey, CDetailsValues(), subjectKey), QString());
+                    membersByKey[key.trimmed().toUpper()].insert(subjectKey);
+                }
+            }
+            ASSERT_TRUE(a.SaveDocument());
+            ASSERT_TRUE(a.CloseDocument());
+        }
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Known families %1").arg(++run), 0, {}, false));
+        const qint64 before = TablesMade(*server);
+        ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+        EXPECT_EQ(TablesMade(*server) - before, c.lookups);
+        job->Impl()->RefreshDocument();
+        const CObjectIDList families = job->Impl()->GetFamilies();
+        EXPECT_EQ(families.size(), c.families);
+        std::set<QString> keys;
+        for (const CObjectID& family : families) {
+            // Whichever of the twins' sets comes first gives the row its spelling.
+            const QString key = job->Impl()->GetFamilyKey(family).trimmed().toUpper();
+            keys.insert(key);
+            // The members' rows as the server holds them.
+            std::set<QString> members;
+            for (auto rows = m_db->Query("SELECT s.SubjectKey FROM FamilyMembers m JOIN Subjects s ON s.SubjectID=m.SubjectID "
+                                         "WHERE m.FamilyID="
+                                         + family.Text().toLatin1());
+                 rows->Next();) {
+                sql::Value v;
+                rows->GetValue(0, &v);
+                members.insert(v.ToQString());
+            }
+            EXPECT_EQ(members, membersByKey[key]) << key.toStdString();
+        }
+        EXPECT_EQ(int(keys.size()), c.families);
+        EXPECT_EQ(keys.count(QStringLiteral("KFAM-0")), 1u);
+        ASSERT_TRUE(job->CloseDocument());
+        // Keys are unique in the whole database: the next case's job takes the same ones.
+        m_db->Query("DELETE FROM Families WHERE FamilyKey LIKE 'KFAM-%'");
+        m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'KFAMS-%'");
+    }
+}
+
+// The pre-orders' owners are known to make new customer rows only under an isolation that takes
+// gap locks: the session's level is asked once in the merge's transaction, not once a round.
+TEST_F(SubjectMergeRoundsKnownJob, TheIsolationIsAskedOnceAMerge)
+{
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    const auto asked = [&] {
+        std::unique_ptr<sql::Result> rows = server->Query("SHOW SESSION STATUS LIKE 'Com_show_variables'");
+        sql::Value v;
+        if (!rows->Next())
+            return qint64(-1);
+        rows->GetValue(1, &v);
+        return v.ToInt64();
+    };
+    // Subjects with a pre-order each, in one round or in three.
+    const auto build = [&](const QString& name, int count) {
+        const QString path = m_dir.filePath(name + QStringLiteral(".qwf"));
+        CTheDocument a(BackEndJobFile);
+        EXPECT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < count; ++i) {
+            const CObjectID subject =
+                a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), name + QStringLiteral("-%1").arg(i));
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), SubjectRoundsItems("P", 1, 1), CObjectID(), CObjectID());
+        }
+        EXPECT_TRUE(a.SaveDocument());
+        EXPECT_TRUE(a.CloseDocument());
+        return path;
+    };
+    const auto merge = [&](const QString& name, int count) {
+        const QString path = build(name, count);
+        DocumentPtr job = MakeDocument(BackEndDatabase);
+        EXPECT_TRUE(job->NewDocument(QStringLiteral("SQL:") + name, 0, {}, false));
+        const qint64 before = asked();
+        EXPECT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+        const qint64 shown = asked() - before;
+        int preOrders = 0;
+        for (const CObjectID& subject : job->GetSubjects()) {
+            CPreOrderEntries entries;
+            job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+            for (const auto& entry : entries)
+                preOrders += int(entry.second.size());
+        }
+        EXPECT_EQ(preOrders, count);
+        EXPECT_TRUE(job->CloseDocument());
+        return shown;
+    };
+    merge(QStringLiteral("ASKWARM"), 20);
+    const qint64 one = merge(QStringLiteral("ASKONE"), 300);
+    const qint64 three = merge(QStringLiteral("ASKTHREE"), 1100);
+    EXPECT_GE(one, 1);
+    EXPECT_EQ(three, one);
+    m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'ASK%'");
+}
+
+} // namespace
