@@ -295,12 +295,11 @@ bool KeptAsSent(const sql::Value& v, int characters)
 // where the server might keep something else (a text too long or not valid, a date outside the
 // column's range, a tone curve beyond its blob), so that the rows are read back instead.
 template <typename Row>
-bool WrittenColumnsOf(int type, const Row& row, const CObjectID& id, CImageRowsTopic::WrittenColumns* out)
+bool WrittenColumnsOf(int type, const Row& row, CImageRowsTopic::WrittenColumns* out)
 {
     sql::Value identity[3], rest[12];
     NewImageRowValuesOf(type, row, identity, rest);
     using Column = CImageRowsTopic::WrittenColumn;
-    out->id = id;
     out->values.clear();
     out->values.reserve(17);
     auto put = [out](Column column, sql::Value v) { out->values.emplace_back(column, std::move(v)); };
@@ -718,11 +717,28 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
     const std::vector<NewImageRow>& rows = sent.rows;
     std::vector<CObjectID>& ids = sent.ids;
     const int count = int(rows.size());
+    // Nothing but the rows just written names the new images yet: their records are made from
+    // what was written where the server keeps it so, else read back. Made while the load is out,
+    // so that the server's work and this overlap; again where a refused load is mended (which may
+    // draw keys again).
+    std::vector<CImageRowsTopic::WrittenColumns> written(static_cast<size_t>(count));
+    std::vector<CImageRecord> records;
+    bool made = false;
+    const auto makeRecords = [&] {
+        bool exact = true;
+        for (int i = 0; i < count && exact; ++i)
+            exact = WrittenColumnsOf(type, rows[size_t(i)], &written[size_t(i)]);
+        made = exact && m_images->MakeWrittenRecords(written, &records);
+    };
+    bool madeAhead = false;
     if (sent.loadOut) {
+        makeRecords();
+        madeAhead = true;
         // Its failure fails the merge's transaction: the rows are the merge's own.
         std::exception_ptr refused;
         const qint64 firstId = Server().TakeDeferredLoad(&refused);
         if (refused) {
+            madeAhead = false;
             // A load the server refused by itself: mended as the load read at once is. Refused as
             // the server stopped taking loads, it took no row: the round goes by statements.
             const bool loadsStopped = !Server().TakesLocalRows();
@@ -745,19 +761,19 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
         WriteImagePictures(sent);
     std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
     std::vector<QString> fileNames;
+    bitmaps.reserve(size_t(count));
+    fileNames.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         m_images->EraseRecord(ids[size_t(i)]);
         m_images->SetType(ids[size_t(i)], type);
         bitmaps.push_back(rows[size_t(i)].bitmap);
         fileNames.push_back(rows[size_t(i)].fileName);
     }
-    // Nothing but the rows just written names the new images yet: their records are made from
-    // what was written where the server keeps it so, else read back.
-    std::vector<CImageRowsTopic::WrittenColumns> written(ids.size());
-    bool exact = true;
-    for (int i = 0; i < count && exact; ++i)
-        exact = WrittenColumnsOf(type, rows[size_t(i)], ids[size_t(i)], &written[size_t(i)]);
-    if (!exact || !m_images->EnterWrittenRecords(written))
+    if (!madeAhead)
+        makeRecords();
+    if (made)
+        m_images->EnterMadeRecords(ids, records);
+    else
         m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
     WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
     return ids;
