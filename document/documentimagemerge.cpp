@@ -282,6 +282,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     const bool sameKind = source->GetBackEndType() == GetBackEndType();
     const int primaryMode = GetFileMergeSettings().primaryImageMode;
     bool ignoreAll = false;
+    // The source's view sets, read once: a merge does not change them.
+    const ImageViewSets sourceViewSets = source->GetImageViewSets();
 
     // What follows the copy of one image, the same for the single and the batched copies.
     const auto finishImage = [&](const CObjectID& image, const CObjectID& copy) {
@@ -306,7 +308,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         const int rotation = source->GetImageRotate(image);
         if (rotation != 0)
             SetImageRotate(copy, rotation - GetImageRotate(copy));
-        for (const auto& viewSet : source->GetImageViewSets()) {
+        for (const auto& viewSet : sourceViewSets) {
             const CropScale view = source->GetImageView(image, viewSet.second);
             if (!CropIsSet(view))
                 continue;

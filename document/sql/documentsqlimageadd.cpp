@@ -433,7 +433,7 @@ void CTheDocumentSQL::AnnounceAddedImage(const CObjectID& added, int place, bool
     RaiseEvent(imageAdded);
 }
 
-// A round of new images between its send and its take.
+// A round of new images between its send and its take, and after the take until its handle goes.
 struct CTheDocumentSQL::SentImages {
     int type = 0;
     std::vector<NewImageRow> rows;
@@ -444,6 +444,9 @@ struct CTheDocumentSQL::SentImages {
     bool loadOut = false;
     // Which rows' keys were drawn here (not given by the caller).
     std::vector<bool> drawn;
+    // Taken: the ids read and the records made. The rows stay until the handle goes.
+    bool taken = false;
+    std::vector<CImageRowsTopic::WrittenColumns> written;
 };
 
 CTheDocumentSQL::SentImagesPtr::SentImagesPtr() = default;
@@ -709,10 +712,14 @@ void CTheDocumentSQL::WriteImagePictures(SentImages& sent)
 
 std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
 {
-    if (!handle.m_sent)
+    if (!handle.m_sent || handle.m_sent->taken)
         return {};
-    std::unique_ptr<SentImages> taken = std::move(handle.m_sent);
-    SentImages& sent = *taken;
+    // The round stays with the handle, freed where its owner lets go of it (the merge: after its
+    // next round went out), not here between the take and the next send.
+    SentImages& sent = *handle.m_sent;
+    sent.taken = true;
+    const bool loadOut = sent.loadOut;
+    sent.loadOut = false;
     const int type = sent.type;
     const std::vector<NewImageRow>& rows = sent.rows;
     std::vector<CObjectID>& ids = sent.ids;
@@ -721,7 +728,8 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
     // what was written where the server keeps it so, else read back. Made while the load is out,
     // so that the server's work and this overlap; again where a refused load is mended (which may
     // draw keys again).
-    std::vector<CImageRowsTopic::WrittenColumns> written(static_cast<size_t>(count));
+    std::vector<CImageRowsTopic::WrittenColumns>& written = sent.written;
+    written.resize(size_t(count));
     std::vector<CImageRecord> records;
     bool made = false;
     const auto makeRecords = [&] {
@@ -731,7 +739,7 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
         made = exact && m_images->MakeWrittenRecords(written, &records);
     };
     bool madeAhead = false;
-    if (sent.loadOut) {
+    if (loadOut) {
         makeRecords();
         madeAhead = true;
         // Its failure fails the merge's transaction: the rows are the merge's own.

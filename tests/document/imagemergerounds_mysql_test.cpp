@@ -1288,6 +1288,9 @@ TEST_F(ImageMergeRounds, ALaterRoundsLoadRefusedAtTheTakeGoesByStatements)
         ids = database->TakeImagesAtEnd(sent);
         order.insert(order.end(), ids.begin(), ids.end());
         EXPECT_FALSE(server.TakesLocalRows()) << "the refused load leaves the session to statements";
+        // The handle keeps the taken round, which a second take does not write again.
+        EXPECT_FALSE(sent.LoadOut());
+        EXPECT_TRUE(database->TakeImagesAtEnd(sent).empty());
         ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true);
         order.insert(order.end(), ids.begin(), ids.end());
         merge.Commit();
