@@ -171,8 +171,9 @@ qint64 EncodedSizeGuess(const CImageSource& data)
 // What NewImageDataOf answers, without a fetch, for an image whose raster it would have to fetch.
 constexpr int kImageFetchLater = -1;
 
+// knownGid: the source image's GID text where the caller read it already.
 int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContext& context, int imageType, const CObjectID& image,
-                   CImageSource& data, QString& sourceKey, bool& ignoreAll, bool mayFetch = true)
+                   CImageSource& data, QString& sourceKey, bool& ignoreAll, bool mayFetch = true, const QByteArray* knownGid = nullptr)
 {
     CImageRecord record = source.GetImageRecord(image);
     const Direction direction = DirectionOf(target, source);
@@ -193,7 +194,7 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
         data.id = QString::fromLatin1(gid);
     } else if (direction == ToDatabaseFromFile) {
         // The job file's GID goes with the image, so that merging the file again finds it.
-        data.id = QString::fromLatin1(source.GetImageGIDString(image));
+        data.id = QString::fromLatin1(knownGid ? *knownGid : source.GetImageGIDString(image));
     }
     int result = CTheDocument::ImageCopied;
     // A picture the file holds in the database's stored form goes as its bytes; it is decoded
@@ -206,6 +207,8 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
         data.storedOriginal = file->GetStoredJpegOriginal(image, &data.storedSize);
         source.GetImageProcessing(image, data.processing);
     }
+    // Read above already, and a fetch does not change it.
+    const bool processingRead = database != nullptr;
     // The full original travels: a database's image object is only its draft.
     if (!database || data.storedOriginal.isEmpty() || database->NeedsDecodedPicture(imageType, data)) {
         // A fetch may ask the user about the file: not ahead of the images before it.
@@ -234,7 +237,8 @@ int NewImageDataOf(CTheDocument& target, CTheDocument& source, const MergeContex
     data.file = record.file;
     data.maskFile = record.maskFile;
     data.creation = CreationOf(record);
-    source.GetImageProcessing(image, data.processing);
+    if (!processingRead)
+        source.GetImageProcessing(image, data.processing);
     return CTheDocument::ImageCopied;
 }
 
@@ -278,6 +282,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     const bool sameKind = source->GetBackEndType() == GetBackEndType();
     const int primaryMode = GetFileMergeSettings().primaryImageMode;
     bool ignoreAll = false;
+    // The source's view sets, read once: a merge does not change them.
+    const ImageViewSets sourceViewSets = source->GetImageViewSets();
 
     // What follows the copy of one image, the same for the single and the batched copies.
     const auto finishImage = [&](const CObjectID& image, const CObjectID& copy) {
@@ -302,7 +308,7 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         const int rotation = source->GetImageRotate(image);
         if (rotation != 0)
             SetImageRotate(copy, rotation - GetImageRotate(copy));
-        for (const auto& viewSet : source->GetImageViewSets()) {
+        for (const auto& viewSet : sourceViewSets) {
             const CropScale view = source->GetImageView(image, viewSet.second);
             if (!CropIsSet(view))
                 continue;
@@ -384,6 +390,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
     // the job's server or the user (its lookups answered by what the rounds know, no raster to
     // fetch, no image for the single path); the rest of it is read after the round, as before.
     const bool keepKeys = context.reallocateKeys != 1 && context.matchImageKeys;
+    // A job file's image key is its record's: read once, not with a copy of the whole record.
+    const bool fileSource = dynamic_cast<const CTheDocumentQWF*>(source->Impl()) != nullptr;
     struct Round {
         int first = 0, next = 0;
         std::vector<CObjectID> copied;
@@ -398,8 +406,9 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
         round.first = round.next = first;
         const int last = std::min<int>(images.size(), first + kMergeRoundImages);
         std::vector<CTheDocumentSQL::CandidateState> states(size_t(last - first), CTheDocumentSQL::CandidateNew);
+        std::vector<CTheDocumentSQL::ImageCandidate> candidates;
         if (context.isMerge == 1) {
-            std::vector<CTheDocumentSQL::ImageCandidate> candidates;
+            candidates.reserve(size_t(last - first));
             for (int i = first; i < last; ++i) {
                 const CObjectID& image = images[i];
                 CTheDocumentSQL::ImageCandidate candidate;
@@ -408,8 +417,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
                 candidate.key = source->GetImageKey(image);
                 candidate.newGid = QString::fromLatin1(candidate.gid);
                 if (keepKeys)
-                    candidate.newKey = source->GetImageRecord(image).imageKey;
-                candidates.push_back(candidate);
+                    candidate.newKey = fileSource ? candidate.key : source->GetImageRecord(image).imageKey;
+                candidates.push_back(std::move(candidate));
             }
             if (ahead && !database->ImageCandidatesKnownNew(candidates))
                 return round;
@@ -445,7 +454,8 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             QString sourceKey;
             int result = ImageCopied;
             try {
-                result = NewImageDataOf(*this, *source, context, imageType, image, one, sourceKey, ignoreAll, !ahead);
+                const QByteArray* gid = candidates.empty() ? nullptr : &candidates[size_t(i - first)].gid;
+                result = NewImageDataOf(*this, *source, context, imageType, image, one, sourceKey, ignoreAll, !ahead, gid);
             } catch (...) {
                 round.failure = std::current_exception();
                 break;

@@ -295,12 +295,11 @@ bool KeptAsSent(const sql::Value& v, int characters)
 // where the server might keep something else (a text too long or not valid, a date outside the
 // column's range, a tone curve beyond its blob), so that the rows are read back instead.
 template <typename Row>
-bool WrittenColumnsOf(int type, const Row& row, const CObjectID& id, CImageRowsTopic::WrittenColumns* out)
+bool WrittenColumnsOf(int type, const Row& row, CImageRowsTopic::WrittenColumns* out)
 {
     sql::Value identity[3], rest[12];
     NewImageRowValuesOf(type, row, identity, rest);
     using Column = CImageRowsTopic::WrittenColumn;
-    out->id = id;
     out->values.clear();
     out->values.reserve(17);
     auto put = [out](Column column, sql::Value v) { out->values.emplace_back(column, std::move(v)); };
@@ -434,7 +433,7 @@ void CTheDocumentSQL::AnnounceAddedImage(const CObjectID& added, int place, bool
     RaiseEvent(imageAdded);
 }
 
-// A round of new images between its send and its take.
+// A round of new images between its send and its take, and after the take until its handle goes.
 struct CTheDocumentSQL::SentImages {
     int type = 0;
     std::vector<NewImageRow> rows;
@@ -445,6 +444,9 @@ struct CTheDocumentSQL::SentImages {
     bool loadOut = false;
     // Which rows' keys were drawn here (not given by the caller).
     std::vector<bool> drawn;
+    // Taken: the ids read and the records made. The rows stay until the handle goes.
+    bool taken = false;
+    std::vector<CImageRowsTopic::WrittenColumns> written;
 };
 
 CTheDocumentSQL::SentImagesPtr::SentImagesPtr() = default;
@@ -710,19 +712,41 @@ void CTheDocumentSQL::WriteImagePictures(SentImages& sent)
 
 std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
 {
-    if (!handle.m_sent)
+    if (!handle.m_sent || handle.m_sent->taken)
         return {};
-    std::unique_ptr<SentImages> taken = std::move(handle.m_sent);
-    SentImages& sent = *taken;
+    // The round stays with the handle, freed where its owner lets go of it (the merge: after its
+    // next round went out), not here between the take and the next send.
+    SentImages& sent = *handle.m_sent;
+    sent.taken = true;
+    const bool loadOut = sent.loadOut;
+    sent.loadOut = false;
     const int type = sent.type;
     const std::vector<NewImageRow>& rows = sent.rows;
     std::vector<CObjectID>& ids = sent.ids;
     const int count = int(rows.size());
-    if (sent.loadOut) {
+    // Nothing but the rows just written names the new images yet: their records are made from
+    // what was written where the server keeps it so, else read back. Made while the load is out,
+    // so that the server's work and this overlap; again where a refused load is mended (which may
+    // draw keys again).
+    std::vector<CImageRowsTopic::WrittenColumns>& written = sent.written;
+    written.resize(size_t(count));
+    std::vector<CImageRecord> records;
+    bool made = false;
+    const auto makeRecords = [&] {
+        bool exact = true;
+        for (int i = 0; i < count && exact; ++i)
+            exact = WrittenColumnsOf(type, rows[size_t(i)], &written[size_t(i)]);
+        made = exact && m_images->MakeWrittenRecords(written, &records);
+    };
+    bool madeAhead = false;
+    if (loadOut) {
+        makeRecords();
+        madeAhead = true;
         // Its failure fails the merge's transaction: the rows are the merge's own.
         std::exception_ptr refused;
         const qint64 firstId = Server().TakeDeferredLoad(&refused);
         if (refused) {
+            madeAhead = false;
             // A load the server refused by itself: mended as the load read at once is. Refused as
             // the server stopped taking loads, it took no row: the round goes by statements.
             const bool loadsStopped = !Server().TakesLocalRows();
@@ -745,19 +769,19 @@ std::vector<CObjectID> CTheDocumentSQL::TakeImagesAtEnd(SentImagesPtr& handle)
         WriteImagePictures(sent);
     std::vector<ComPtr<zorImage::IBitmap>> bitmaps;
     std::vector<QString> fileNames;
+    bitmaps.reserve(size_t(count));
+    fileNames.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         m_images->EraseRecord(ids[size_t(i)]);
         m_images->SetType(ids[size_t(i)], type);
         bitmaps.push_back(rows[size_t(i)].bitmap);
         fileNames.push_back(rows[size_t(i)].fileName);
     }
-    // Nothing but the rows just written names the new images yet: their records are made from
-    // what was written where the server keeps it so, else read back.
-    std::vector<CImageRowsTopic::WrittenColumns> written(ids.size());
-    bool exact = true;
-    for (int i = 0; i < count && exact; ++i)
-        exact = WrittenColumnsOf(type, rows[size_t(i)], ids[size_t(i)], &written[size_t(i)]);
-    if (!exact || !m_images->EnterWrittenRecords(written))
+    if (!madeAhead)
+        makeRecords();
+    if (made)
+        m_images->EnterMadeRecords(ids, records);
+    else
         m_images->LoadRecords(ids, CImageRowsTopic::RecordRows::JustWritten);
     WriteAuxiliaryRenditionsOf(type, ids, bitmaps, fileNames);
     return ids;

@@ -791,31 +791,40 @@ QString CImageRowsTopic::DetailsFieldsSignature()
     return signature;
 }
 
-bool CImageRowsTopic::EnterWrittenRecords(const std::vector<WrittenColumns>& rows)
+bool CImageRowsTopic::MakeWrittenRecords(const std::vector<WrittenColumns>& rows, std::vector<CImageRecord>* records)
 {
     const int first = int(m_detailColumns.size());
     if (m_writtenDefaults.empty() || int(m_writtenDefaults.size()) <= first + ColumnLutBlob + 1
         || m_writtenDefaultsFields != DetailsFieldsSignature())
         return false;
+    records->clear();
+    records->resize(rows.size());
+    // The row's id column stays the default's: the reader takes the id from the record alone.
     std::vector<sql::Value> values = m_writtenDefaults;
-    for (const WrittenColumns& written : rows) {
-        if (m_records.count(written.id))
-            continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const WrittenColumns& written = rows[i];
         for (const auto& column : written.values)
             values[size_t(first + column.first)] = column.second;
-        values.back() = sql::Value(written.id.Text());
-        CImageRecord record;
-        record.id = written.id.Text();
+        CImageRecord& record = (*records)[i];
         record.number = -1;
         record.facesPending = true;
         RowInMemory row(values);
         row.Next();
         ReadRecordRow(row, record);
-        m_records.emplace(written.id, std::move(record));
         for (const auto& column : written.values)
             values[size_t(first + column.first)] = m_writtenDefaults[size_t(first + column.first)];
     }
     return true;
+}
+
+void CImageRowsTopic::EnterMadeRecords(const std::vector<CObjectID>& ids, std::vector<CImageRecord>& records)
+{
+    for (size_t i = 0; i < ids.size() && i < records.size(); ++i) {
+        if (m_records.count(ids[i]))
+            continue;
+        records[i].id = ids[i].Text();
+        m_records.emplace(ids[i], std::move(records[i]));
+    }
 }
 
 void CImageRowsTopic::ReadSideRows(const QByteArray& list, const RowsReader& run)

@@ -161,14 +161,17 @@ public:
     };
     // A new image's values as the server gives them back from the rows just written.
     struct WrittenColumns {
-        CObjectID id;
         std::vector<std::pair<WrittenColumn, sql::Value>> values;
     };
-    // The records of images just written in the open transaction, made from what was written and
-    // the column defaults of the last such row read back (LoadRecords with JustWritten), without
-    // a statement. False, with nothing entered, while no row was read back since the caches' reset
-    // or ForgetWrittenDefaults, or when the image details fields have changed since.
-    bool EnterWrittenRecords(const std::vector<WrittenColumns>& rows);
+    // The records of images written in the open transaction, made from what was written and the
+    // column defaults of the last such row read back (LoadRecords with JustWritten), without a
+    // statement, and before their ids are known (so while their rows' load is out). False, with
+    // nothing made, while no row was read back since the caches' reset or ForgetWrittenDefaults,
+    // or when the image details fields have changed since.
+    bool MakeWrittenRecords(const std::vector<WrittenColumns>& rows, std::vector<CImageRecord>* records);
+    // The records made so entered under their rows' ids, in the same order (an id with a record
+    // keeps its own).
+    void EnterMadeRecords(const std::vector<CObjectID>& ids, std::vector<CImageRecord>& records);
     void ForgetWrittenDefaults() { m_writtenDefaults.clear(); }
     bool HasRecord(const CObjectID& id) const { return m_records.count(id) != 0; }
     void EnterRecord(const CImageRecord& record) { m_records[record.id] = record; }

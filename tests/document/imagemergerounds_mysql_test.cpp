@@ -1117,6 +1117,71 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
     job->CloseDocument();
 }
 
+// A later round's records are made while its load is out: where the server refuses that load at
+// the take for a drawn key another image holds, the records hold the keys drawn again, as the
+// rows do.
+TEST_F(ImageMergeRounds, RecordsMadeWhileTheLoadIsOutHoldTheKeysDrawnAgainAtTheTake)
+{
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Drawn at the take"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    ASSERT_TRUE(database);
+    sql::Server& server = database->Server();
+    ASSERT_TRUE(server.TakesLocalRows());
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    int made = 0;
+    const auto sources = [&](int n) {
+        std::vector<CImageSource> round(static_cast<size_t>(n));
+        for (CImageSource& s : round) {
+            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 7, 8));
+            s.file = QStringLiteral("/photos/take/%1.jpg").arg(made);
+            s.key = QStringLiteral("TAKE%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
+        }
+        return round;
+    };
+    std::vector<CObjectID> order;
+    const auto add = [&](const std::vector<CObjectID>& ids) { order.insert(order.end(), ids.begin(), ids.end()); };
+    const auto rowKeys = [&] {
+        std::map<QString, QString> keys;
+        std::unique_ptr<sql::Result> r = server.Query("SELECT ImageID,ImageKey FROM Images WHERE JobID=" + jobId);
+        sql::Value id, key;
+        while (r->Next()) {
+            r->GetValue(0, &id);
+            r->GetValue(1, &key);
+            keys[id.ToQString()] = key.ToQString();
+        }
+        return keys;
+    };
+    QString taken;
+    {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        // The first round is read back; the second's records are made from what it wrote.
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true));
+        std::vector<CImageSource> drawn = sources(3);
+        for (CImageSource& s : drawn)
+            s.key.clear();
+        taken = job->GetImageKey(order.front());
+        SetNextRandomKeysForTests({QStringLiteral("TAKE-DRAWN-") + QString::fromLatin1(jobId), taken});
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, drawn, true));
+        SetNextRandomKeysForTests({});
+        ASSERT_EQ(order.size(), size_t(8));
+        const std::map<QString, QString> keys = rowKeys();
+        ASSERT_EQ(keys.size(), size_t(8));
+        QStringList held;
+        for (const CObjectID& image : order) {
+            const auto row = keys.find(image.Text());
+            ASSERT_NE(row, keys.end()) << image.Text().toStdString();
+            EXPECT_EQ(job->GetImageKey(image).toStdString(), row->second.toStdString()) << image.Text().toStdString();
+            held << job->GetImageKey(image);
+        }
+        EXPECT_EQ(held.count(taken), 1) << held.join(QLatin1Char(',')).toStdString();
+        merge.Commit();
+    }
+    job->CloseDocument();
+}
+
 // A session whose server refused a load (its rows then go by statements): a later round of the
 // merge's numbering whose drawn key another image holds is drawn again there too, and the
 // transaction goes on.
@@ -1223,6 +1288,9 @@ TEST_F(ImageMergeRounds, ALaterRoundsLoadRefusedAtTheTakeGoesByStatements)
         ids = database->TakeImagesAtEnd(sent);
         order.insert(order.end(), ids.begin(), ids.end());
         EXPECT_FALSE(server.TakesLocalRows()) << "the refused load leaves the session to statements";
+        // The handle keeps the taken round, which a second take does not write again.
+        EXPECT_FALSE(sent.LoadOut());
+        EXPECT_TRUE(database->TakeImagesAtEnd(sent).empty());
         ids = database->WriteImagesAtEnd(ImageTypeIndividual, sources(2), true);
         order.insert(order.end(), ids.begin(), ids.end());
         merge.Commit();
