@@ -29,6 +29,7 @@ template <typename Key, typename Value, typename Less> struct FirstEntered {
         const auto it = first.find(key);
         return it == first.end() ? nullptr : &it->second;
     }
+    void Reserve(std::size_t more) { first.reserve(first.size() + more); }
     void Add(const Key& key, const Value& value)
     {
         if (!first.emplace(key, value).second)
@@ -74,20 +75,28 @@ struct CImagesList::DATA {
     using Owned = std::vector<std::unique_ptr<CImageRecord>>;
     using Names = std::multimap<QString, CObjectID, TextLessNoCase>;
     using IdEntry = std::pair<std::int32_t, CImageRecord*>;
+    using Numbers = std::multimap<std::int32_t, CImageRecord*>;
 
     std::map<std::int32_t, Owned> positions;
-    std::map<std::int32_t, std::multimap<std::int32_t, CImageRecord*>> numbers;
+    // A partition's numbers answer from its positions (in number order) by binary search for as
+    // long as the records of each number stand there in entry order: lists as read and as
+    // appended, nearly every list. A record added before a twin of its number breaks that, and
+    // first makes the partition this index (the position order up to then being entry order).
+    std::map<std::int32_t, Numbers> numbers;
     // Ids are looked up several times an image: the first entered of each id in a hash (the
     // id's text, whose equality is the key order's equivalence), later twins in entry order.
     std::unordered_map<CObjectID, IdEntry, ObjectIDHash> ids;
     ObjectIDMultiMap<IdEntry> idTwins;
     std::map<std::int32_t, Names> fileNames;
     std::map<std::int32_t, Names> fileTitles;
-    // A list as read has no name lookups until one is asked for (a merge's source never asks):
-    // while this is set they are not made, and every partition's entry order is its position
-    // order, from which they are made. Made under the mutex, as a const lookup may make them.
-    std::atomic<bool> namesLater{false};
-    mutable std::mutex namesMutex;
+    // A list as read has no name, key or GID lookups until one is asked for (a merge's source
+    // never asks): while this is set they are not made, every partition's entry order is its
+    // position order, and the records are those of one partition (keys and GIDs answer across
+    // partitions in entry order), from which they are made. Made under the mutex, as a const
+    // lookup may make them.
+    std::atomic<bool> lookupsLater{false};
+    std::int32_t lookupsPartition = 0;
+    mutable std::mutex lookupsMutex;
     FirstEntered<QString, CImageRecord*, std::less<QString>> keys;
     FirstEntered<QByteArray, CImageRecord*, std::less<QByteArray>> gids;
 
@@ -104,27 +113,32 @@ struct CImagesList::DATA {
                 copyOf[record.get()] = target.back().get();
             }
         }
-        for (const auto& [partition, map] : other.numbers)
+        for (const auto& [partition, map] : other.numbers) {
+            Numbers& target = numbers[partition];
             for (const auto& [number, record] : map)
-                numbers[partition].emplace_hint(numbers[partition].end(), number, copyOf.at(record));
+                target.emplace_hint(target.end(), number, copyOf.at(record));
+        }
         ids.reserve(other.ids.size());
         for (const auto& [id, entry] : other.ids)
             ids.emplace(id, std::make_pair(entry.first, copyOf.at(entry.second)));
         for (const auto& [id, entry] : other.idTwins)
             idTwins.emplace_hint(idTwins.end(), id, std::make_pair(entry.first, copyOf.at(entry.second)));
-        {
-            std::lock_guard<std::mutex> lock(other.namesMutex);
-            fileNames = other.fileNames;
-            fileTitles = other.fileTitles;
-            namesLater = other.namesLater.load();
-        }
+        std::lock_guard<std::mutex> lock(other.lookupsMutex);
+        fileNames = other.fileNames;
+        fileTitles = other.fileTitles;
         const auto copied = [&](CImageRecord* record) { return copyOf.at(record); };
         keys.CopyFrom(other.keys, copied);
         gids.CopyFrom(other.gids, copied);
+        lookupsLater = other.lookupsLater.load();
+        lookupsPartition = other.lookupsPartition;
     }
     DATA& operator=(const DATA&) = delete;
 
-    void EnsureNames();
+    void EnsureLookups();
+    bool HoldsNoRecord() const
+    {
+        return std::all_of(positions.begin(), positions.end(), [](const auto& partition) { return partition.second.empty(); });
+    }
 
     void AddId(const CObjectID& id, const IdEntry& entry)
     {
@@ -198,22 +212,27 @@ void CheckIndex(int index, std::size_t count)
 }
 } // namespace
 
-void CImagesList::DATA::EnsureNames()
+void CImagesList::DATA::EnsureLookups()
 {
-    if (!namesLater.load(std::memory_order_acquire))
+    if (!lookupsLater.load(std::memory_order_acquire))
         return;
-    std::lock_guard<std::mutex> lock(namesMutex);
-    if (!namesLater.load(std::memory_order_relaxed))
+    std::lock_guard<std::mutex> lock(lookupsMutex);
+    if (!lookupsLater.load(std::memory_order_relaxed))
         return;
     for (const auto& [partition, owned] : positions) {
         Names& names = fileNames[partition];
         Names& titles = fileTitles[partition];
         for (const auto& record : owned) {
-            names.emplace_hint(names.end(), FileNameText(*record), CObjectID(record->id));
-            titles.emplace_hint(titles.end(), FileTitleText(*record), CObjectID(record->id));
+            CImageRecord* stored = record.get();
+            names.emplace_hint(names.end(), FileNameText(*stored), CObjectID(stored->id));
+            titles.emplace_hint(titles.end(), FileTitleText(*stored), CObjectID(stored->id));
+            if (!stored->imageKey.isEmpty())
+                keys.Add(stored->imageKey, stored);
+            if (!stored->gid.isEmpty())
+                gids.Add(stored->gid, stored);
         }
     }
-    namesLater.store(false, std::memory_order_release);
+    lookupsLater.store(false, std::memory_order_release);
 }
 
 CImagesList::DATA& CImagesList::Writable()
@@ -264,10 +283,16 @@ CImageRecord* CImagesList::Lookup(std::int32_t number, std::int32_t partition) c
     if (!m_data)
         return nullptr;
     auto map = m_data->numbers.find(partition);
-    if (map == m_data->numbers.end())
+    if (map != m_data->numbers.end()) {
+        auto it = map->second.find(number);
+        return it == map->second.end() ? nullptr : it->second;
+    }
+    const auto owned = m_data->positions.find(partition);
+    if (owned == m_data->positions.end())
         return nullptr;
-    auto it = map->second.find(number);
-    return it == map->second.end() ? nullptr : it->second;
+    const auto it = std::lower_bound(owned->second.begin(), owned->second.end(), number,
+                                     [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; });
+    return it == owned->second.end() || (*it)->number != number ? nullptr : it->get();
 }
 
 bool CImagesList::ContainsNumber(std::int32_t number, std::int32_t partition) const
@@ -282,12 +307,18 @@ bool CImagesList::ContainsId(const CObjectID& id) const
 
 bool CImagesList::ContainsKey(const QString& key) const
 {
-    return m_data && m_data->keys.Find(key) != nullptr;
+    if (!m_data)
+        return false;
+    m_data->EnsureLookups();
+    return m_data->keys.Find(key) != nullptr;
 }
 
 bool CImagesList::ContainsGID(const QByteArray& gid) const
 {
-    return m_data && m_data->gids.Find(gid) != nullptr;
+    if (!m_data)
+        return false;
+    m_data->EnsureLookups();
+    return m_data->gids.Find(gid) != nullptr;
 }
 
 const CImageRecord& CImagesList::FindByNumber(std::int32_t number, std::int32_t partition) const
@@ -333,6 +364,7 @@ const CImageRecord& CImagesList::FindByKey(const QString& key) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
+    m_data->EnsureLookups();
     CImageRecord* const* found = m_data->keys.Find(key);
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
@@ -349,6 +381,7 @@ const CImageRecord& CImagesList::FindByGID(const QByteArray& gid) const
 {
     if (!m_data)
         THROW_MYEXCEPTION(E_INVALIDARG);
+    m_data->EnsureLookups();
     CImageRecord* const* found = m_data->gids.Find(gid);
     if (!found)
         THROW_MYEXCEPTION(E_INVALIDARG);
@@ -366,7 +399,7 @@ QStringList CImagesList::FindByName(const QString& name, std::int32_t partition)
     QStringList ids;
     if (!m_data)
         return ids;
-    m_data->EnsureNames();
+    m_data->EnsureLookups();
     for (const auto* maps : {&m_data->fileNames, &m_data->fileTitles}) {
         auto names = maps->find(partition);
         if (names == maps->end())
@@ -397,6 +430,13 @@ void CImagesList::Reserve(int count, std::int32_t partition)
     DATA& data = Writable();
     data.positions[partition].reserve(size_t(count));
     data.ids.reserve(data.ids.size() + size_t(count));
+    // Every record with an id has a GID.
+    data.gids.Reserve(size_t(count));
+}
+
+bool CImagesList::LookupsMade() const
+{
+    return !m_data || !m_data->lookupsLater.load(std::memory_order_acquire);
 }
 
 CImagesList& CImagesList::AppendAsRead(CImageRecord&& record, std::int32_t partition)
@@ -408,8 +448,13 @@ CImagesList& CImagesList::AppendAsRead(CImageRecord&& record, std::int32_t parti
         THROW_MYEXCEPTION(E_OUTOFMEMORY);
     }
     DATA& data = Writable();
-    if (data.positions.empty() && data.fileNames.empty())
-        data.namesLater = true;
+    // A reader reserves room first: the partitions it makes hold no record yet.
+    if (!data.lookupsLater && data.HoldsNoRecord()) {
+        data.fileNames.clear();
+        data.fileTitles.clear();
+        data.lookupsLater = true;
+        data.lookupsPartition = partition;
+    }
     return Insert(std::move(copy), partition, Place::AfterTwins, true);
 }
 
@@ -431,25 +476,36 @@ CImagesList& CImagesList::Insert(std::unique_ptr<CImageRecord> copy, std::int32_
     CImageRecord* stored = copy.get();
     DATA::Owned& owned = data.positions[partition];
     const std::int32_t number = stored->number;
-    const auto at = place == Place::BeforeTwins
+    // A reader's records come in number order: most go at the end, found without a search.
+    const bool atEnd = owned.empty() || (place == Place::AfterTwins ? owned.back()->number <= number : owned.back()->number < number);
+    const auto at = atEnd ? owned.end()
+                    : place == Place::BeforeTwins
                         ? std::lower_bound(owned.begin(), owned.end(), number,
                                            [](const std::unique_ptr<CImageRecord>& r, std::int32_t n) { return r->number < n; })
                         : std::upper_bound(owned.begin(), owned.end(), number,
                                            [](std::int32_t n, const std::unique_ptr<CImageRecord>& r) { return n < r->number; });
-    // The name lookups wait only while entry order stays position order.
-    if (data.namesLater && !(asRead && at == owned.end()))
-        data.EnsureNames();
+    // The lookups wait only while entry order stays position order, in one partition.
+    if (data.lookupsLater && !(asRead && at == owned.end() && partition == data.lookupsPartition))
+        data.EnsureLookups();
+    auto numbers = data.numbers.find(partition);
+    if (numbers == data.numbers.end() && at != owned.end() && (*at)->number == number) {
+        // Going in before a twin: entry order leaves position order here.
+        numbers = data.numbers.emplace(partition, DATA::Numbers()).first;
+        for (const auto& record : owned)
+            numbers->second.emplace_hint(numbers->second.end(), record->number, record.get());
+    }
     owned.insert(at, std::move(copy));
-    data.numbers[partition].emplace(stored->number, stored);
+    if (numbers != data.numbers.end())
+        numbers->second.emplace(number, stored);
     data.AddId(CObjectID(stored->id), std::make_pair(partition, stored));
-    if (!data.namesLater) {
+    if (!data.lookupsLater) {
         data.fileNames[partition].emplace(FileNameText(*stored), CObjectID(stored->id));
         data.fileTitles[partition].emplace(FileTitleText(*stored), CObjectID(stored->id));
+        if (!stored->imageKey.isEmpty())
+            data.keys.Add(stored->imageKey, stored);
+        if (!stored->gid.isEmpty())
+            data.gids.Add(stored->gid, stored);
     }
-    if (!stored->imageKey.isEmpty())
-        data.keys.Add(stored->imageKey, stored);
-    if (!stored->gid.isEmpty())
-        data.gids.Add(stored->gid, stored);
     m_dirty = true;
     return *this;
 }
@@ -458,7 +514,7 @@ void CImagesList::SetFiles(const CObjectID& id, const QString& file, const QStri
 {
     FindById(id);
     DATA& data = Writable();
-    data.EnsureNames();
+    data.EnsureLookups();
     const auto& entry = data.ids.find(id)->second;
     CImageRecord* record = entry.second;
     EraseOwnName(data.fileNames[entry.first], FileNameText(*record), id);
@@ -477,17 +533,19 @@ void CImagesList::RemoveAt(int index, std::int32_t partition)
     DATA& data = Writable();
     DATA::Owned& owned = data.positions[partition];
     CImageRecord* record = owned[std::size_t(index)].get();
-    EraseOwnEntry(data.numbers[partition], record->number, record);
+    const auto numbers = data.numbers.find(partition);
+    if (numbers != data.numbers.end())
+        EraseOwnEntry(numbers->second, record->number, record);
     data.EraseId(CObjectID(record->id), std::make_pair(partition, record));
-    // Names not yet made leave nothing to remove: they are made from the records that remain.
-    if (!data.namesLater) {
+    // Lookups not yet made leave nothing to remove: they are made from the records that remain.
+    if (!data.lookupsLater) {
         EraseOwnName(data.fileNames[partition], FileNameText(*record), CObjectID(record->id));
         EraseOwnName(data.fileTitles[partition], FileTitleText(*record), CObjectID(record->id));
+        if (!record->imageKey.isEmpty())
+            data.keys.Erase(record->imageKey, record);
+        if (!record->gid.isEmpty())
+            data.gids.Erase(record->gid, record);
     }
-    if (!record->imageKey.isEmpty())
-        data.keys.Erase(record->imageKey, record);
-    if (!record->gid.isEmpty())
-        data.gids.Erase(record->gid, record);
     owned.erase(owned.begin() + index);
     m_dirty = true;
 }

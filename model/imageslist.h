@@ -46,10 +46,13 @@ public:
     // Stores a copy after every record whose number is not greater than its own: how a reader
     // keeps the order of records that share a number as it reads them.
     CImagesList& Append(const CImageRecord& record, std::int32_t partition = 0);
-    // As Append, taking the record, for a reader filling the list from empty: the file-name
-    // lookups are made when first asked for, so long as records go in at their partition's end.
+    // As Append, taking the record, for a reader filling the list from empty: the file-name, key
+    // and GID lookups are made when first asked for, so long as records go in at the end of the
+    // partition the first went in.
     CImagesList& AppendAsRead(CImageRecord&& record, std::int32_t partition = 0);
-    // Room for count more records in the partition and the id lookups.
+    // Whether those lookups are made yet: what a reader that never asks saves.
+    bool LookupsMade() const;
+    // Room for count more records in the partition and the id and GID lookups.
     void Reserve(int count, std::int32_t partition = 0);
     void RemoveAt(int index, std::int32_t partition = 0);
     // The record itself when it is this list's own, else the first with its number.

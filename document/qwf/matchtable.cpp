@@ -7,6 +7,8 @@
 #include "core/prefetch.h"
 #include "model/recordio.h"
 
+#include <algorithm>
+
 CMatchTable::Iterator CMatchTable::Find(const CObjectID& key)
 {
     const auto it = m_byKey.find(key);
@@ -56,20 +58,18 @@ CMatchTable::Iterator CMatchTable::FindNumberAtLeast(std::int32_t number)
 CObjectIDList CMatchTable::GetTargetKeys(std::int32_t kind, const CObjectID& target) const
 {
     CObjectIDList keys;
-    const auto range = m_byTarget.equal_range(TargetKey(kind, target));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->first.second == target)
-            keys.append(it->second->key);
+    const auto found = m_byTarget.find(TargetKey(kind, target));
+    if (found == m_byTarget.end())
+        return keys;
+    keys.reserve(int(found->second.size()));
+    for (const Iterator& entry : found->second)
+        keys.append(entry->key);
     return keys;
 }
 
 bool CMatchTable::HasTarget(std::int32_t kind, const CObjectID& target) const
 {
-    const auto range = m_byTarget.equal_range(TargetKey(kind, target));
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->first.second == target)
-            return true;
-    return false;
+    return m_byTarget.count(TargetKey(kind, target)) != 0;
 }
 
 CObjectIDList CMatchTable::GetKeys() const
@@ -160,18 +160,22 @@ void CMatchTable::UnindexNumber(Iterator entry)
 void CMatchTable::IndexTarget(Iterator entry)
 {
     if (!entry->target.IsEmpty())
-        m_byTarget.emplace(TargetKey(entry->kind, entry->target), entry);
+        m_byTarget[TargetKey(entry->kind, entry->target)].push_back(entry);
 }
 
 void CMatchTable::UnindexTarget(Iterator entry)
 {
-    auto range = m_byTarget.equal_range(TargetKey(entry->kind, entry->target));
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == entry) {
-            m_byTarget.erase(it);
-            return;
-        }
-    }
+    if (entry->target.IsEmpty())
+        return;
+    const auto found = m_byTarget.find(TargetKey(entry->kind, entry->target));
+    if (found == m_byTarget.end())
+        return;
+    std::vector<Iterator>& entries = found->second;
+    const auto it = std::find(entries.begin(), entries.end(), entry);
+    if (it != entries.end())
+        entries.erase(it);
+    if (entries.empty())
+        m_byTarget.erase(found);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class Archive;
 
@@ -88,14 +89,10 @@ public:
     friend Archive& ReadArchiveMatchTable(Archive& ar, CMatchTable& table);
 
 private:
+    // A target is its kind and its key's text: other spellings of a number are other targets.
     using TargetKey = std::pair<std::int32_t, CObjectID>;
-    struct TargetLess {
-        bool operator()(const TargetKey& a, const TargetKey& b) const
-        {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return ObjectIDOrder()(a.second, b.second);
-        }
+    struct TargetHash {
+        size_t operator()(const TargetKey& target) const { return target.second.HashText(uint(target.first)); }
     };
     void IndexNumber(Iterator entry);
     void UnindexNumber(Iterator entry);
@@ -109,7 +106,8 @@ private:
     std::unordered_map<CObjectID, Iterator, ObjectIDHash> m_byKey;
     // One row per number: the first filed.
     std::map<std::int32_t, Iterator> m_byNumber;
-    std::multimap<TargetKey, Iterator, TargetLess> m_byTarget;
+    // Each target's entries in the order they were indexed; looked up, never walked in order.
+    std::unordered_map<TargetKey, std::vector<Iterator>, TargetHash> m_byTarget;
 };
 
 // Schema 0x0100, the lock byte, a 32-bit count, then per entry: schema 0x0100, key record, 32-bit

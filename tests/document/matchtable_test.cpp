@@ -7,6 +7,9 @@
 #include "tests/support/testbytes.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,75 @@ TEST(MatchTableRecord, Indexes)
     EXPECT_FALSE(table.IsLocked());
     EXPECT_EQ(table.GetCount(), 0);
     EXPECT_THROW(table.Get(CObjectID("r1")), CMyException);
+}
+
+// A target is its kind and its key's text: other spellings of a number are other targets. Each
+// answers its rows in the order they were filed, through removals and re-matches from the middle,
+// in a table as read as in one filled row by row, and no longer once its last row is gone.
+TEST(MatchTableRecord, TargetsAnswerTheirRowsInFilingOrderThroughChanges)
+{
+    struct Step {
+        const char* name;
+        std::function<void(CMatchTable&)> apply;
+        // Expected rows of subject 7, subject 07, folder 7 and family 7.
+        std::vector<CObjectIDList> rows;
+    };
+    const auto ids = [](std::initializer_list<const char*> keys) {
+        CObjectIDList list;
+        for (const char* key : keys)
+            list.append(CObjectID(key));
+        return list;
+    };
+    const Step steps[] = {
+        {"as filed", [](CMatchTable&) {}, {ids({"r1", "r3", "r6"}), ids({"r2"}), ids({}), ids({"r5"})}},
+        {"the first removed", [](CMatchTable& t) { t.Erase(t.Lookup(CObjectID("r1"))); }, {ids({"r3", "r6"}), ids({"r2"}), ids({}), ids({"r5"})}},
+        {"the middle one re-matched to a folder",
+         [](CMatchTable& t) { t.SetTarget(t.Lookup(CObjectID("r3")), MatchFolder, CObjectID("7")); },
+         {ids({"r1", "r6"}), ids({"r2"}), ids({"r3"}), ids({"r5"})}},
+        {"another spelling re-matched to 7",
+         [](CMatchTable& t) { t.SetTarget(t.Lookup(CObjectID("r2")), MatchSubject, CObjectID("7")); },
+         {ids({"r1", "r3", "r6", "r2"}), ids({}), ids({}), ids({"r5"})}},
+        {"the only row of a target removed", [](CMatchTable& t) { t.Erase(t.Lookup(CObjectID("r5"))); },
+         {ids({"r1", "r3", "r6"}), ids({"r2"}), ids({}), ids({})}},
+        {"every row of 7 unmatched",
+         [](CMatchTable& t) {
+             for (const char* key : {"r6", "r1", "r3"})
+                 t.SetTarget(t.Lookup(CObjectID(key)), MatchNone, CObjectID());
+         },
+         {ids({}), ids({"r2"}), ids({}), ids({"r5"})}},
+    };
+    const auto fill = [](CMatchTable& table) {
+        table.Insert(table.End(), Row("r1", 1, MatchSubject, "7"));
+        table.Insert(table.End(), Row("r2", 2, MatchSubject, "07"));
+        table.Insert(table.End(), Row("r3", 3, MatchSubject, "7"));
+        table.Insert(table.End(), Row("r4", 4, MatchSubject, " 7"));
+        table.Insert(table.End(), Row("r5", 5, MatchFamily, "7"));
+        table.Insert(table.End(), Row("r6", 6, MatchSubject, "7"));
+    };
+    for (const bool read : {false, true}) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.name << (read ? ", as read" : ""));
+            CMatchTable table;
+            fill(table);
+            if (read) {
+                ArchiveMemory out(4000);
+                WriteArchiveMatchTable(out, table);
+                QByteArray bytes = Contents(out);
+                ArchiveMemory in(bytes.data(), std::uint32_t(bytes.size()));
+                ReadArchiveMatchTable(in, table);
+            }
+            step.apply(table);
+            const std::pair<std::int32_t, const char*> targets[] = {
+                {MatchSubject, "7"}, {MatchSubject, "07"}, {MatchFolder, "7"}, {MatchFamily, "7"}};
+            for (std::size_t i = 0; i < std::size(targets); ++i) {
+                const CObjectID target(targets[i].second);
+                EXPECT_EQ(table.GetTargetKeys(targets[i].first, target), step.rows[i]) << targets[i].second;
+                EXPECT_EQ(table.HasTarget(targets[i].first, target), !step.rows[i].isEmpty()) << targets[i].second;
+            }
+            EXPECT_EQ(table.GetTargetKeys(MatchSubject, CObjectID(" 7")), ids({"r4"}));
+            EXPECT_FALSE(table.HasTarget(MatchSubject, CObjectID("007")));
+        }
+    }
 }
 
 TEST(MatchTableRecord, RepeatedKeyOpensAndFindsItsFirstRow)

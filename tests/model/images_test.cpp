@@ -9,10 +9,14 @@
 #include "tests/model/thrownfrom.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace recordbytes;
@@ -28,6 +32,14 @@ CImageRecord Image(const char* id, std::int32_t number, const char* file = "", D
     r.file = QString::fromLatin1(file);
     r.flags = flags;
     return r;
+}
+
+QStringList Files(const CImagesList& list)
+{
+    QStringList files;
+    for (const CImageRecord* record : list.InPosition())
+        files << record->file;
+    return files;
 }
 
 QStringList Ids(const CImagesList& list)
@@ -305,6 +317,153 @@ TEST(ImagesList, NameLookupsOfAReadListAnswerAsThoseOfTheListEnteredOneByOne)
                 }
             }
         }
+    }
+}
+
+// A list as read makes its key and GID lookups only when first asked, as its names; they answer
+// as those of the same records entered one by one, through removals, twins added before the
+// others and records read into another partition, whichever comes first, and in copies.
+TEST(ImagesList, KeyAndGidLookupsOfAReadListAnswerAsThoseOfTheListEnteredOneByOne)
+{
+    // The GID is not stored: a record read has the GID of its id, whose twins share it.
+    const auto keyed = [](const char* id, std::int32_t number, const char* key, const char* file) {
+        CImageRecord r = Image(id, number, file);
+        r.imageKey = QString::fromLatin1(key);
+        return r;
+    };
+    // Twins of key K1 and of id (and so GID) A, told apart by their file.
+    const std::vector<CImageRecord> records = {keyed("A", 1, "K1", "a"), keyed("B", 2, "K2", "b"), keyed("A", 3, "K1", "c"),
+                                               keyed("D", 3, "", "d"), keyed("A", 5, "K5", "e")};
+    const QStringList keys{"K1", "K2", "K5", "K9", ""};
+    std::vector<QByteArray> gids{"G9"};
+    for (const char* id : {"A", "B", "D", "F", "H", "I"})
+        gids.push_back(GIDTextFromID(QString::fromLatin1(id)));
+    struct Step {
+        const char* name;
+        std::function<void(CImagesList&)> apply;
+    };
+    const Step steps[] = {
+        {"nothing", [](CImagesList&) {}},
+        {"the first twin removed", [](CImagesList& l) { l.RemoveAt(0); }},
+        {"a later twin removed", [](CImagesList& l) { l.RemoveAt(2); }},
+        {"a twin added before the others", [&](CImagesList& l) { l.Add(keyed("A", 3, "K1", "f")); }},
+        {"a twin appended", [&](CImagesList& l) { l.Append(keyed("D", 9, "K5", "g")); }},
+        {"a twin read into another partition", [&](CImagesList& l) { l.AppendAsRead(keyed("B", 0, "K2", "h"), 1); }},
+        {"a record replaced", [&](CImagesList& l) { l.Replace(0, keyed("I", 1, "K2", "i")); }},
+    };
+    CImagesList entered;
+    for (const CImageRecord& r : records)
+        entered.Append(r);
+    ArchiveMemory out(8000);
+    WriteArchiveImagesList(out, entered, false);
+    for (const Step& step : steps) {
+        for (const bool askFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << step.name << (askFirst ? ", asked first" : ""));
+            CImagesList read;
+            Reader in(Bytes(out));
+            ReadArchiveImagesList(in.ar, read, false);
+            ASSERT_EQ(Files(read), Files(entered));
+            EXPECT_FALSE(read.LookupsMade()) << "a list as read makes them when first asked";
+            if (askFirst) {
+                read.ContainsKey(QStringLiteral("x"));
+                EXPECT_TRUE(read.LookupsMade());
+            }
+            const CImagesList copy = read;
+            CImagesList expected = entered;
+            step.apply(expected);
+            step.apply(read);
+            ASSERT_EQ(Files(read), Files(expected));
+            for (const CImagesList* list : {static_cast<const CImagesList*>(&read), &copy}) {
+                const CImagesList& reference = list == &read ? expected : entered;
+                for (const QString& key : keys) {
+                    ASSERT_EQ(list->ContainsKey(key), reference.ContainsKey(key)) << key.toStdString();
+                    if (reference.ContainsKey(key)) {
+                        EXPECT_EQ(list->FindByKey(key).file, reference.FindByKey(key).file) << key.toStdString();
+                    }
+                }
+                for (const QByteArray& gid : gids) {
+                    ASSERT_EQ(list->ContainsGID(gid), reference.ContainsGID(gid)) << gid.toStdString();
+                    if (reference.ContainsGID(gid)) {
+                        EXPECT_EQ(list->FindByGID(gid).file, reference.FindByGID(gid).file) << gid.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Keys and GIDs answer across partitions with the first entered, whichever partition a reader
+// fills first; a list emptied and read again waits for the first lookup again.
+TEST(ImagesList, ReadPartitionsAnswerKeysAndGidsInEntryOrder)
+{
+    for (const std::int32_t firstPartition : {0, 1}) {
+        SCOPED_TRACE(firstPartition);
+        const std::int32_t secondPartition = 1 - firstPartition;
+        CImagesList list;
+        for (int pass = 0; pass < 2; ++pass) {
+            list.RemoveAll();
+            list.Reserve(2, firstPartition);
+            CImageRecord first = Image("first", 4);
+            first.imageKey = QStringLiteral("K");
+            first.gid = "G";
+            CImageRecord second = Image("second", 2);
+            second.imageKey = QStringLiteral("K");
+            second.gid = "G";
+            list.AppendAsRead(std::move(first), firstPartition);
+            EXPECT_FALSE(list.LookupsMade()) << "pass " << pass;
+            list.AppendAsRead(std::move(second), secondPartition);
+            EXPECT_EQ(list.FindByKey(QStringLiteral("K")).id, QStringLiteral("first"));
+            EXPECT_EQ(list.FindByGID("G").id, QStringLiteral("first"));
+            list.RemoveAt(0, firstPartition);
+            EXPECT_EQ(list.FindByKey(QStringLiteral("K")).id, QStringLiteral("second"));
+            EXPECT_EQ(list.FindByGID("G").id, QStringLiteral("second"));
+        }
+    }
+}
+
+// Readers of one list as read, on several threads at once, each make or wait for the lookups
+// the first of them makes, and every one gets the answers of the list entered one by one.
+TEST(ImagesList, ReadersOnSeveralThreadsShareTheLookupsOfAListAsRead)
+{
+    CImagesList entered;
+    for (int i = 0; i < 3000; ++i) {
+        CImageRecord r = Image("", i, "");
+        r.file = QStringLiteral("IMG_%1.JPG").arg(i / 3);
+        r.imageKey = QStringLiteral("K%1").arg(i / 2);
+        r.id = QStringLiteral("I%1").arg(i / 4);
+        entered.Append(r);
+    }
+    ArchiveMemory out(1 << 20);
+    WriteArchiveImagesList(out, entered, false);
+    for (int round = 0; round < 20; ++round) {
+        CImagesList read;
+        Reader in(Bytes(out));
+        ReadArchiveImagesList(in.ar, read, false);
+        ASSERT_FALSE(read.LookupsMade());
+        const CImagesList& shared = read;
+        std::atomic<int> wrong{0};
+        std::atomic<int> waiting{0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t) {
+            readers.emplace_back([&, t] {
+                // All ask at once, so that the first lookups of several meet.
+                ++waiting;
+                while (waiting.load() < 4)
+                    std::this_thread::yield();
+                for (int i = t; i < 3000; i += 97) {
+                    const QString key = QStringLiteral("K%1").arg(i / 2);
+                    const QByteArray gid = GIDTextFromID(QStringLiteral("I%1").arg(i / 4));
+                    const QString name = QStringLiteral("img_%1.jpg").arg(i / 3);
+                    if (shared.FindByKey(key).number != entered.FindByKey(key).number
+                        || shared.FindByGID(gid).number != entered.FindByGID(gid).number
+                        || shared.FindByName(name) != entered.FindByName(name))
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& reader : readers)
+            reader.join();
+        EXPECT_EQ(wrong.load(), 0) << "round " << round;
     }
 }
 
@@ -752,6 +911,98 @@ TEST(ImagesListRecord, LongListWritesTheBytesOfItsRecordsInTurnAndReadsBack)
         EXPECT_EQ(back.GetAt(i).id, list.GetAt(i).id);
         EXPECT_EQ(back.GetAt(i).imageKey, list.GetAt(i).imageKey);
         EXPECT_EQ(back.GetAt(i).maskFile, list.GetAt(i).maskFile);
+    }
+}
+
+// Of the records that share a number the first entered answers, in lists as read and appended,
+// after twins added before the others, after removals, in copies; each partition on its own. The
+// expected answers come from the entry order kept beside the list.
+TEST(ImagesList, NumbersAnswerWithTheFirstEnteredThroughEveryChange)
+{
+    struct Entry {
+        std::int32_t partition;
+        std::int32_t number;
+        QString id;
+    };
+    std::vector<Entry> entries; // in entry order
+    CImagesList list;
+    const auto enter = [&](const CImageRecord& r, std::int32_t partition) { entries.push_back({partition, r.number, r.id}); };
+    const auto forget = [&](const QString& id) {
+        entries.erase(std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; }));
+    };
+    const auto add = [&](const char* id, std::int32_t number, std::int32_t partition = 0) {
+        list.Add(Image(id, number), partition);
+        enter(Image(id, number), partition);
+    };
+    const auto append = [&](const char* id, std::int32_t number, std::int32_t partition = 0) {
+        list.Append(Image(id, number), partition);
+        enter(Image(id, number), partition);
+    };
+    const auto removeAt = [&](int index, std::int32_t partition = 0) {
+        const QString id = list.GetAt(index, partition).id;
+        list.RemoveAt(index, partition);
+        forget(id);
+    };
+    const auto check = [&](const CImagesList& l, const std::vector<Entry>& expected, const std::string& when) {
+        for (const std::int32_t partition : {0, 1}) {
+            for (std::int32_t number = 0; number <= 9; ++number) {
+                SCOPED_TRACE(testing::Message() << when << ": partition " << partition << ", number " << number);
+                const auto first = std::find_if(expected.begin(), expected.end(),
+                                                [&](const Entry& e) { return e.partition == partition && e.number == number; });
+                ASSERT_EQ(l.ContainsNumber(number, partition), first != expected.end());
+                if (first != expected.end()) {
+                    EXPECT_EQ(l.FindByNumber(number, partition).id, first->id);
+                } else {
+                    ExpectThrownFrom([&] { l.FindByNumber(number, partition); }, E_INVALIDARG, "imageslist");
+                }
+            }
+        }
+    };
+    // Read from a file: the twins of 3 in the order written (c was added before b).
+    CImagesList written;
+    written.Add(Image("a", 1)).Add(Image("b", 3)).Add(Image("c", 3)).Add(Image("d", 3)).Add(Image("e", 8));
+    ASSERT_EQ(Ids(written), (QStringList{"a", "d", "c", "b", "e"}));
+    ArchiveMemory out(4000);
+    WriteArchiveImagesList(out, written, false);
+    for (const std::int32_t partition : {0, 1}) {
+        Reader in(Bytes(out));
+        CImagesList part;
+        ReadArchiveImagesList(in.ar, part, false);
+        for (int i = 0; i < part.GetCount(); ++i) {
+            CImageRecord r = part.GetAt(i);
+            enter(r, partition);
+            list.AppendAsRead(std::move(r), partition);
+        }
+    }
+    check(list, entries, "as read");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a twin appended", [&] { append("f", 3); }},
+        {"the first of 3 removed", [&] { removeAt(1); }},
+        {"a new number added", [&] { add("g", 6); }},
+        {"a twin added before the others", [&] { add("h", 3); }},
+        {"the same in the other partition", [&] { add("i", 3, 1); }},
+        {"a twin appended after that", [&] { append("j", 3); }},
+        {"the first of 3 removed by its record", [&] {
+             const QString id = list.FindByNumber(3).id;
+             list.Remove(list.FindByNumber(3));
+             forget(id);
+         }},
+        {"the position of the twin added first removed", [&] { removeAt(1); }},
+        {"the last position removed", [&] { removeAt(list.GetCount() - 1); }},
+        {"a twin of 1 added before it", [&] { add("k", 1); }},
+        {"a record replaced by a twin of 3", [&] {
+             const QString id = list.GetAt(0).id;
+             list.Replace(0, Image("l", 3));
+             forget(id);
+             enter(Image("l", 3), 0);
+         }},
+    };
+    for (const auto& [name, apply] : steps) {
+        const CImagesList before = list;
+        const std::vector<Entry> entriesBefore = entries;
+        apply();
+        check(list, entries, name);
+        check(before, entriesBefore, std::string(name) + ", the copy made before");
     }
 }
 
