@@ -231,6 +231,12 @@ void BM_MergeJobFileIntoDatabaseJobBesidePlainWrites(benchmark::State& state)
             work = written.MakePlainWork();
             raw = mysql_init(nullptr);
             mysql_options(raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+            // Bounded as the program's own session is, so that a stalled server ends the run
+            // with an error naming this side instead of waiting forever.
+            const unsigned int connectTimeout = 10, ioTimeout = 60;
+            mysql_options(raw, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+            mysql_options(raw, MYSQL_OPT_READ_TIMEOUT, &ioTimeout);
+            mysql_options(raw, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout);
             if (!mysql_real_connect(raw, qEnvironmentVariable("ORVANTA_TEST_MYSQL_HOST").toUtf8().constData(),
                                     qEnvironmentVariable("ORVANTA_TEST_MYSQL_USER").toUtf8().constData(),
                                     qEnvironmentVariable("ORVANTA_TEST_MYSQL_PASSWORD").toUtf8().constData(),
