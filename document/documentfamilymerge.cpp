@@ -6,6 +6,7 @@
 
 #include "core/randomkey.h"
 #include "document/fieldtexts.h"
+#include "document/mergecandidates.h"
 #include "document/mergecontext.h"
 #include "document/mergerules.h"
 #include "document/sql/documentsql.h"
@@ -150,46 +151,11 @@ void FinishNewFamily(CTheDocument& doc, const DocumentPtr& source, MergeContext&
         doc.MergeNewObjectPreOrders(source, CTypedObjectID(OT_FAMILY, family), context);
 }
 
-// Whether no candidate's GID or key finds a family the rounds wrote (written, folded) or an
-// earlier candidate's new row; false where a text is not one that folds here (the server's
-// lookups answer then).
-bool AllFamiliesNew(const QSet<QString>& written, const std::vector<CTheDocumentSQL::RowCandidate>& candidates)
-{
-    QSet<QString> made;
-    made.reserve(int(candidates.size()) * 2);
-    QString folded;
-    const auto meets = [&](const QString& text) {
-        return !text.isEmpty() && (!CTheDocumentSQL::FoldedKeyText(text, &folded) || made.contains(folded) || written.contains(folded));
-    };
-    for (const CTheDocumentSQL::RowCandidate& c : candidates) {
-        if (meets(QString::fromUtf8(c.gid)) || meets(c.key))
-            return false;
-        for (const QString& value : {QString::fromUtf8(c.newGid), c.newKey}) {
-            if (value.isEmpty())
-                continue;
-            if (!CTheDocumentSQL::FoldedKeyText(value, &folded))
-                return false;
-            made.insert(folded);
-        }
-    }
-    return true;
-}
-
 // A family the rounds wrote, with the GID and key its row was given.
 void EnterKnownFamily(MergeContext& context, const CFamilyRecord& record)
 {
-    if (!context.familyRowsKnown)
-        return;
-    QString folded;
-    for (const QString& text : {QString::fromUtf8(record.GetGID()), record.FamilyKey.Text()}) {
-        if (text.isEmpty())
-            continue;
-        if (!CTheDocumentSQL::FoldedKeyText(text, &folded)) {
-            context.familyRowsKnown = false;
-            return;
-        }
-        context.familyRowsWritten.insert(folded);
-    }
+    if (context.familyRowsKnown)
+        context.familyRowsKnown = EnterFoldedRowTexts(context.familyRowsWritten, {QString::fromUtf8(record.GetGID()), record.FamilyKey.Text()});
 }
 
 } // namespace
@@ -298,7 +264,7 @@ void CTheDocument::MergeFamiliesOfSet(const DocumentPtr& source, MergeContext& c
                 }
                 candidates.push_back(candidate);
             }
-            if (!context.familyRowsKnown || !AllFamiliesNew(context.familyRowsWritten, candidates))
+            if (!context.familyRowsKnown || !AllMergeCandidatesNew(context.familyRowsWritten, candidates))
                 found = database->FindFamilyCandidates(candidates, meetsEarlier);
         }
         std::vector<bool> made;

@@ -5,6 +5,7 @@
 #include "document/thedocument.h"
 
 #include "document/fieldtexts.h"
+#include "document/mergecandidates.h"
 #include "document/mergecontext.h"
 #include "document/mergerules.h"
 #include "document/sql/documentsql.h"
@@ -145,42 +146,13 @@ struct KnownSubjectRows {
     // false where that is not known here (the server's lookups answer then).
     bool AllNew(const std::vector<CTheDocumentSQL::RowCandidate>& candidates) const
     {
-        if (state != Known)
-            return false;
-        QSet<QString> made;
-        made.reserve(int(candidates.size()) * 2);
-        QString folded;
-        const auto meets = [&](const QString& text) {
-            return !text.isEmpty() && (!CTheDocumentSQL::FoldedKeyText(text, &folded) || made.contains(folded) || written.contains(folded));
-        };
-        for (const CTheDocumentSQL::RowCandidate& c : candidates) {
-            if (meets(QString::fromUtf8(c.gid)) || meets(c.key))
-                return false;
-            for (const QString& value : {QString::fromUtf8(c.newGid), c.newKey}) {
-                if (value.isEmpty())
-                    continue;
-                if (!CTheDocumentSQL::FoldedKeyText(value, &folded))
-                    return false;
-                made.insert(folded);
-            }
-        }
-        return true;
+        return state == Known && AllMergeCandidatesNew(written, candidates);
     }
     // A subject the rounds wrote, with the GID and key it was given.
     void Enter(const CSubjectRecord& record)
     {
-        if (state != Known)
-            return;
-        QString folded;
-        for (const QString& text : {QString::fromUtf8(record.GetGID()), record.keyText.Text()}) {
-            if (text.isEmpty())
-                continue;
-            if (!CTheDocumentSQL::FoldedKeyText(text, &folded)) {
-                state = Unknown;
-                return;
-            }
-            written.insert(folded);
-        }
+        if (state == Known && !EnterFoldedRowTexts(written, {QString::fromUtf8(record.GetGID()), record.keyText.Text()}))
+            state = Unknown;
     }
 };
 

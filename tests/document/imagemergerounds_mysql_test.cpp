@@ -39,6 +39,32 @@ ComPtr<zorImage::IBitmap> RoundsPicture(int width, int height, QRgb colour)
 
 class ImageMergeRounds : public testenv::DatabaseJobTest {
 protected:
+    // A new database job of that name; *database its SQL side.
+    void NewDatabaseJob(const QString& name, DocumentPtr* job, CTheDocumentSQL** database)
+    {
+        *job = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE((*job)->NewDocument(name, 0, {}, false));
+        *database = dynamic_cast<CTheDocumentSQL*>((*job)->Impl());
+        ASSERT_TRUE(*database);
+    }
+    // Rounds of image sources numbered on from one count across calls, each with a 10x10 picture
+    // whose red is its number, a file of that number in folder and the key keyPrefix-number.
+    struct RoundSources {
+        QString folder, keyPrefix;
+        int green, blue;
+        int made = 0;
+        std::vector<CImageSource> operator()(int n)
+        {
+            std::vector<CImageSource> round(static_cast<size_t>(n));
+            for (CImageSource& s : round) {
+                s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, green, blue));
+                s.file = QStringLiteral("%1/%2.jpg").arg(folder).arg(made);
+                s.key = QStringLiteral("%1-%2").arg(keyPrefix).arg(made++);
+            }
+            return round;
+        }
+    };
+
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     // The school: two folders, three subjects, a family, seven individual images (matched to
@@ -314,10 +340,9 @@ TEST_F(ImageMergeRounds, ADrawnImageKeyThatAnotherImageHoldsIsDrawnAgain)
     holder->InsertImage(ImageTypeIndividual, held, -1);
     ASSERT_EQ(holder->GetImageKey(holder->GetImages(ImageTypeIndividual).at(0)), taken);
 
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the key"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
-    ASSERT_TRUE(database);
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Draws the key"), &job, &database));
     // One by one: the first draw and the one after it meet the held key.
     SetNextRandomKeysForTests({taken, taken});
     CImageSource one;
@@ -1008,22 +1033,12 @@ TEST_F(ImageMergeRounds, ARoundsIdsAreThoseTheServerGaveItsRows)
 // it, and the merge's rollback leaves nothing of any round.
 TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPathWroteBetween)
 {
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Numbering on"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
-    ASSERT_TRUE(database);
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Numbering on"), &job, &database));
     sql::Server& server = database->Server();
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
-    int made = 0;
-    const auto sources = [&](int n, const QString& name = QString()) {
-        std::vector<CImageSource> round(static_cast<size_t>(n));
-        for (CImageSource& s : round) {
-            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 3, 4));
-            s.file = QStringLiteral("/photos/on/%1.jpg").arg(name.isEmpty() ? QString::number(made) : name);
-            s.key = QStringLiteral("ON%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
-        }
-        return round;
-    };
+    RoundSources sources{QStringLiteral("/photos/on"), QStringLiteral("ON") + QString::fromLatin1(jobId), 3, 4};
     const auto savepoints = [&] {
         std::unique_ptr<sql::Result> r = server.Query("SHOW SESSION STATUS LIKE 'Com_savepoint'");
         sql::Value v;
@@ -1122,23 +1137,13 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
 // rows do.
 TEST_F(ImageMergeRounds, RecordsMadeWhileTheLoadIsOutHoldTheKeysDrawnAgainAtTheTake)
 {
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Drawn at the take"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
-    ASSERT_TRUE(database);
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Drawn at the take"), &job, &database));
     sql::Server& server = database->Server();
     ASSERT_TRUE(server.TakesLocalRows());
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
-    int made = 0;
-    const auto sources = [&](int n) {
-        std::vector<CImageSource> round(static_cast<size_t>(n));
-        for (CImageSource& s : round) {
-            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 7, 8));
-            s.file = QStringLiteral("/photos/take/%1.jpg").arg(made);
-            s.key = QStringLiteral("TAKE%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
-        }
-        return round;
-    };
+    RoundSources sources{QStringLiteral("/photos/take"), QStringLiteral("TAKE") + QString::fromLatin1(jobId), 7, 8};
     std::vector<CObjectID> order;
     const auto add = [&](const std::vector<CObjectID>& ids) { order.insert(order.end(), ids.begin(), ids.end()); };
     const auto rowKeys = [&] {
@@ -1187,22 +1192,12 @@ TEST_F(ImageMergeRounds, RecordsMadeWhileTheLoadIsOutHoldTheKeysDrawnAgainAtTheT
 // transaction goes on.
 TEST_F(ImageMergeRounds, ALaterRoundByStatementsDrawsAgainAKeyThatAnotherImageHolds)
 {
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Rounds by statements"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
-    ASSERT_TRUE(database);
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Rounds by statements"), &job, &database));
     sql::Server& server = database->Server();
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
-    int made = 0;
-    const auto sources = [&](int n) {
-        std::vector<CImageSource> round(static_cast<size_t>(n));
-        for (CImageSource& s : round) {
-            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 5, 6));
-            s.file = QStringLiteral("/photos/bystatements/%1.jpg").arg(made);
-            s.key = QStringLiteral("BYST%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
-        }
-        return round;
-    };
+    RoundSources sources{QStringLiteral("/photos/bystatements"), QStringLiteral("BYST") + QString::fromLatin1(jobId), 5, 6};
     // The session's first load is refused as a server with local loads off refuses it (once: the
     // table that says so is not transactional, so the refusal does not take its row back).
     server.Query("CREATE TABLE RefuseLoadOnce" + jobId + " (Once INT) ENGINE=MEMORY");
@@ -1252,23 +1247,13 @@ TEST_F(ImageMergeRounds, ALaterRoundByStatementsDrawsAgainAKeyThatAnotherImageHo
 // rows go by statements, in the same transaction, and the merge goes on.
 TEST_F(ImageMergeRounds, ALaterRoundsLoadRefusedAtTheTakeGoesByStatements)
 {
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Loads stopped"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
-    ASSERT_TRUE(database);
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Loads stopped"), &job, &database));
     sql::Server& server = database->Server();
     ASSERT_TRUE(server.TakesLocalRows());
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
-    int made = 0;
-    const auto sources = [&](int n) {
-        std::vector<CImageSource> round(static_cast<size_t>(n));
-        for (CImageSource& s : round) {
-            s.bitmap = RoundsPicture(10, 10, qRgb(made % 256, 7, 8));
-            s.file = QStringLiteral("/photos/loadsstopped/%1.jpg").arg(made);
-            s.key = QStringLiteral("STOP%1-%2").arg(QString::fromLatin1(jobId)).arg(made++);
-        }
-        return round;
-    };
+    RoundSources sources{QStringLiteral("/photos/loadsstopped"), QStringLiteral("STOP") + QString::fromLatin1(jobId), 7, 8};
     // Armed by another session after the first round (the table is not transactional).
     const QByteArray once = "RefuseLaterLoad" + jobId;
     server.Query("CREATE TABLE " + once + " (Once INT) ENGINE=MEMORY");

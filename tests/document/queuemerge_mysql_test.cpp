@@ -81,9 +81,9 @@ TEST_F(QueueMergeDatabase, TheFirstQueueGoesToTheDefaultQueueAndMergingTwiceMake
     target->CloseDocument();
 }
 
-// The job file's Build from order queues one page for Ann's pre-order; beside it the user added
-// the same page again and one of another layout by hand.
-class QueueMergeOfPreOrderPages : public testenv::BothBackEndsTest {
+// The lab's design library, installed and watched for a suite, and the pack layouts Plain and
+// Other that its jobs' pages use.
+class QueueMergeWithPackLayouts : public testenv::BothBackEndsTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -94,23 +94,55 @@ protected:
     }
     static void TearDownTestSuite() { CDesigns::StopWatching(); }
 
+    // The pack layouts Plain and Other in the job's design library; the files are made once.
+    void AddLayouts(CDesigns* designs, bool write)
+    {
+        ASSERT_TRUE(designs);
+        for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Other")}) {
+            const QString path = m_dir.filePath(name + QStringLiteral(".plt"));
+            if (write) {
+                const std::shared_ptr<CDesignTemplate> layout = NewTemplate(DesignKindPackLayout, false);
+                ASSERT_TRUE(layout);
+                ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
+            }
+            designs->GetPackLayoutSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
+                                               QString(), QString(), QString(), 0);
+        }
+    }
+    // A page's state in the target: P printed, H held, - neither.
+    QString PageState(const CObjectID& key) const
+    {
+        return m_document->IsPackPagePrinted(key) ? QStringLiteral("P")
+               : m_document->IsPackPageHeld(key)  ? QStringLiteral("H")
+                                                  : QStringLiteral("-");
+    }
+    // Saves and closes the job file with its own templates beside it in folder (under m_dir), as
+    // the merge finds them; *path its path.
+    void SaveBesideTemplates(const DocumentPtr& source, const QString& folder, QString* path)
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(folder));
+        for (const char* name : {"Plain.plt", "Other.plt"}) {
+            ASSERT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
+                                    m_dir.filePath(folder + QLatin1Char('/') + QLatin1String(name))));
+        }
+        *path = source->GetPathName();
+        ASSERT_TRUE(source->SaveDocument());
+        source->CloseDocument();
+    }
+};
+
+// The job file's Build from order queues one page for Ann's pre-order; beside it the user added
+// the same page again and one of another layout by hand.
+class QueueMergeOfPreOrderPages : public QueueMergeWithPackLayouts {
+protected:
     void SetUp() override
     {
-        BothBackEndsTest::SetUp();
+        QueueMergeWithPackLayouts::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         m_source = MakeDocument(BackEndJobFile);
         ASSERT_TRUE(m_source->NewDocument(m_dir.filePath(QStringLiteral("orders.qwf")), 0, {}, false));
-        CDesigns* designs = m_source->GetDesigns();
-        ASSERT_TRUE(designs);
-        for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Other")}) {
-            const QString path = m_dir.filePath(name + QStringLiteral(".plt"));
-            const std::shared_ptr<CDesignTemplate> layout = NewTemplate(DesignKindPackLayout, false);
-            ASSERT_TRUE(layout);
-            ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
-            designs->GetPackLayoutSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
-                                               QString(), QString(), QString(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(AddLayouts(m_source->GetDesigns(), true));
         m_ann = m_source->CreateSubject(CObjectID(), QStringLiteral("Ann"), CDetailsValues(), QStringLiteral("A1"));
         ASSERT_FALSE(m_source->EnterPreOrder(CTypedObjectID(OT_SUBJECT, m_ann), QStringLiteral("/PPlain%ZZ%side.2"),
                                              CObjectID(), CObjectID())
@@ -131,7 +163,7 @@ protected:
     {
         if (m_source && m_source->IsOpen())
             m_source->CloseDocument();
-        BothBackEndsTest::TearDown();
+        QueueMergeWithPackLayouts::TearDown();
     }
     // The target's pages, as layout, pose and copies, in the order queued.
     QString TargetPages() const
@@ -207,10 +239,7 @@ TEST_P(QueueMergeOfPreOrderPages, MergedPagesKeepTheirHeldAndPrintedState)
     for (const CObjectID& key : m_document->GetAllQueuePages()) {
         CPackPageRecord page;
         m_document->GetPackPage(key, page);
-        const QString state = m_document->IsPackPagePrinted(key) ? QStringLiteral("P")
-                              : m_document->IsPackPageHeld(key)  ? QStringLiteral("H")
-                                                                 : QStringLiteral("-");
-        states << page.Layout + QLatin1Char(' ') + state;
+        states << page.Layout + QLatin1Char(' ') + PageState(key);
     }
     states.sort();
     EXPECT_EQ(states.join(QStringLiteral(", ")), QStringLiteral("Other H, Plain -, Plain P"));
@@ -220,15 +249,8 @@ TEST_P(QueueMergeOfPreOrderPages, MergedPagesKeepTheirHeldAndPrintedState)
 // database job with an offer takes Ann's pre-order and all three pages.
 TEST_P(QueueMergeOfPreOrderPages, TheMergeOfTheSavedFileBringsThePreOrderAndTheHandMadePages)
 {
-    // The file's own templates, beside it, as the merge finds them.
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("orders#templates")));
-    for (const char* name : {"Plain.plt", "Other.plt"}) {
-        ASSERT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
-                                m_dir.filePath(QStringLiteral("orders#templates/") + QLatin1String(name))));
-    }
-    const QString path = m_source->GetPathName();
-    ASSERT_TRUE(m_source->SaveDocument());
-    m_source->CloseDocument();
+    QString path;
+    ASSERT_NO_FATAL_FAILURE(SaveBesideTemplates(m_source, QStringLiteral("orders#templates"), &path));
     NewJob(QStringLiteral("Merged"));
     const COfferRecord offer(QStringLiteral("OF"), QStringLiteral("C"), QStringLiteral("Offer"), QString());
     ASSERT_TRUE(m_document->Impl()->SaveOffer(offer, QString(), QString(), QString()));
@@ -251,31 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfPreOrderPages, testenv::BothBackEnd
 // order queued a page each for Ann and Bob, Ann's was printed, and a page of layout Other added for
 // Ann by hand is held. The saved file is merged whole, its pre-orders and orders with it, and the
 // pre-orders are processed after it as the merge commands do.
-class QueueMergeOfOrderedPacks : public testenv::BothBackEndsTest {
+class QueueMergeOfOrderedPacks : public QueueMergeWithPackLayouts {
 protected:
-    static void SetUpTestSuite()
-    {
-        InstallDesignLibrary();
-        RegisterLayoutFamilies();
-        CDesigns::StartWatching();
-    }
-    static void TearDownTestSuite() { CDesigns::StopWatching(); }
-
-    // The pack layouts Plain and Other in the job's design library; the files are made once.
-    void AddLayouts(CDesigns* designs, bool write)
-    {
-        ASSERT_TRUE(designs);
-        for (const QString& name : {QStringLiteral("Plain"), QStringLiteral("Other")}) {
-            const QString path = m_dir.filePath(name + QStringLiteral(".plt"));
-            if (write) {
-                const std::shared_ptr<CDesignTemplate> layout = NewTemplate(DesignKindPackLayout, false);
-                ASSERT_TRUE(layout);
-                ASSERT_TRUE(layout->SaveAsSource(DesignSource::File(path)));
-            }
-            designs->GetPackLayoutSet().Insert(name, DesignSource::File(path), QString(), name, QString(), QString(),
-                                               QString(), QString(), QString(), 0);
-        }
-    }
     // The lab's offer: package Plain is one pack of layout Plain.
     static COfferRecord Offer()
     {
@@ -323,15 +322,8 @@ protected:
                 source->SetPackPageHeld(source->AddToQueue(page), true);
             }
         }
-        // The file's own templates, beside it, as the merge finds them.
-        EXPECT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("packs#templates")));
-        for (const char* name : {"Plain.plt", "Other.plt"}) {
-            EXPECT_TRUE(QFile::copy(m_dir.filePath(QLatin1String(name)),
-                                    m_dir.filePath(QStringLiteral("packs#templates/") + QLatin1String(name))));
-        }
-        const QString path = source->GetPathName();
-        EXPECT_TRUE(source->SaveDocument());
-        source->CloseDocument();
+        QString path;
+        SaveBesideTemplates(source, QStringLiteral("packs#templates"), &path);
         return path;
     }
     // Each page as subject, layout, state (P printed, H held, - neither) and its order (the
@@ -342,11 +334,8 @@ protected:
         for (const CObjectID& key : m_document->GetAllQueuePages()) {
             CPackPageRecord page;
             m_document->GetPackPage(key, page);
-            const QString state = m_document->IsPackPagePrinted(key) ? QStringLiteral("P")
-                                  : m_document->IsPackPageHeld(key)  ? QStringLiteral("H")
-                                                                     : QStringLiteral("-");
             pages << m_document->Impl()->GetSubjectKey(page.PageObject.key) + QLatin1Char(' ') + page.Layout + QLatin1Char(' ')
-                    + state + (page.OrderKey.isEmpty() ? QString() : QStringLiteral(" #"));
+                    + PageState(key) + (page.OrderKey.isEmpty() ? QString() : QStringLiteral(" #"));
         }
         pages.sort();
         return pages.join(QStringLiteral(", ")).toStdString();

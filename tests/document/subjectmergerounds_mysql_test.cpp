@@ -638,6 +638,17 @@ protected:
         rows->GetValue(1, &v);
         return v.ToInt64();
     }
+    // Merges the file at path into job, new as a database job of that name, expecting the rounds
+    // to have asked the server lookups times (each lookup a temporary table); job read again.
+    static void MergeCountingLookups(const DocumentPtr& job, const QString& name, const QString& path, sql::Server& server,
+                                     qint64 lookups)
+    {
+        ASSERT_TRUE(job->NewDocument(name, 0, {}, false));
+        const qint64 before = TablesMade(server);
+        ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+        EXPECT_EQ(TablesMade(server) - before, lookups);
+        job->Impl()->RefreshDocument();
+    }
     // Merges subjects with a pre-order each into a new job under the session's isolation.
     void MergeOwners(const QString& name, const char* isolation, bool lookedUp);
 };
@@ -665,11 +676,7 @@ TEST_F(SubjectMergeRoundsKnownJob, RoundsMeetingNoSubjectOfTheJobAskNothingAndAL
         SCOPED_TRACE(c.file);
         const QString path = BuildSubjects(c.file, kSubjects, c.twinOf, c.twin);
         DocumentPtr job = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Known %1").arg(++run), 0, {}, false));
-        const qint64 before = TablesMade(*server);
-        ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
-        EXPECT_EQ(TablesMade(*server) - before, c.lookups);
-        job->Impl()->RefreshDocument();
+        ASSERT_NO_FATAL_FAILURE(MergeCountingLookups(job, QStringLiteral("SQL:Known %1").arg(++run), path, *server, c.lookups));
         const CObjectIDList subjects = job->GetSubjects();
         EXPECT_EQ(subjects.size(), c.subjects);
         std::set<QString> keys;
@@ -1019,11 +1026,7 @@ TEST_F(FamilyMergeRoundsKnownJob, SetsMeetingNoFamilyOfTheJobAskNothingAndALater
             ASSERT_TRUE(a.CloseDocument());
         }
         DocumentPtr job = MakeDocument(BackEndDatabase);
-        ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Known families %1").arg(++run), 0, {}, false));
-        const qint64 before = TablesMade(*server);
-        ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
-        EXPECT_EQ(TablesMade(*server) - before, c.lookups);
-        job->Impl()->RefreshDocument();
+        ASSERT_NO_FATAL_FAILURE(MergeCountingLookups(job, QStringLiteral("SQL:Known families %1").arg(++run), path, *server, c.lookups));
         const CObjectIDList families = job->Impl()->GetFamilies();
         EXPECT_EQ(families.size(), c.families);
         std::set<QString> keys;
