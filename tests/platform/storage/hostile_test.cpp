@@ -187,6 +187,15 @@ TEST(Hostile, DamagedStructuresFailCleanly)
          STG_E_DOCFILECORRUPT},
         {"unknown entry type", [&](QByteArray& d) { d[layout.Entry(layout.Find("Header")) + 66] = 7; },
          STG_E_DOCFILECORRUPT},
+        // A slot reached from two storages' trees, with no cycle: each storage would list it.
+        {"an entry in two storages' trees",
+         [&](QByteArray& d) { SetWord(d, layout.Entry(layout.Find("Empty")) + 76, quint32(layout.Find("Tiny"))); },
+         STG_E_DOCFILECORRUPT},
+        {"a storage whose child is its parent",
+         [&](QByteArray& d) { SetWord(d, layout.Entry(layout.Find("One")) + 76, quint32(layout.Find("Images"))); },
+         STG_E_DOCFILECORRUPT},
+        {"a zero unit inside a name", [&](QByteArray& d) { d[layout.Entry(layout.Find("Header")) + 2] = 0; },
+         STG_E_DOCFILECORRUPT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
