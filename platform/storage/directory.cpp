@@ -240,22 +240,16 @@ bool DecodeEntry(const uint8_t* in, bool version4, RawEntry* e)
     // Old writers left garbage in the high half of version 3 sizes.
     if (version4)
         e->size |= uint64_t(Get32(in + 124)) << 32;
-    if (e->type == uint8_t(EntryType::Empty)) {
-        e->name.clear();
+    e->name.clear();
+    if (e->type == uint8_t(EntryType::Empty))
         return true;
-    }
-    if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0) {
-        e->name.clear();
+    if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
         return false;
-    }
     // The units checked first, then copied once into a string of their length.
     const int units = nameBytes / 2 - 1;
-    for (int i = 0; i < units; ++i) {
-        if (Get16(in + 2 * i) == 0) {
-            e->name.clear();
+    for (int i = 0; i < units; ++i)
+        if (Get16(in + 2 * i) == 0)
             return false;
-        }
-    }
     QString name(units, Qt::Uninitialized);
     ushort* out = reinterpret_cast<ushort*>(name.data());
     for (int i = 0; i < units; ++i)
