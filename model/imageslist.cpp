@@ -219,6 +219,11 @@ void CImagesList::DATA::EnsureLookups()
     std::lock_guard<std::mutex> lock(lookupsMutex);
     if (!lookupsLater.load(std::memory_order_relaxed))
         return;
+    // Every record with an id has a GID.
+    std::size_t records = 0;
+    for (const auto& partition : positions)
+        records += partition.second.size();
+    gids.Reserve(records);
     for (const auto& [partition, owned] : positions) {
         Names& names = fileNames[partition];
         Names& titles = fileTitles[partition];
@@ -430,8 +435,6 @@ void CImagesList::Reserve(int count, std::int32_t partition)
     DATA& data = Writable();
     data.positions[partition].reserve(size_t(count));
     data.ids.reserve(data.ids.size() + size_t(count));
-    // Every record with an id has a GID.
-    data.gids.Reserve(size_t(count));
 }
 
 bool CImagesList::LookupsMade() const

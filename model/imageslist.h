@@ -52,7 +52,7 @@ public:
     CImagesList& AppendAsRead(CImageRecord&& record, std::int32_t partition = 0);
     // Whether those lookups are made yet: what a reader that never asks saves.
     bool LookupsMade() const;
-    // Room for count more records in the partition and the id and GID lookups.
+    // Room for count more records in the partition and the id lookups.
     void Reserve(int count, std::int32_t partition = 0);
     void RemoveAt(int index, std::int32_t partition = 0);
     // The record itself when it is this list's own, else the first with its number.
