@@ -98,24 +98,45 @@ void CTheDocument::MergeNewObjectPreOrders(const DocumentPtr& source, const CTyp
 
 void CTheDocument::FlushHeldPreOrders(MergeContext& context)
 {
+    TakeSentPreOrders(context);
+    if (context.heldPreOrders.empty())
+        return;
+    SendHeldPreOrders(context);
+    TakeSentPreOrders(context);
+}
+
+void CTheDocument::SendHeldPreOrders(MergeContext& context)
+{
+    TakeSentPreOrders(context);
     if (context.heldPreOrders.empty())
         return;
     auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
-    const std::vector<CObjectID> held = std::move(context.heldPreOrders);
+    context.sentPreOrders = std::move(context.heldPreOrders);
     context.heldPreOrders.clear();
-    const std::vector<CObjectID> ids = database->WriteHeldPreOrders();
+    database->SendHeldPreOrders();
+}
+
+void CTheDocument::TakeSentPreOrders(MergeContext& context)
+{
+    if (context.sentPreOrders.empty())
+        return;
+    auto* database = dynamic_cast<CTheDocumentSQL*>(Impl());
+    const std::vector<CObjectID> sent = std::move(context.sentPreOrders);
+    context.sentPreOrders.clear();
+    const std::vector<CObjectID> ids = database->TakeSentPreOrders();
     // Ids are paired with the source's pre-orders by position: any other count would mis-map them.
-    if (ids.size() != held.size())
+    if (ids.size() != sent.size())
         throw CMyException(E_FAIL, QStringLiteral("The merge held %1 pre-orders but %2 were written")
-                                       .arg(held.size())
+                                       .arg(sent.size())
                                        .arg(ids.size()));
-    for (size_t i = 0; i < held.size(); ++i)
-        context.preOrderMap[held[i]] = ids[i];
+    for (size_t i = 0; i < sent.size(); ++i)
+        context.preOrderMap[sent[i]] = ids[i];
 }
 
 void CTheDocument::DropHeldPreOrders(MergeContext& context)
 {
     context.heldPreOrders.clear();
+    context.sentPreOrders.clear();
     if (auto* database = dynamic_cast<CTheDocumentSQL*>(Impl()))
         database->DropHeldPreOrders();
 }

@@ -253,6 +253,10 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
         }
         next = i;
         const std::vector<CObjectID> ids = database->WriteSubjects(made);
+        // The round before's pre-orders (those sent before them taken first) go now, with their
+        // answers read later where the back end can, so that this round is finished and the next
+        // one made here while the server takes them; their numbering keeps the merge's order.
+        SendHeldPreOrders(context);
         for (const CTheDocumentSQL::WrittenSubject& one : made)
             known.Enter(one.record);
         size_t madeAt = 0;
@@ -274,8 +278,8 @@ void CTheDocument::MergeSubjects(const DocumentPtr& source, MergeContext& contex
                 break;
             }
         }
-        FlushHeldPreOrders(context);
     }
+    FlushHeldPreOrders(context);
 }
 
 CObjectID CTheDocument::MergeSubject(const DocumentPtr& source, const CObjectID& subject, MergeContext& context)

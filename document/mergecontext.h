@@ -78,6 +78,8 @@ struct MergeContext {
     ObjectIDMap<CObjectID> preOrderMap;
     // Source pre-orders whose copies wait in a database job's back end, in the order held.
     std::vector<CObjectID> heldPreOrders;
+    // Held ones sent whose copies' ids the back end gives at TakeSentPreOrders, in the order held.
+    std::vector<CObjectID> sentPreOrders;
 
     // The target's reference for a source reference, through the map of its kind. An id no topic
     // entered is entered with an empty target (the lookup inserts, as the index operator does).

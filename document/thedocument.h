@@ -528,6 +528,10 @@ public:
     // a database job's back end until FlushHeldPreOrders when a job file merges in rounds.
     void MergeNewObjectPreOrders(const DocumentPtr& source, const CTypedObjectID& object, MergeContext& context);
     void FlushHeldPreOrders(MergeContext& context);
+    // FlushHeldPreOrders in two steps: sent (the ids, where the back end tells them later, taken
+    // by TakeSentPreOrders, which FlushHeldPreOrders and the next send run first), then taken.
+    void SendHeldPreOrders(MergeContext& context);
+    void TakeSentPreOrders(MergeContext& context);
     void DropHeldPreOrders(MergeContext& context);
     // The source's orders whose keys this job lacks, last in the walk and only with the orders
     // topic: their objects, sets, images, pre-orders and backgrounds translated (new keys

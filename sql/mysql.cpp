@@ -151,6 +151,8 @@ struct MySql::Connection {
         std::shared_ptr<MySqlStatementHandle> handle;
         ParameterBuffers buffers;
         std::vector<MYSQL_BIND> binds;
+        // Where the statement's insert id and affected rows go (ExecuteDeferred with an answer).
+        std::shared_ptr<MySql::DeferredAnswer> answer;
         // A load's statement and rows (LoadLocalRowsDeferred).
         QByteArray statement;
         QByteArray rows;
@@ -958,7 +960,9 @@ public:
         return RetryingAlone(*m_handle->connection, m_handle->sql, [this] { return ExecuteOnce(); });
     }
 
-    void ExecuteDeferred() override
+    void ExecuteDeferred() override { ExecuteDeferred(nullptr); }
+
+    void ExecuteDeferred(const std::shared_ptr<MySql::DeferredAnswer>& answer)
     {
         MySqlStatementHandle& h = *m_handle;
         MySql::Connection& c = *h.connection;
@@ -970,13 +974,18 @@ public:
             // Outside a transaction (whose retries and marks need the answer), on a session the
             // statement was not prepared on, or with the session lost, it runs at once.
             if (!c.inTransaction || c.transactionLost || c.lost || c.alone || !c.mysql || h.threadId != c.threadId) {
-                Execute();
+                const std::unique_ptr<Result> result = Execute();
+                if (answer) {
+                    answer->affectedRows = result->GetAffectedRows();
+                    answer->insertId = qint64(mysql_stmt_insert_id(h.stmt));
+                }
                 return;
             }
             c.use(StatementCause(h.sql));
         }
         auto job = std::make_unique<MySql::Connection::Deferred>();
         job->handle = m_handle;
+        job->answer = answer;
         // The values are copied now; the statement takes them on its thread.
         BindParameters(job->buffers, job->binds, false);
         ++h.executions;
@@ -989,6 +998,10 @@ public:
                 if (mysql_stmt_execute(stmt))
                     handle.raise();
                 handle.connection->noteStatus(&handle.sql);
+                if (running.answer) {
+                    running.answer->affectedRows = qint64(mysql_stmt_affected_rows(stmt));
+                    running.answer->insertId = qint64(mysql_stmt_insert_id(stmt));
+                }
                 if (mysql_stmt_store_result(stmt))
                     handle.raise();
                 mysql_stmt_free_result(stmt);
@@ -1196,6 +1209,15 @@ QByteArray MySql::TransactionMark() const
 }
 
 void MySql::SettleDeferred() { d->settleAll(); }
+
+void MySql::ExecuteDeferred(sql::PreparedStmt& statement, const std::shared_ptr<DeferredAnswer>& answer)
+{
+    if (auto* own = dynamic_cast<PreparedStmt*>(&statement)) {
+        own->ExecuteDeferred(answer);
+        return;
+    }
+    answer->affectedRows = statement.Execute()->GetAffectedRows();
+}
 
 std::unique_ptr<Result> MySql::Query(const QByteArray& sql)
 {

@@ -50,6 +50,16 @@ public:
     bool ColumnsTakeUtf8AsItIs(const QString& table, const QStringList& columns) override;
     void SettleDeferred() override;
 
+    // What a statement run by ExecuteDeferred answered: readable once the session's deferred
+    // work is settled (SettleDeferred, or any statement after it).
+    struct DeferredAnswer {
+        qint64 insertId = 0;
+        qint64 affectedRows = -1;
+    };
+    // PreparedStmt::ExecuteDeferred of a statement of this engine, its first insert id and
+    // affected rows kept in answer as the statement gives them; another engine's runs at once.
+    static void ExecuteDeferred(sql::PreparedStmt& statement, const std::shared_ptr<DeferredAnswer>& answer);
+
     bool IsConnected() const override;
     // Opens the connection (port 0: the library's default); a failure is shown through the
     // user-message handler and answered false, its text kept in LastConnectError.

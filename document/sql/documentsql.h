@@ -479,6 +479,18 @@ public:
     void HoldNewPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);
     // The held pre-orders' new ids, in the order they were held.
     std::vector<CObjectID> WriteHeldPreOrders();
+    // The same in two steps: the held pre-orders sent, then their ids taken. Inside the caller's
+    // transaction, where their owners are known to make new customer rows and the server numbers
+    // a statement's rows one after the other, the statements go out with their answers read later
+    // (the ids told on the server), so that the caller's next work goes on while the server takes
+    // them; the take waits for them, checks the rows and throws any failure. Nothing of the job may
+    // commit between the two; a send with an earlier one not taken throws.
+    void SendHeldPreOrders();
+    std::vector<CObjectID> TakeSentPreOrders();
+    bool HasSentPreOrders() const;
+    // How many sends since the job opened went with their answers read later, and of those how
+    // many with their ids in session variables (tests).
+    std::pair<int, int> ChainedPreOrderSends() const;
     bool HoldsPreOrders() const;
     // A merge that fails forgets what it held, so no later write takes it up.
     void DropHeldPreOrders();
@@ -830,6 +842,14 @@ private:
     // The caches and views told of a paid flag or a comment the rows hold (or a merge holds for them).
     void EnterPreOrderPaid(const CTypedObjectID& object, bool paid, const CObjectID& set);
     void EnterPreOrderComment(const CTypedObjectID& object, const QString& comment, const CObjectID& set);
+    // A customer written or changed outside the held pre-orders' writer: what the transaction
+    // knew of the job's object customers no longer holds.
+    void ForgetOwnerNames();
+    // An object customer of that user name written (made or found) outside the writer.
+    void NoteOwnerNameWritten(const QString& username);
+    // Whether the held pre-orders' owners (their folded user names) are known to meet no object
+    // customer of the job, asking the server (a locking read) once per transaction.
+    bool OwnersKnownNew(const std::vector<QString>& names);
     // The customer texts EnsureObjectCustomer gives the object: user name, e-mail, last and first name.
     std::array<QString, 4> ObjectCustomerTexts(const CTypedObjectID& object) const;
     // The set list of "*" (the default set, then every named set), else the set alone.

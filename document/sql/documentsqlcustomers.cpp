@@ -77,6 +77,7 @@ QString KeyIndex(const QString& key)
 
 CObjectID CTheDocumentSQL::AddCustomer(const CCustomer& customer, CustomerBinding binding)
 {
+    ForgetOwnerNames();
     auto statement = m_statements->Prepare(sql::FindStatement("customers", "Insert"));
     BindText(*statement, 0, customer.CustomerKey);
     statement->BindValue(1, sql::Value(std::int32_t(GetOpenJobID())), binding == CustomerBinding::CurrentJob);
@@ -226,6 +227,7 @@ CCustomer CTheDocumentSQL::GetCustomer(const CObjectID& customer) const
 
 void CTheDocumentSQL::UpdateCustomer(const CObjectID& id, const CCustomer& customer)
 {
+    ForgetOwnerNames();
     sql::RunTransaction(Server(), [&] {
         auto statement = m_statements->Prepare(sql::FindStatement("customers", "Update"));
         int index = 0;

@@ -119,6 +119,7 @@ bool CTheDocumentSQL::UpdateDigitalPageEmail(const CObjectID& page)
     auto settleObjectCustomer = [&](const QString& username, const QString& email, const QString& last,
                                     const QString& first, bool withFirst) {
         const sql::Value job(std::int32_t(m_job->Row().jobId));
+        ForgetOwnerNames();
         auto insert = m_statements->Prepare(
             withFirst ? "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) SELECT "
                         "RandomUserKey(),?,?,?,?,? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Customers WHERE JobID=? AND "

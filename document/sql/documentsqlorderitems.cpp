@@ -405,6 +405,7 @@ CObjectID CTheDocumentSQL::EnsureObjectCustomer(const CTypedObjectID& object)
 {
     const std::array<QString, 4> texts = ObjectCustomerTexts(object);
     const sql::Value job(std::int32_t(m_job->Row().jobId));
+    NoteOwnerNameWritten(texts[0]);
     auto ensure = m_statements->Prepare(sql::FindStatement("orderitems", "EnsureCustomer"));
     ensure->BindValue(0, job);
     for (int i = 0; i < 4; ++i)

@@ -652,22 +652,126 @@ void CTheDocumentSQL::DropHeldPreOrders()
 {
     PreOrders().held.clear();
     PreOrders().heldPayments.clear();
+    PreOrders().sent.reset();
+}
+
+bool CTheDocumentSQL::HasSentPreOrders() const
+{
+    return m_preOrderCaches->sent != nullptr;
+}
+
+std::pair<int, int> CTheDocumentSQL::ChainedPreOrderSends() const
+{
+    return {m_preOrderCaches->chainedSends, m_preOrderCaches->chainedByVariables};
+}
+
+namespace {
+
+// The knowledge of the outer transaction open now: what another transaction knew holds no more.
+CTheDocumentSQL::PreOrderCaches::OwnerNames& CurrentOwnerNames(CTheDocumentSQL::PreOrderCaches& caches, sql::Server& server)
+{
+    CTheDocumentSQL::PreOrderCaches::OwnerNames& known = caches.ownerNames;
+    if (known.transaction != server.OuterTransactionsBegun()) {
+        known = CTheDocumentSQL::PreOrderCaches::OwnerNames();
+        known.transaction = server.OuterTransactionsBegun();
+    }
+    return known;
+}
+
+bool LocksGapsInTransaction(CTheDocumentSQL::PreOrderCaches& caches, sql::Server& server)
+{
+    if (server.TransactionDepth() == 0)
+        return LocksGaps(server);
+    if (caches.locksGaps < 0 || caches.gapsTransaction != server.OuterTransactionsBegun()) {
+        caches.locksGaps = LocksGaps(server) ? 1 : 0;
+        caches.gapsTransaction = server.OuterTransactionsBegun();
+    }
+    return caches.locksGaps == 1;
+}
+
+// The session variables a chained send keeps each statement's first id and affected rows in.
+QByteArray HeldVariable(const char* kind, size_t statement)
+{
+    return QByteArray("@orvanta_held_") + kind + QByteArray::number(qulonglong(statement));
+}
+
+constexpr int kHeldRows = 500;
+// The items of a chained send go in statements of up to this many rows (5 markers each): two of
+// the same text would wait for each other.
+constexpr int kHeldItemRows = 4000;
+
+} // namespace
+
+void CTheDocumentSQL::ForgetOwnerNames()
+{
+    PreOrderCaches::OwnerNames& known = PreOrders().ownerNames;
+    known = PreOrderCaches::OwnerNames();
+    known.transaction = Server().OuterTransactionsBegun();
+    known.state = PreOrderCaches::OwnerNames::Unknown;
+}
+
+void CTheDocumentSQL::NoteOwnerNameWritten(const QString& username)
+{
+    QString name;
+    if (!FoldedKeyText(username, &name)) {
+        ForgetOwnerNames();
+        return;
+    }
+    CurrentOwnerNames(PreOrders(), Server()).written.insert(name);
+}
+
+bool CTheDocumentSQL::OwnersKnownNew(const std::vector<QString>& names)
+{
+    sql::Server& server = Server();
+    if (server.TransactionDepth() == 0)
+        return false;
+    PreOrderCaches& caches = PreOrders();
+    PreOrderCaches::OwnerNames& known = CurrentOwnerNames(caches, server);
+    if (known.state == PreOrderCaches::OwnerNames::Unknown)
+        return false;
+    for (const QString& name : names)
+        if (known.written.contains(name))
+            return false;
+    if (!LocksGapsInTransaction(caches, server))
+        return false;
+    if (known.state == PreOrderCaches::OwnerNames::Unasked) {
+        // Below REPEATABLE READ no gap lock would keep another workstation's rows out; at it, this
+        // read on the unique key keeps out every object customer of the job until the transaction
+        // ends, where the job holds none.
+        auto any = Statements().Prepare("SELECT 1 FROM Customers FORCE INDEX (Customers_ObjectUsername) WHERE JobID=? AND "
+                                        "ObjectUsername IS NOT NULL LIMIT 1 FOR UPDATE",
+                                        1);
+        any->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+        known.state = any->Execute()->Next() ? PreOrderCaches::OwnerNames::Unknown : PreOrderCaches::OwnerNames::Known;
+    }
+    return known.state == PreOrderCaches::OwnerNames::Known;
+}
+
+std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
+{
+    SendHeldPreOrders();
+    return TakeSentPreOrders();
 }
 
 // The customers first (each object's own, made or found as EnsureObjectCustomer does), then the
 // pre-order rows with their paid flag and comment, then their items; in the order they were held,
 // so the server numbers them as the single writes would.
-std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
+void CTheDocumentSQL::SendHeldPreOrders()
 {
     PreOrderCaches& caches = PreOrders();
-    std::vector<PreOrderCaches::Held> held = std::move(caches.held);
+    if (caches.sent)
+        throw CMyException(E_FAIL, QStringLiteral("Held pre-orders were sent before the ones sent earlier were taken"));
+    auto sent = std::make_unique<PreOrderCaches::Sent>();
+    // What the statements' binders read, where it stays once the caches hold it.
+    PreOrderCaches::Sent& out = *sent;
+    std::vector<PreOrderCaches::Held>& held = out.held;
+    held = std::move(caches.held);
     auto payments = std::move(caches.heldPayments);
     caches.held.clear();
     caches.heldPayments.clear();
-    std::vector<CObjectID> ids;
     if (held.empty())
-        return ids;
-    constexpr int kRows = 500;
+        return;
+    constexpr int kRows = kHeldRows;
     const std::int32_t jobId = std::int32_t(m_job->Row().jobId);
     const bool prePaid = m_job->Row().prePaid;
 
@@ -680,7 +784,9 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             owners.push_back(one.object);
             ownerTexts.push_back(ObjectCustomerTexts(one.object));
         }
-    std::vector<CObjectID> stored(held.size());
+    std::vector<CObjectID>& stored = sent->customers;
+    stored.assign(held.size(), CObjectID());
+    std::vector<CObjectID>& ids = sent->ids;
     const qint64 step = LoadIdStep();
     // The items name their pre-orders by id and give no answer that is needed: inside the
     // caller's transaction (which their failure fails) they go out after the pre-orders' own, with
@@ -694,6 +800,25 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         for (const CPreOrderItem& item : held[i].items)
             deferItems = deferItems && fits(item.PackageCode, 64) && fits(item.GetOptionsText(), 65535 / 4)
                          && quint64(item.Copies) <= quint64(std::numeric_limits<std::int32_t>::max());
+    // Owners whose user names are all objects' (unique within a job under the column's
+    // collation) and differ from each other, folded as the column compares them.
+    std::vector<QString> names;
+    names.reserve(owners.size());
+    bool namesTold = step > 0 && !owners.empty();
+    {
+        QSet<QString> folded;
+        folded.reserve(int(owners.size()));
+        for (size_t i = 0; namesTold && i < owners.size(); ++i) {
+            QString name;
+            namesTold = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name)
+                        && (name.isEmpty()
+                            || CCustomer::ObjectTypeOfUsername(name, OrderUsernames::Excluded, Qt::CaseInsensitive) != 0);
+            folded.insert(name);
+            names.push_back(name);
+        }
+    }
+    if (!namesTold)
+        names.clear();
     const auto writeItems = [&] {
         std::vector<std::pair<size_t, int>> items;
         for (size_t i = 0; i < held.size(); ++i)
@@ -721,33 +846,159 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 insert->Execute();
         }
     };
+    // What each pre-order row holds beside its object and customer.
+    const auto bindPayment = [&](sql::PreparedStmt& insert, int at, const PreOrderCaches::Held& one) {
+        insert.BindValue(at, sql::Value(one.set.Text()), !one.set.IsEmpty());
+        BindObject(insert, at + 1, one.object);
+        // What SetPreOrderPaid and SetPreOrderComment leave: a flag only where it is not the job's.
+        const auto payment = payments.find({one.object, one.set});
+        const bool paid = payment != payments.end() && payment->second.first;
+        const bool own = payment != payments.end() && paid != prePaid;
+        const QString comment = payment == payments.end() ? QString() : payment->second.second;
+        insert.BindValue(at + 5, sql::Value(std::int16_t(paid ? 1 : 0)), own);
+        insert.BindValue(at + 6, sql::Value(comment), !comment.isEmpty());
+    };
+
+    // Chained: inside the caller's transaction, where the owners are known to make new rows (no
+    // object customer of the job when the transaction's locking read asked, none of their names
+    // written since) and the server numbers a statement's rows one after the other, every
+    // statement goes out with its answer read later. Each names the rows before it by ids the
+    // server tells itself: the first id of each statement kept in a session variable, plus the
+    // row's place times the step. Only where every value fits its column, so that nothing but the
+    // server's own trouble fails them; the take checks the rows' counts.
+    bool chained = deferItems && step > 0 && (owners.empty() || namesTold);
+    for (size_t i = 0; chained && i < owners.size(); ++i)
+        for (const QString& text : ownerTexts[i])
+            chained = chained && fits(text, 255);
+    for (const auto& payment : payments)
+        chained = chained && fits(payment.second.second, 65535 / 4);
+    chained = chained && (owners.empty() || OwnersKnownNew(names));
+    if (chained) {
+        sent->chained = true;
+        sent->step = step;
+        sent->ownerNames = names;
+        sent->ownerOf.assign(held.size(), -1);
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i].customer.IsEmpty())
+                sent->ownerOf[i] = long(ownerAt[held[i].object]);
+            else
+                stored[i] = held[i].customer;
+        }
+        std::vector<std::pair<size_t, int>> items;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
+                items.emplace_back(i, sequence);
+        // One statement of each kind: each names the rows of the one just before it by that one's
+        // LAST_INSERT_ID(), which holds through a statement, and the answers come with the
+        // statements; more: each statement's first id and rows kept in session variables.
+        const bool single = owners.size() <= size_t(kRows) && held.size() <= size_t(kRows) && items.size() <= size_t(kHeldItemRows);
+        sent->variables = !single;
+        ++caches.chainedSends;
+        caches.chainedByVariables += single ? 0 : 1;
+        // Every statement prepared before the first goes out: a preparation waits for the work out.
+        struct Step {
+            std::shared_ptr<sql::PreparedStmt> statement;
+            std::function<void(sql::PreparedStmt&)> bind;
+            std::shared_ptr<sql::MySql::DeferredAnswer> answer;
+        };
+        std::vector<Step> steps;
+        const auto keep = [&](const char* first, const char* rows, size_t statement) {
+            if (single) {
+                steps.back().answer = std::make_shared<sql::MySql::DeferredAnswer>();
+                out.answers.push_back(steps.back().answer);
+                return;
+            }
+            steps.push_back(Step{Statements().Prepare("SET " + HeldVariable(first, statement) + "=LAST_INSERT_ID(),"
+                                                      + HeldVariable(rows, statement) + "=ROW_COUNT()"),
+                                 {}, {}});
+        };
+        for (size_t first = 0; first < owners.size(); first += kRows) {
+            const int count = int(std::min(owners.size() - first, size_t(kRows)));
+            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
+            for (int i = 0; i < count; ++i)
+                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
+            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+            steps.push_back(Step{Statements().Prepare(text, count * 5), [&, first, count](sql::PreparedStmt& ensure) {
+                                     for (int i = 0; i < count; ++i) {
+                                         const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
+                                         ensure.BindValue(i * 5, sql::Value(jobId));
+                                         for (int t = 0; t < 4; ++t)
+                                             ensure.BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
+                                     }
+                                 },
+                                 {}});
+            keep("c", "cn", sent->customerRows.size());
+            sent->customerRows.push_back(count);
+        }
+        for (size_t first = 0; first < held.size(); first += kRows) {
+            const int count = int(std::min(held.size() - first, size_t(kRows)));
+            QByteArray text =
+                "INSERT INTO PreOrders (PreOrderSetID,SubjectID,FamilyID,FolderID,CustomerID,HasPaid,Comment) VALUES ";
+            for (int i = 0; i < count; ++i) {
+                const long owner = out.ownerOf[first + size_t(i)];
+                text += i ? ",(?,?,?,?," : "(?,?,?,?,";
+                text += owner < 0 ? QByteArray("?") : single ? QByteArray("LAST_INSERT_ID()+?") : HeldVariable("c", size_t(owner) / kRows) + "+?";
+                text += ",?,?)";
+            }
+            steps.push_back(Step{Statements().Prepare(text, count * 7), [&, first, count](sql::PreparedStmt& insert) {
+                                     for (int i = 0; i < count; ++i) {
+                                         const size_t at = first + size_t(i);
+                                         bindPayment(insert, i * 7, held[at]);
+                                         const long owner = out.ownerOf[at];
+                                         if (owner < 0)
+                                             insert.BindValue(i * 7 + 4, sql::Value(stored[at].Text()));
+                                         else
+                                             insert.BindValue(i * 7 + 4, sql::Value(qint64(owner % kRows) * step));
+                                     }
+                                 },
+                                 {}});
+            keep("p", "pn", sent->preOrderRows.size());
+            sent->preOrderRows.push_back(count);
+        }
+        for (size_t first = 0; first < items.size(); first += kHeldItemRows) {
+            const int count = int(std::min(items.size() - first, size_t(kHeldItemRows)));
+            QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
+            for (int i = 0; i < count; ++i)
+                text += (i ? ",(" : "(") + (single ? QByteArray("LAST_INSERT_ID()") : HeldVariable("p", items[first + size_t(i)].first / kRows))
+                        + "+?,?,?,?,?)";
+            steps.push_back(Step{Statements().Prepare(text, count * 5), [&, first, count](sql::PreparedStmt& insert) {
+                                     for (int i = 0; i < count; ++i) {
+                                         const auto& item = items[first + size_t(i)];
+                                         const CPreOrderItem& entry = held[item.first].items[item.second];
+                                         const QString options = entry.GetOptionsText();
+                                         const int at = i * 5;
+                                         insert.BindValue(at, sql::Value(qint64(item.first % kRows) * step));
+                                         insert.BindValue(at + 1, sql::Value(std::int16_t(item.second)));
+                                         insert.BindValue(at + 2, sql::Value(entry.PackageCode));
+                                         insert.BindValue(at + 3, sql::Value(options), !options.isEmpty());
+                                         insert.BindValue(at + 4, sql::Value(std::uint32_t(entry.Copies)));
+                                     }
+                                 },
+                                 {}});
+        }
+        // Kept before the statements go out: a failure on the way leaves it to be dropped.
+        caches.sent = std::move(sent);
+        for (Step& one : steps) {
+            if (one.bind)
+                one.bind(*one.statement);
+            if (one.answer)
+                sql::MySql::ExecuteDeferred(*one.statement, one.answer);
+            else
+                one.statement->ExecuteDeferred();
+        }
+        return;
+    }
+
     sql::RunTransaction(Server(), [&] {
         ids.assign(held.size(), CObjectID());
         std::vector<CObjectID> ownerCustomers(owners.size());
-        // Owners whose user names are all objects' (unique within a job under the column's
-        // collation), differ from each other and meet no row of the job (asked a statement at a
-        // time, the rows' keys locked, so another workstation's new rows of those names wait for
-        // the transaction) each make a new row: their ids are told from each statement's first
+        // Owners whose names differ from each other and meet no row of the job (asked a statement
+        // at a time, the rows' keys locked, so another workstation's new rows of those names wait
+        // for the transaction) each make a new row: their ids are told from each statement's first
         // where the server numbers a statement's rows one after the other. A statement whose
         // affected rows say it updated a row sends the owners to the lookup below.
-        bool told = step > 0 && !owners.empty();
-        if (told) {
-            QSet<QString> folded;
-            folded.reserve(int(owners.size()));
-            for (size_t i = 0; told && i < owners.size(); ++i) {
-                QString name;
-                told = FoldedKeyText(ownerTexts[i][0], &name) && !folded.contains(name)
-                       && (name.isEmpty()
-                           || CCustomer::ObjectTypeOfUsername(name, OrderUsernames::Excluded, Qt::CaseInsensitive) != 0);
-                folded.insert(name);
-            }
-        }
         // The server is asked only where the names would take the shortcut.
-        if (told && (caches.locksGaps < 0 || caches.gapsTransaction != Server().OuterTransactionsBegun())) {
-            caches.locksGaps = LocksGaps(Server()) ? 1 : 0;
-            caches.gapsTransaction = Server().OuterTransactionsBegun();
-        }
-        told = told && caches.locksGaps == 1;
+        bool told = namesTold && LocksGapsInTransaction(caches, Server());
         const auto meetsNone = [&](size_t first, int count) {
             QByteArray text = "SELECT 1 FROM Customers WHERE JobID=? AND ObjectUsername IN (";
             for (int i = 0; i < count; ++i)
@@ -786,14 +1037,14 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
         }
         // Each owner's row is found by its position under the column's collation (case and
         // trailing spaces ignored), as the unique key and the single lookup compare user names.
-        const QByteArray names = "CustomerCandidates";
+        const QByteArray candidates = "CustomerCandidates";
         if (!told && !owners.empty()) {
-            Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + names
+            Server().Query("CREATE TEMPORARY TABLE IF NOT EXISTS " + candidates
                            + " (Seq INT NOT NULL DEFAULT 0) SELECT IF(0,NULL,Username) AS Username FROM Customers WHERE 0");
             try {
                 for (size_t first = 0; first < owners.size(); first += kRows) {
                     const int count = int(std::min(owners.size() - first, size_t(kRows)));
-                    QByteArray listed = "INSERT INTO " + names + " (Seq,Username) VALUES ";
+                    QByteArray listed = "INSERT INTO " + candidates + " (Seq,Username) VALUES ";
                     for (int i = 0; i < count; ++i)
                         listed += (i ? ",(" : "(") + QByteArray::number(qulonglong(first) + qulonglong(i)) + ",?)";
                     auto list = Statements().Prepare(listed, count);
@@ -803,7 +1054,7 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                 }
                 // The row a name finds, as the single lookup's LIMIT 1 takes it.
                 auto lookup = Statements().Prepare("SELECT c.Seq,(SELECT CustomerID FROM Customers WHERE JobID=? AND "
-                                                   "Username=c.Username LIMIT 1) FROM " + names + " c",
+                                                   "Username=c.Username LIMIT 1) FROM " + candidates + " c",
                                                    1);
                 lookup->BindValue(0, sql::Value(jobId));
                 for (auto rows = lookup->Execute(); rows->Next();) {
@@ -813,10 +1064,10 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
                         ownerCustomers[size_t(seq)] = IdOf(customer);
                 }
             } catch (...) {
-                Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
+                Server().Query("DROP TEMPORARY TABLE IF EXISTS " + candidates);
                 throw;
             }
-            Server().Query("DROP TEMPORARY TABLE IF EXISTS " + names);
+            Server().Query("DROP TEMPORARY TABLE IF EXISTS " + candidates);
         }
         for (const CObjectID& customer : ownerCustomers)
             if (customer.IsEmpty())
@@ -832,18 +1083,9 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
             auto insert = Statements().Prepare(text, count * 7);
             for (int i = 0; i < count; ++i) {
                 const PreOrderCaches::Held& one = held[first + size_t(i)];
-                const int at = i * 7;
-                insert->BindValue(at, sql::Value(one.set.Text()), !one.set.IsEmpty());
-                BindObject(*insert, at + 1, one.object);
+                bindPayment(*insert, i * 7, one);
                 const CObjectID& customer = stored[first + size_t(i)];
-                insert->BindValue(at + 4, sql::Value(customer.Text()), !customer.IsEmpty());
-                // What SetPreOrderPaid and SetPreOrderComment leave: a flag only where it is not the job's.
-                const auto payment = payments.find({one.object, one.set});
-                const bool paid = payment != payments.end() && payment->second.first;
-                const bool own = payment != payments.end() && paid != prePaid;
-                const QString comment = payment == payments.end() ? QString() : payment->second.second;
-                insert->BindValue(at + 5, sql::Value(std::int16_t(paid ? 1 : 0)), own);
-                insert->BindValue(at + 6, sql::Value(comment), !comment.isEmpty());
+                insert->BindValue(i * 7 + 4, sql::Value(customer.Text()), !customer.IsEmpty());
             }
             insert->Execute();
             const qint64 firstId = Server().GetLastInsertId();
@@ -881,7 +1123,92 @@ std::vector<CObjectID> CTheDocumentSQL::WriteHeldPreOrders()
     });
     if (deferItems)
         writeItems();
+    // The owners' names are the job's now, whichever rows they found or made.
+    if (!owners.empty()) {
+        if (namesTold && Server().TransactionDepth() > 0) {
+            PreOrderCaches::OwnerNames& known = CurrentOwnerNames(caches, Server());
+            for (const QString& name : names)
+                known.written.insert(name);
+        } else {
+            ForgetOwnerNames();
+        }
+    }
+    caches.sent = std::move(sent);
+}
+
+std::vector<CObjectID> CTheDocumentSQL::TakeSentPreOrders()
+{
+    PreOrderCaches& caches = PreOrders();
+    if (!caches.sent)
+        return {};
+    const std::unique_ptr<PreOrderCaches::Sent> sent = std::move(caches.sent);
+    std::vector<PreOrderCaches::Held>& held = sent->held;
+    if (sent->chained && !sent->variables) {
+        // Waits for the statements (throwing the first failure, the server's text), which
+        // brought their first ids and rows with them.
+        Server().SettleDeferred();
+        sent->ids.assign(held.size(), CObjectID());
+        const auto first = [&](size_t at, int rows) {
+            const sql::MySql::DeferredAnswer& answer = *sent->answers[at];
+            // Every row a new one: an owner's row found and updated would have counted otherwise.
+            if (answer.insertId <= 0 || answer.affectedRows != rows)
+                throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
+            return answer.insertId;
+        };
+        const qint64 customers = sent->customerRows.empty() ? 0 : first(0, sent->customerRows[0]);
+        const qint64 preOrders = first(sent->customerRows.size(), sent->preOrderRows[0]);
+        for (size_t i = 0; i < held.size(); ++i) {
+            sent->ids[i] = CObjectID::FromNumber(preOrders + qint64(i) * sent->step);
+            if (sent->ownerOf[i] >= 0)
+                sent->customers[i] = CObjectID::FromNumber(customers + qint64(sent->ownerOf[i]) * sent->step);
+        }
+        PreOrderCaches::OwnerNames& known = CurrentOwnerNames(caches, Server());
+        for (const QString& name : sent->ownerNames)
+            known.written.insert(name);
+    } else if (sent->chained) {
+        // Waits for the statements (throwing the first failure, the server's text) and reads
+        // each one's first id and rows as the session kept them.
+        QByteArray text = "SELECT ";
+        for (size_t c = 0; c < sent->customerRows.size(); ++c)
+            text += HeldVariable("c", c) + "," + HeldVariable("cn", c) + ",";
+        for (size_t p = 0; p < sent->preOrderRows.size(); ++p)
+            text += HeldVariable("p", p) + "," + HeldVariable("pn", p) + ",";
+        text.chop(1);
+        std::unique_ptr<sql::Result> kept = Server().Query(text);
+        const auto numbered = [&](int column, int rows) {
+            const sql::Value first = Column(*kept, column);
+            const sql::Value affected = Column(*kept, column + 1);
+            // Every row a new one: an owner's row found and updated would have counted otherwise.
+            if (first.IsNull() || affected.IsNull() || first.ToInt64() <= 0 || affected.ToInt64() != rows)
+                throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
+            return first.ToInt64();
+        };
+        if (!kept->Next())
+            throw CMyException(E_FAIL, QStringLiteral("The job's new pre-orders could not be numbered"));
+        std::vector<qint64> customerFirst, preOrderFirst;
+        int column = 0;
+        for (const int rows : sent->customerRows) {
+            customerFirst.push_back(numbered(column, rows));
+            column += 2;
+        }
+        for (const int rows : sent->preOrderRows) {
+            preOrderFirst.push_back(numbered(column, rows));
+            column += 2;
+        }
+        const qint64 step = sent->step;
+        sent->ids.assign(held.size(), CObjectID());
+        for (size_t i = 0; i < held.size(); ++i) {
+            sent->ids[i] = CObjectID::FromNumber(preOrderFirst[i / kHeldRows] + qint64(i % kHeldRows) * step);
+            const long owner = sent->ownerOf[i];
+            if (owner >= 0)
+                sent->customers[i] =
+                    CObjectID::FromNumber(customerFirst[size_t(owner) / kHeldRows] + qint64(size_t(owner) % kHeldRows) * step);
+        }
+        PreOrderCaches::OwnerNames& known = CurrentOwnerNames(caches, Server());
+        for (const QString& name : sent->ownerNames)
+            known.written.insert(name);
+    }
     for (size_t i = 0; i < held.size(); ++i)
-        EnterPreOrder(held[i].object, held[i].items, stored[i], held[i].set, ids[i], false);
-    return ids;
+        EnterPreOrder(held[i].object, held[i].items, sent->customers[i], held[i].set, sent->ids[i], false);
+    return sent->ids;
 }

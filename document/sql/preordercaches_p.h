@@ -10,9 +10,14 @@
 #include "model/objectid.h"
 #include "model/ordereditems.h"
 #include "model/preorderrecords.h"
+#include "sql/mysql.h"
 #include "sql/server.h"
 
+#include <QSet>
+#include <QString>
+
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,6 +64,38 @@ struct CTheDocumentSQL::PreOrderCaches {
     // gapsTransaction (-1: not asked): the level a transaction runs under does not change inside it.
     int locksGaps = -1;
     quint64 gapsTransaction = 0;
+
+    // Held pre-orders sent by SendHeldPreOrders, waiting for TakeSentPreOrders. Chained: their
+    // statements went out with their answers read later, the rows' ids told on the server from
+    // each statement's first (kept in session variables), so the ids here wait for the take.
+    struct Sent {
+        std::vector<Held> held;
+        // Each pre-order's customer (an owner's is told at the take when chained) and id.
+        std::vector<CObjectID> customers, ids;
+        // Chained: each pre-order's owner (its position among the owners), or -1 for a customer
+        // given; the owners' folded user names; the rows of each statement.
+        std::vector<long> ownerOf;
+        std::vector<QString> ownerNames;
+        std::vector<int> customerRows, preOrderRows;
+        bool chained = false;
+        // The statements' first ids and rows kept in session variables, else in answers (the
+        // customers' statement's, if any, then the pre-orders').
+        bool variables = false;
+        std::vector<std::shared_ptr<sql::MySql::DeferredAnswer>> answers;
+        qint64 step = 0;
+    };
+    std::unique_ptr<Sent> sent;
+    int chainedSends = 0, chainedByVariables = 0;
+
+    // What the outer transaction knows of the job's object customers (user names "Subject#..."
+    // and the like, unique within a job): none when a locking read first asked, and since then only
+    // the names written here (folded), so that owners meeting none of them are known to make new
+    // rows without asking the server each round. Any other customer write forgets it.
+    struct OwnerNames {
+        enum State { Unasked, Known, Unknown } state = Unasked;
+        quint64 transaction = 0;
+        QSet<QString> written;
+    } ownerNames;
 
     void DropPreOrders()
     {

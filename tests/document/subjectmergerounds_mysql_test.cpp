@@ -27,10 +27,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -1108,5 +1110,260 @@ TEST_F(SubjectMergeRoundsKnownJob, TheIsolationIsAskedOnceAMerge)
     EXPECT_EQ(three, one);
     m_db->Query("DELETE FROM Subjects WHERE SubjectKey LIKE 'ASK%'");
 }
+
+} // namespace
+
+
+namespace {
+
+// The subjects' rounds send their pre-orders' customers, pre-orders and items with the answers
+// read later, each statement naming the rows before it by ids the server tells itself (each
+// statement's first id kept on the session, plus the row's place times the step).
+class HeldPreOrdersChained : public SubjectMergeRoundsSteppedNumbers {
+protected:
+    // Subjects in three rounds, each with a pre-order of one to three items, every third paid and
+    // every fifth with a second one in a named set (one customer for both); marked: the subject
+    // whose pre-order carries "BOOM" in its comment and its items' package code.
+    QString BuildOwners(const QString& name, int count, int marked = -1, int namedEvery = 5)
+    {
+        const QString path = m_dir.filePath(name + QStringLiteral(".qwf"));
+        CTheDocument a(BackEndJobFile);
+        EXPECT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        const CObjectID day = a.AddPreOrderSet(QStringLiteral("Day"));
+        for (int i = 0; i < count; ++i) {
+            const CObjectID subject =
+                a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(), name.toUpper() + QStringLiteral("-%1").arg(i));
+            const CTypedObjectID object(OT_SUBJECT, subject);
+            a.AddPreOrder(object, SubjectRoundsItems(i == marked ? "BOOM" : "P", 1 + i % 4, 1 + i % 3), CObjectID(), CObjectID());
+            if (i % 3 == 0)
+                a.SetPreOrderPaid(object, true, CObjectID());
+            if (i == marked)
+                a.SetPreOrderComment(object, QStringLiteral("BOOM"), CObjectID());
+            if (namedEvery > 0 && i % namedEvery == 0)
+                a.AddPreOrder(object, SubjectRoundsItems("D", 7, 1), CObjectID(), day);
+        }
+        EXPECT_TRUE(a.SaveDocument());
+        EXPECT_TRUE(a.CloseDocument());
+        return path;
+    }
+};
+
+// Under an increment of two, with another workstation writing customers, pre-orders and items
+// all the while (each its own statement, so its rows' ids fall between the merge's statements):
+// every pre-order the job was given is the row of that id, naming its subject and the subject's
+// own customer, with its own items. Rounds of more pre-orders than a statement takes keep each
+// statement's first id in session variables; the others name the rows before by LAST_INSERT_ID().
+struct ChainedCase {
+    const char* name;
+    int subjects;
+    int namedEvery; // every n-th subject has a second pre-order in a named set; 0 none
+    bool variables;
+};
+
+void PrintTo(const ChainedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ChainedCase kChainedCases[] = {
+    {"IdsInSessionVariables", 1100, 5, true},
+    {"IdsFromTheStatementBefore", 1000, 0, false},
+};
+
+class HeldPreOrdersChainedIds : public HeldPreOrdersChained, public ::testing::WithParamInterface<ChainedCase> {};
+
+TEST_P(HeldPreOrdersChainedIds, IdsToldUnderAStepWithAnotherWorkstationWritingAreTheRows)
+{
+    const ChainedCase& c = GetParam();
+    const int kSubjects = c.subjects;
+    const int named = c.namedEvery > 0 ? (kSubjects + c.namedEvery - 1) / c.namedEvery : 0;
+    const QString path = BuildOwners(QStringLiteral("Chained"), kSubjects, -1, c.namedEvery);
+    std::shared_ptr<sql::Server> server = sql::GetDatabaseServer();
+    ASSERT_TRUE(server);
+    std::shared_ptr<sql::Server> other = SecondConnection();
+    ASSERT_TRUE(other);
+    // The other workstation's job, made first, holds an object customer: its walk-ins' rows fall
+    // before it, clear of the gap the merge's job locks at the end of the user names' key.
+    DocumentPtr otherJob = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(otherJob->NewDocument(QStringLiteral("SQL:Other workstation"), 0, {}, false));
+    const QByteArray otherId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(otherJob->Impl())->GetOpenJobID());
+    m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES ('OTHERKEY'," + otherId + ",'Subject#OTHER-0')");
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::string otherFailure;
+    std::thread workstation([&] {
+        try {
+            while (!stop.load()) {
+                other->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES (NULL," + otherId + ",'walk-in')");
+                other->Query("INSERT INTO PreOrders (CustomerID,Comment) VALUES (LAST_INSERT_ID(),'other')");
+                other->Query("INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode) VALUES (LAST_INSERT_ID(),0,'OTHER')");
+                ++written;
+            }
+        } catch (const std::exception& e) {
+            otherFailure = e.what();
+        }
+    });
+    while (written.load() == 0 && otherFailure.empty())
+        std::this_thread::yield();
+    server->Query("SET SESSION auto_increment_increment=2");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    bool merged = false;
+    if (job->NewDocument(QStringLiteral("SQL:Chained"), 0, {}, false))
+        merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    stop = true;
+    workstation.join();
+    EXPECT_EQ(otherFailure, "");
+    ASSERT_TRUE(merged);
+    // Every round's pre-orders went with their answers read later, the ids as the case has them.
+    const std::pair<int, int> chained = dynamic_cast<CTheDocumentSQL*>(job->Impl())->ChainedPreOrderSends();
+    EXPECT_EQ(chained.first, (kSubjects + 499) / 500);
+    // The last round, of 100, fits a statement of each kind.
+    EXPECT_EQ(chained.second, c.variables ? kSubjects / 500 : 0);
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    // The other workstation's rows lie among the merge's.
+    EXPECT_GT(Count("SELECT COUNT(*) FROM PreOrders WHERE Comment='other' AND PreOrderID BETWEEN (SELECT MIN(p.PreOrderID) "
+                    "FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.JobID=" + jobId
+                    + ") AND (SELECT MAX(p.PreOrderID) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.JobID="
+                    + jobId + ")"),
+              0);
+    // What the job was given at the merge, before any reading again.
+    const CObjectIDList subjects = job->GetSubjects();
+    ASSERT_EQ(subjects.size(), kSubjects);
+    int preOrders = 0, items = 0;
+    for (const CObjectID& subject : subjects) {
+        const QString key = job->GetSubjectKey(subject);
+        CPreOrderEntries entries;
+        job->GetPreOrderItems(CTypedObjectID(OT_SUBJECT, subject), entries);
+        for (const auto& entry : entries) {
+            const QByteArray customer = entry.first.customer.Text().toLatin1();
+            EXPECT_EQ(Text("SELECT Username FROM Customers WHERE CustomerID=" + customer), QStringLiteral("Subject#") + key);
+            for (const auto& preOrder : entry.second) {
+                ++preOrders;
+                const QByteArray id = preOrder.first.Text().toLatin1();
+                EXPECT_EQ(Count("SELECT SubjectID FROM PreOrders WHERE PreOrderID=" + id), subject.Text().toLongLong()) << key.toStdString();
+                EXPECT_EQ(Count("SELECT CustomerID FROM PreOrders WHERE PreOrderID=" + id), customer.toLongLong()) << key.toStdString();
+                EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems WHERE PreOrderID=" + id), preOrder.second.size()) << key.toStdString();
+                for (int sequence = 0; sequence < preOrder.second.size(); ++sequence) {
+                    ++items;
+                    EXPECT_EQ(Text("SELECT PackageCode FROM PreOrderItems WHERE Sequence=" + QByteArray::number(sequence)
+                                   + " AND PreOrderID=" + id),
+                              preOrder.second[sequence].PackageCode)
+                        << key.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(preOrders, kSubjects + named);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE s.JobID=" + jobId),
+              kSubjects + named);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
+                    "s.SubjectID=p.SubjectID WHERE s.JobID=" + jobId),
+              items);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), kSubjects);
+    // The job's own flag is paid: the rows of unpaid subjects carry theirs (a subject's flag goes
+    // with each of its pre-orders), as the one-by-one writes leave them.
+    int unpaid = 0;
+    for (int i = 0; i < kSubjects; ++i)
+        unpaid += i % 3 == 0 ? 0 : c.namedEvery > 0 && i % c.namedEvery == 0 ? 2 : 1;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE p.HasPaid=0 AND s.JobID=" + jobId),
+              unpaid);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders p JOIN Subjects s ON s.SubjectID=p.SubjectID WHERE p.HasPaid IS NULL AND s.JobID="
+                    + jobId),
+              kSubjects + named - unpaid);
+    ASSERT_TRUE(job->CloseDocument());
+    m_db->Query("DELETE FROM PreOrderItems WHERE PackageCode='OTHER'");
+    m_db->Query("DELETE FROM PreOrders WHERE Comment='other'");
+    m_db->Query("DELETE FROM Customers WHERE Username='walk-in'");
+    ASSERT_TRUE(otherJob->CloseDocument());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPreOrdersChainedIds, ::testing::ValuesIn(kChainedCases),
+                         [](const ::testing::TestParamInfo<ChainedCase>& param) { return std::string(param.param.name); });
+
+// A chained statement the server refuses (a trigger of the test's, on the last round's rows, as
+// no value the writer sends is one its column refuses) fails the merge in the subjects' phase
+// with the server's text: no family event is raised, and the job keeps nothing. A duplicate key
+// (the trigger's row of a table that holds it already) in the middle of the chain's first,
+// second or last statement fails it alike, the trigger's own row undone with the rest.
+struct ChainRefusalCase {
+    const char* name;
+    const char* table;
+    const char* condition;
+    bool duplicate = false;
+};
+
+void PrintTo(const ChainRefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ChainRefusalCase kChainRefusalCases[] = {
+    {"Customer", "Customers", "NEW.Username='Subject#REFUSEDCHAIN-1050'"},
+    {"PreOrder", "PreOrders", "NEW.Comment='BOOM'"},
+    {"Item", "PreOrderItems", "NEW.PackageCode LIKE 'BOOM%'"},
+    {"DuplicateCustomer", "Customers", "NEW.Username='Subject#REFUSEDCHAIN-1050'", true},
+    {"DuplicatePreOrder", "PreOrders", "NEW.Comment='BOOM'", true},
+    {"DuplicateItem", "PreOrderItems", "NEW.PackageCode LIKE 'BOOM%'", true},
+};
+
+class HeldPreOrdersChainRefused : public HeldPreOrdersChained, public ::testing::WithParamInterface<ChainRefusalCase> {
+protected:
+    void TearDown() override
+    {
+        if (m_db) {
+            m_db->Query("DROP TRIGGER IF EXISTS ChainRefusal");
+            m_db->Query("DROP TABLE IF EXISTS ChainDuplicates");
+        }
+        HeldPreOrdersChained::TearDown();
+    }
+};
+
+TEST_P(HeldPreOrdersChainRefused, TheMergeFailsInTheSubjectsPhaseWithTheServersTextAndLeavesNothing)
+{
+    const ChainRefusalCase& c = GetParam();
+    constexpr int kSubjects = 1100;
+    const QString path = BuildOwners(QStringLiteral("RefusedChain"), kSubjects, 1050);
+    m_db->Query("DROP TRIGGER IF EXISTS ChainRefusal");
+    m_db->Query("DROP TABLE IF EXISTS ChainDuplicates");
+    m_db->Query("CREATE TABLE ChainDuplicates (Id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    m_db->Query("INSERT INTO ChainDuplicates (Id) VALUES (1)");
+    const QByteArray refusal = c.duplicate ? QByteArray("INSERT INTO ChainDuplicates (Id) VALUES (1)")
+                                           : QByteArray("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='Refused by the chain test'");
+    const std::string text = c.duplicate ? "Duplicate entry '1' for key 'PRIMARY'" : "Refused by the chain test";
+    m_db->Query(QByteArray("CREATE TRIGGER ChainRefusal BEFORE INSERT ON ") + c.table + " FOR EACH ROW IF " + c.condition
+                + " THEN " + refusal + "; END IF");
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused chain"), 0, {}, false));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    SubjectRoundsEvents log;
+    job->Advise(&log);
+    std::string error;
+    bool merged = false;
+    try {
+        merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    job->Unadvise(&log);
+    EXPECT_FALSE(merged);
+    EXPECT_NE(error.find(text), std::string::npos) << error;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChainDuplicates"), 1);
+    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
+    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'REFUSEDCHAIN-%'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems WHERE PackageCode LIKE 'BOOM%'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrders WHERE Comment='BOOM'"), 0);
+    // The job merges whole once the server takes the rows.
+    m_db->Query("DROP TRIGGER IF EXISTS ChainRefusal");
+    ASSERT_TRUE(job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports()));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), kSubjects);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), kSubjects);
+    ASSERT_TRUE(job->CloseDocument());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPreOrdersChainRefused, ::testing::ValuesIn(kChainRefusalCases),
+                         [](const ::testing::TestParamInfo<ChainRefusalCase>& param) { return std::string(param.param.name); });
 
 } // namespace
