@@ -7,6 +7,7 @@
 #include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
 #include "model/offer.h"
+#include "model/preorderrecords.h"
 
 #include <QStringList>
 #include <map>
@@ -112,11 +113,35 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         }
     }
 
+    // The copies here of a source subject's pre-orders, those this merge made (the subjects step
+    // ran before): the orders made of them later are the ones that take its awaited pages.
+    ObjectIDMap<CObjectIDList> mergedPreOrders;
+    auto preOrdersOf = [&](const CPackPageRecord& page) -> CObjectIDList {
+        const CTypedObjectID& subject = page.Owner.type == OT_SUBJECT ? page.Owner : page.PageObject;
+        if (subject.type != OT_SUBJECT || subject.key.IsEmpty())
+            return {};
+        auto found = mergedPreOrders.find(subject.key);
+        if (found == mergedPreOrders.end()) {
+            CObjectIDList copies;
+            CPreOrderEntries entries;
+            from->GetPreOrderItems(subject, entries);
+            for (const auto& entry : entries) {
+                for (const auto& preOrder : entry.second) {
+                    const auto copy = context.preOrderMap.find(preOrder.first);
+                    if (copy != context.preOrderMap.end() && !copy->second.IsEmpty())
+                        copies.append(copy->second);
+                }
+            }
+            found = mergedPreOrders.emplace(subject.key, std::move(copies)).first;
+        }
+        return found->second;
+    };
+
     struct Planned {
         TargetQueue queue;
         std::vector<CPackPageRecord> pages;
-        // Per page: whether it stands for an order this job makes later.
-        std::vector<bool> awaits;
+        // Per page: the pre-orders here whose orders take it for their page; empty for none.
+        std::vector<CObjectIDList> awaits;
     };
     std::vector<Planned> plan;
     for (int i = 0; i < sourceQueues.size(); ++i) {
@@ -139,6 +164,8 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             from->GetPackPage(key, page);
             if (PassedOver(page, context.topics))
                 continue;
+            // Read with the source's references, before they are translated.
+            const CObjectIDList preOrders = awaiting.count(key) != 0 ? preOrdersOf(page) : CObjectIDList();
             if (page.PageObject.type != OT_NONE)
                 page.PageObject = context.mapped(page.PageObject);
             for (CObjectID& member : page.Members.keys)
@@ -174,7 +201,7 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             // The page follows those queued here in the order of adding.
             page.Sequence = 0;
             step.pages.push_back(std::move(page));
-            step.awaits.push_back(awaiting.count(key) != 0);
+            step.awaits.push_back(preOrders);
         }
         plan.push_back(std::move(step));
     }
@@ -182,15 +209,15 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     std::vector<CObjectID> made;
     for (const QString& description : madeQueues)
         made.push_back(AddPackQueue(description, QString()));
-    CObjectIDList awaited;
+    std::vector<std::pair<CObjectID, CObjectIDList>> awaited;
     for (Planned& step : plan) {
         const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (std::size_t i = 0; i < step.pages.size(); ++i) {
             CPackPageRecord& page = step.pages[i];
             page.QueueID = queue;
             const CObjectID added = AddToQueue(page);
-            if (step.awaits[i] && !added.IsEmpty())
-                awaited.append(added);
+            if (!step.awaits[i].isEmpty() && !added.IsEmpty())
+                awaited.emplace_back(added, step.awaits[i]);
             // A back end may queue the page as a new one, neither held nor printed: the source's
             // state is the page's, and a printed page that came back unprinted would print twice.
             if (page.IsHeld() && !IsPackPageHeld(added))
@@ -199,6 +226,6 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
                 SetPackPagePrinted(added, true);
         }
     }
-    if (database && !awaited.isEmpty())
+    if (database && !awaited.empty())
         database->AwaitOrdersOfPages(awaited);
 }
