@@ -10,6 +10,7 @@
 #include "model/preorderrecords.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -86,16 +87,18 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         byDescription.emplace(madeQueues.front(), first);
     }
 
-    // The pages this job holds already, counted, so that merging the same job again queues each
-    // of its pages once: every page here stands for one incoming page that is the same.
-    std::map<QString, int> held;
+    // The pages this job holds already, in queue order, so that merging the same job again queues
+    // each of its pages once: every page here stands for one incoming page that is the same.
+    std::map<QString, std::vector<CObjectID>> held;
     for (const CObjectID& queue : ownQueues) {
         for (const CObjectID& key : GetQueuePages(queue)) {
             CPackPageRecord page;
             GetPackPage(key, page);
-            ++held[PageIdentity(page)];
+            held[PageIdentity(page)].push_back(key);
         }
     }
+    for (auto& same : held)
+        std::reverse(same.second.begin(), same.second.end());
 
     // A job file's pages say nothing of the orders they were made from. Those its pre-orders make
     // (Build from order) are copied with their state, and a database job with an offer, which
@@ -144,6 +147,8 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         std::vector<CObjectIDList> awaits;
     };
     std::vector<Planned> plan;
+    // Pages here that stand for incoming awaited pages, with those pages' pre-orders.
+    std::vector<std::pair<CObjectID, CObjectIDList>> standIns;
     for (int i = 0; i < sourceQueues.size(); ++i) {
         Planned step;
         if (i == 0) {
@@ -194,8 +199,12 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             if (!page.BackgroundID.IsEmpty() && background != context.backgroundMap.end())
                 page.BackgroundID = background->second;
             const auto same = held.find(PageIdentity(page));
-            if (same != held.end() && same->second > 0) {
-                --same->second;
+            if (same != held.end() && !same->second.empty()) {
+                // The page here stands for this one, so it waits for the orders of the pre-orders
+                // this merge left (a merge that replaced them gave them new keys).
+                if (!preOrders.isEmpty())
+                    standIns.emplace_back(same->second.back(), preOrders);
+                same->second.pop_back();
                 continue;
             }
             // The page follows those queued here in the order of adding.
@@ -209,7 +218,7 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     std::vector<CObjectID> made;
     for (const QString& description : madeQueues)
         made.push_back(AddPackQueue(description, QString()));
-    std::vector<std::pair<CObjectID, CObjectIDList>> awaited;
+    std::vector<std::pair<CObjectID, CObjectIDList>> awaited = std::move(standIns);
     for (Planned& step : plan) {
         const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (std::size_t i = 0; i < step.pages.size(); ++i) {

@@ -738,7 +738,8 @@ private:
         std::map<QString, std::vector<CObjectID>> byIdentity;
         ObjectIDSet taken;
     };
-    AwaitedPages ReadAwaitedPages();
+    // Those of the given pre-orders.
+    AwaitedPages ReadAwaitedPages(const ObjectIDSet& preOrders);
     // Links the first awaited page of the component's pre-order that the component's printed
     // page would repeat to the component, in place of a new page; false when none.
     bool LinkAwaitedPage(const CObjectID& component, const CObjectID& preOrder, const CPackPageRecord& made,

@@ -125,15 +125,18 @@ void CTheDocumentSQL::AwaitOrdersOfPages(const std::vector<std::pair<CObjectID, 
     });
 }
 
-CTheDocumentSQL::AwaitedPages CTheDocumentSQL::ReadAwaitedPages()
+CTheDocumentSQL::AwaitedPages CTheDocumentSQL::ReadAwaitedPages(const ObjectIDSet& preOrders)
 {
     AwaitedPages awaited;
     auto statement = m_statements->Prepare(sql::FindStatement("queueload", "Awaited"));
     statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
     auto rows = statement->Execute();
     std::vector<std::pair<CObjectID, CObjectID>> found;
-    while (rows->Next())
-        found.emplace_back(CObjectID(TextAt(*rows, 0)), CObjectID(TextAt(*rows, 1)));
+    while (rows->Next()) {
+        CObjectID preOrder(TextAt(*rows, 1));
+        if (preOrders.count(preOrder))
+            found.emplace_back(CObjectID(TextAt(*rows, 0)), std::move(preOrder));
+    }
     for (const auto& row : found) {
         const CPackPageRecord& page = GetCachedPackPage(row.first);
         if (!page.PageID.IsEmpty())
@@ -297,9 +300,14 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
             }
         }
 
+        // Only the orders of pre-orders can take a waiting page.
+        ObjectIDSet preOrders;
+        for (const OrderComponentRow& row : rows)
+            if (!row.preOrder.IsEmpty())
+                preOrders.insert(row.preOrder);
         AwaitedPages awaited;
-        if (!rows.empty())
-            awaited = ReadAwaitedPages();
+        if (!preOrders.empty())
+            awaited = ReadAwaitedPages(preOrders);
         auto addQueue = m_statements->Prepare(sql::FindStatement("queueload", "AddQueue"));
         addQueue->BindValue(0, sql::Value(job));
         const int n = int(rows.size());

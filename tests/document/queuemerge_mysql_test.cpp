@@ -348,16 +348,20 @@ protected:
         return pages.join(QStringLiteral(", ")).toStdString();
     }
     // The merge of the saved job file into the new database job Packs (or job file), with the offer.
-    void MergeIntoNewJob()
+    void MergeIntoNewJob(const QString& name = QStringLiteral("Packs"))
     {
-        const QString path = MakeSource();
+        m_source = MakeSource();
+        const QString& path = m_source;
         ASSERT_FALSE(HasFailure());
-        NewJob(QStringLiteral("Packs"));
+        NewJob(name);
         ASSERT_TRUE(m_document->Impl()->SaveOffer(Offer(), QString(), QString(), QString()));
         AddLayouts(m_document->GetDesigns(), false);
         ASSERT_TRUE(m_document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports()));
         ASSERT_EQ(Pages(), "A1 Other H, A1 Plain P, B1 Plain -");
     }
+
+    // The saved job file merged.
+    QString m_source;
 };
 
 // The job file's pages come over with their state; the database job's orders of the merged
@@ -419,6 +423,33 @@ TEST_P(QueueMergeOfOrderedPacks, TheMergedPagesWaitForAnotherWindowOnTheJob)
     EXPECT_EQ(other->GetOrders().size(), Database() ? 2 : 0);
     EXPECT_EQ(PagesOf(other), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
     other->CloseDocument();
+}
+
+// The job file merged again before the pre-orders are processed, its pre-orders kept as they are
+// or replacing those of the first merge: its pages are queued already and come over no more, and
+// the orders of the pre-orders the job holds then take them.
+TEST_P(QueueMergeOfOrderedPacks, MergedTwiceThePagesWaitForTheOrdersOfThePreOrdersHeldThen)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "pre-orders kept" : "pre-orders replaced");
+        CloseJob();
+        // Each run has a job folder of its own, and its subjects keys of their own.
+        ASSERT_TRUE(QDir(m_dir.path()).removeRecursively() && QDir().mkpath(m_dir.path()));
+        if (Database()) {
+            m_db->Query("UPDATE Subjects SET SubjectKey=CONCAT('old-',SubjectKey)");
+        }
+        ASSERT_NO_FATAL_FAILURE(MergeIntoNewJob(QStringLiteral("Twice%1").arg(mode)));
+        struct Restore {
+            int mode = GetFileMergeSettings().ordersMode;
+            ~Restore() { GetFileMergeSettings().ordersMode = mode; }
+        } restore;
+        GetFileMergeSettings().ordersMode = mode;
+        ASSERT_TRUE(m_document->MergeJob(m_source, MergeMode::Merge, 0, 0, MergeImports()));
+        EXPECT_EQ(Pages(), "A1 Other H, A1 Plain P, B1 Plain -");
+        m_document->ProcessPreOrders(true);
+        EXPECT_EQ(m_document->GetOrders().size(), Database() ? 2 : 0);
+        EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+    }
 }
 
 // An online order of Ann's pack, waiting unqueued in the job from before the merge, is queued with
