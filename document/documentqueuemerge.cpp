@@ -7,8 +7,10 @@
 #include "document/qwf/documentqwf.h"
 #include "document/sql/documentsql.h"
 #include "model/offer.h"
+#include "model/preorderrecords.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -85,16 +87,18 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         byDescription.emplace(madeQueues.front(), first);
     }
 
-    // The pages this job holds already, counted, so that merging the same job again queues each
-    // of its pages once: every page here stands for one incoming page that is the same.
-    std::map<QString, int> held;
+    // The pages this job holds already, in queue order, so that merging the same job again queues
+    // each of its pages once: every page here stands for one incoming page that is the same.
+    std::map<QString, std::vector<CObjectID>> held;
     for (const CObjectID& queue : ownQueues) {
         for (const CObjectID& key : GetQueuePages(queue)) {
             CPackPageRecord page;
             GetPackPage(key, page);
-            ++held[PageIdentity(page)];
+            held[PageIdentity(page)].push_back(key);
         }
     }
+    for (auto& same : held)
+        std::reverse(same.second.begin(), same.second.end());
 
     // A job file's pages say nothing of the orders they were made from. Those its pre-orders make
     // (Build from order) are copied with their state, and a database job with an offer, which
@@ -112,13 +116,39 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
         }
     }
 
+    // The copies here of a source subject's pre-orders, those this merge made (the subjects step
+    // ran before): the orders made of them later are the ones that take its awaited pages.
+    ObjectIDMap<CObjectIDList> mergedPreOrders;
+    auto preOrdersOf = [&](const CPackPageRecord& page) -> CObjectIDList {
+        const CTypedObjectID& subject = page.Owner.type == OT_SUBJECT ? page.Owner : page.PageObject;
+        if (subject.type != OT_SUBJECT || subject.key.IsEmpty())
+            return {};
+        auto found = mergedPreOrders.find(subject.key);
+        if (found == mergedPreOrders.end()) {
+            CObjectIDList copies;
+            CPreOrderEntries entries;
+            from->GetPreOrderItems(subject, entries);
+            for (const auto& entry : entries) {
+                for (const auto& preOrder : entry.second) {
+                    const auto copy = context.preOrderMap.find(preOrder.first);
+                    if (copy != context.preOrderMap.end() && !copy->second.IsEmpty())
+                        copies.append(copy->second);
+                }
+            }
+            found = mergedPreOrders.emplace(subject.key, std::move(copies)).first;
+        }
+        return found->second;
+    };
+
     struct Planned {
         TargetQueue queue;
         std::vector<CPackPageRecord> pages;
-        // Per page: whether it stands for an order this job makes later.
-        std::vector<bool> awaits;
+        // Per page: the pre-orders here whose orders take it for their page; empty for none.
+        std::vector<CObjectIDList> awaits;
     };
     std::vector<Planned> plan;
+    // Pages here that stand for incoming awaited pages, with those pages' pre-orders.
+    std::vector<std::pair<CObjectID, CObjectIDList>> standIns;
     for (int i = 0; i < sourceQueues.size(); ++i) {
         Planned step;
         if (i == 0) {
@@ -139,6 +169,8 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             from->GetPackPage(key, page);
             if (PassedOver(page, context.topics))
                 continue;
+            // Read with the source's references, before they are translated.
+            const CObjectIDList preOrders = awaiting.count(key) != 0 ? preOrdersOf(page) : CObjectIDList();
             if (page.PageObject.type != OT_NONE)
                 page.PageObject = context.mapped(page.PageObject);
             for (CObjectID& member : page.Members.keys)
@@ -167,14 +199,18 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
             if (!page.BackgroundID.IsEmpty() && background != context.backgroundMap.end())
                 page.BackgroundID = background->second;
             const auto same = held.find(PageIdentity(page));
-            if (same != held.end() && same->second > 0) {
-                --same->second;
+            if (same != held.end() && !same->second.empty()) {
+                // The page here stands for this one, so it waits for the orders of the pre-orders
+                // this merge left (a merge that replaced them gave them new keys).
+                if (!preOrders.isEmpty())
+                    standIns.emplace_back(same->second.back(), preOrders);
+                same->second.pop_back();
                 continue;
             }
             // The page follows those queued here in the order of adding.
             page.Sequence = 0;
             step.pages.push_back(std::move(page));
-            step.awaits.push_back(awaiting.count(key) != 0);
+            step.awaits.push_back(preOrders);
         }
         plan.push_back(std::move(step));
     }
@@ -182,15 +218,15 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
     std::vector<CObjectID> made;
     for (const QString& description : madeQueues)
         made.push_back(AddPackQueue(description, QString()));
-    CObjectIDList awaited;
+    std::vector<std::pair<CObjectID, CObjectIDList>> awaited = std::move(standIns);
     for (Planned& step : plan) {
         const CObjectID queue = step.queue.made >= 0 ? made[std::size_t(step.queue.made)] : step.queue.id;
         for (std::size_t i = 0; i < step.pages.size(); ++i) {
             CPackPageRecord& page = step.pages[i];
             page.QueueID = queue;
             const CObjectID added = AddToQueue(page);
-            if (step.awaits[i] && !added.IsEmpty())
-                awaited.append(added);
+            if (!step.awaits[i].isEmpty() && !added.IsEmpty())
+                awaited.emplace_back(added, step.awaits[i]);
             // A back end may queue the page as a new one, neither held nor printed: the source's
             // state is the page's, and a printed page that came back unprinted would print twice.
             if (page.IsHeld() && !IsPackPageHeld(added))
@@ -199,6 +235,6 @@ void CTheDocument::MergeQueue(const DocumentPtr& source, MergeContext& context)
                 SetPackPagePrinted(added, true);
         }
     }
-    if (database && !awaited.isEmpty())
+    if (database && !awaited.empty())
         database->AwaitOrdersOfPages(awaited);
 }

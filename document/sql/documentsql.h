@@ -111,10 +111,11 @@ public:
     bool ReadQueueOrderKeys(const CObjectIDList& pages, std::vector<QueueOrderKeys>& keys, QueueOrderKeysView& view,
                             QStringList& orders) const override;
 
-    // Pages a merge copied from a job file that its pre-orders made: once those pre-orders are
-    // orders here, queueing them links each such page to its order component instead of making
-    // the page again (which would come out unprinted beside a printed one).
-    void AwaitOrdersOfPages(const CObjectIDList& pages) { m_awaitedPages += pages; }
+    // Pages a merge copied from a job file that its pre-orders made, each with the copies here of
+    // those pre-orders: once they are orders, queueing them links each such page to its order
+    // component instead of making the page again (which would come out unprinted beside a printed
+    // one). Stored in the job's rows, so another session or the job opened again finds them.
+    void AwaitOrdersOfPages(const std::vector<std::pair<CObjectID, CObjectIDList>>& pages);
 
     // The connection of the calling thread (sql::GetDatabaseServer), asked for on each use, unless
     // the back end was given its own. The back end's operations run on the thread that made it.
@@ -743,9 +744,18 @@ private:
     CObjectID AddToQueueByType(const CObjectID& component, const CPackPageRecord& record);
     // A printed page for the copies and a digital page for the digital settings.
     void AddOrderComponentToQueue(const CObjectID& component, const CPackPageRecord& record);
-    // Links the first awaited page that the component's printed page would repeat (the same kind,
-    // object, layout, item and pose) to the component, in place of a new page; false when none.
-    bool LinkAwaitedPage(const CObjectID& component, const CPackPageRecord& made);
+    // The job's merged pages still waiting for an order of their pre-orders, by the pre-order
+    // and what makes a page the same page (kind, object, layout, item, pose), in page order.
+    struct AwaitedPages {
+        std::map<QString, std::vector<CObjectID>> byIdentity;
+        ObjectIDSet taken;
+    };
+    // Those of the given pre-orders.
+    AwaitedPages ReadAwaitedPages(const ObjectIDSet& preOrders);
+    // Links the first awaited page of the component's pre-order that the component's printed
+    // page would repeat to the component, in place of a new page; false when none.
+    bool LinkAwaitedPage(const CObjectID& component, const CObjectID& preOrder, const CPackPageRecord& made,
+                         AwaitedPages& awaited);
     // The edited queue list in one transaction; false (rolled back) when a statement failed.
     // False, with the database's reason, when the store failed and was rolled back.
     bool StorePackQueues(const CQueues& before, const CQueues& edited, QString* reason);
@@ -939,8 +949,6 @@ private:
     std::unique_ptr<GraphicCache> m_graphicCache;
     std::unique_ptr<BackgroundCache> m_backgroundCache;
     std::unique_ptr<QueueCaches> m_queueCaches;
-    // Merged pages that stand for orders this job makes later from the merged pre-orders.
-    CObjectIDList m_awaitedPages;
     std::unique_ptr<PreOrderCaches> m_preOrderCaches;
     // Known retouch-pending flags of objects.
     mutable std::map<CTypedObjectID, bool> m_retouchPendingByObject;

@@ -428,7 +428,6 @@ void CTheDocumentSQL::ClearJobState()
 {
     m_job->Clear();
     m_offerChanged = false;
-    m_awaitedPages.clear();
     m_auxiliaryMoved = false;
     const JobFileOptions& options = GetJobFileOptions();
     m_job->Row().primaryImageFirst = options.PrimaryIsFirst;

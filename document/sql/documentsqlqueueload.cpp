@@ -31,6 +31,13 @@ const sql::StatementRegistration kDocumentsqlqueueloadStatements{
     {"queueload", "AddQueue", "INSERT INTO PackQueues (JobID,Description) VALUES (?,?)", 2},
     {"queueload", "LinkPage", "UPDATE PackPages SET OrderComponentID=? WHERE PackPageID=? AND OrderComponentID IS NULL", 2},
     {"queueload", "LinkedStatus", "UPDATE OrderComponents SET Status=? WHERE OrderComponentID=?", 2},
+    {"queueload", "AwaitPage", "INSERT IGNORE INTO AwaitedPackPages (PackPageID,PreOrderID) VALUES (?,?)", 2},
+    // A page linked since (here or in another session) waits for nothing any more.
+    {"queueload", "Awaited",
+     "SELECT a.PackPageID,a.PreOrderID FROM AwaitedPackPages AS a JOIN PackPages AS p USING (PackPageID) WHERE "
+     "p.JobID=? AND p.OrderComponentID IS NULL ORDER BY a.PackPageID,a.PreOrderID",
+     1},
+    {"queueload", "AwaitDone", "DELETE FROM AwaitedPackPages WHERE PackPageID=?", 1},
 };
 
 // The order statement with its filter left open; the filter is one of the fixed conditions below.
@@ -40,9 +47,9 @@ const char kOrderStatement[] =
     "OrderComponents.DigitalDPI,Products.Type,Products.SubType,Products.VersionCode,Products.Specialize,"
     "Products.TemplateKey,Products.Target,ProductOptions,(SELECT Name From Printers WHERE PrinterID=ToPrinterID) AS "
     "PrinterName,(SELECT Name From PrinterFamilies WHERE PrinterFamilyID=ToPrinterFamilyID) AS PrinterFamilyName,"
-    "OrderComponentImages.ImageID,OrderComponentImages.BackgroundID FROM Orders LEFT JOIN OrderItems USING (OrderID) "
-    "LEFT JOIN OrderComponents USING (OrderItemID) LEFT JOIN OrderComponentImages USING (OrderComponentID) LEFT JOIN "
-    "Products ON Products.ProductID=OrderComponents.ProductID LEFT JOIN PackPages ON "
+    "OrderComponentImages.ImageID,OrderComponentImages.BackgroundID,OrderItems.PreOrderID FROM Orders LEFT JOIN "
+    "OrderItems USING (OrderID) LEFT JOIN OrderComponents USING (OrderItemID) LEFT JOIN OrderComponentImages USING "
+    "(OrderComponentID) LEFT JOIN Products ON Products.ProductID=OrderComponents.ProductID LEFT JOIN PackPages ON "
     "PackPages.OrderComponentID=OrderComponents.OrderComponentID WHERE OrderID IN (SELECT DISTINCT OrderID FROM Orders "
     "LEFT JOIN OrderItems USING (OrderID) LEFT JOIN PreOrders USING (PreOrderID) WHERE Orders.JobID=? AND (%1) AND "
     "IFNULL(Orders.Source, 0) IN (0,1,3)) AND PackPages.OrderComponentID IS NULL ORDER BY "
@@ -74,6 +81,8 @@ struct OrderComponentRow {
     QString printerFamily;
     CObjectID image;
     CObjectID background;
+    // The pre-order the component's order was made from; empty for other orders.
+    CObjectID preOrder;
 };
 
 QString TextAt(sql::Result& rows, int column)
@@ -90,35 +99,95 @@ std::int32_t IntAt(sql::Result& rows, int column)
     return value.IsNull() ? 0 : value.ToInt();
 }
 
+// What makes a merged page the one an order component of that pre-order would make.
+QString AwaitedIdentity(const CObjectID& preOrder, const CPackPageRecord& page)
+{
+    return QStringList{preOrder.Text(), QString::number(page.PackType), QString::number(page.PageObject.type),
+                       page.PageObject.key.Text(), page.Layout, page.Item, page.Pose}
+        .join(QChar(0x1f));
+}
+
 } // namespace
 
-bool CTheDocumentSQL::LinkAwaitedPage(const CObjectID& component, const CPackPageRecord& made)
+void CTheDocumentSQL::AwaitOrdersOfPages(const std::vector<std::pair<CObjectID, CObjectIDList>>& pages)
 {
-    for (int i = 0; i < m_awaitedPages.size(); ++i) {
-        const CObjectID key = m_awaitedPages[i];
-        const CPackPageRecord page = GetCachedPackPage(key);
-        if (page.PageID.IsEmpty() || !page.OrderComponentID.IsEmpty()) {
-            // Deleted, or linked since: it waits for nothing any more.
-            m_awaitedPages.removeAt(i--);
-            continue;
+    if (pages.empty())
+        return;
+    sql::RunTransaction(Server(), [&] {
+        auto await = m_statements->Prepare(sql::FindStatement("queueload", "AwaitPage"));
+        for (const auto& page : pages) {
+            for (const CObjectID& preOrder : page.second) {
+                await->BindValue(0, sql::Value(page.first.Text()));
+                await->BindValue(1, sql::Value(preOrder.Text()));
+                await->Execute();
+            }
         }
-        if (page.PackType != made.PackType || !(page.PageObject == made.PageObject) || page.Layout != made.Layout
-            || page.Item != made.Item || page.Pose != made.Pose)
+    });
+}
+
+CTheDocumentSQL::AwaitedPages CTheDocumentSQL::ReadAwaitedPages(const ObjectIDSet& preOrders)
+{
+    AwaitedPages awaited;
+    auto statement = m_statements->Prepare(sql::FindStatement("queueload", "Awaited"));
+    statement->BindValue(0, sql::Value(std::int32_t(m_job->Row().jobId)));
+    auto rows = statement->Execute();
+    std::vector<std::pair<CObjectID, CObjectID>> found;
+    while (rows->Next()) {
+        CObjectID preOrder(TextAt(*rows, 1));
+        if (preOrders.count(preOrder))
+            found.emplace_back(CObjectID(TextAt(*rows, 0)), std::move(preOrder));
+    }
+    for (const auto& row : found) {
+        const CPackPageRecord& page = GetCachedPackPage(row.first);
+        if (!page.PageID.IsEmpty())
+            awaited.byIdentity[AwaitedIdentity(row.second, page)].push_back(row.first);
+    }
+    return awaited;
+}
+
+bool CTheDocumentSQL::LinkAwaitedPage(const CObjectID& component, const CObjectID& preOrder, const CPackPageRecord& made,
+                                      AwaitedPages& awaited)
+{
+    // Only the orders of a merged page's own pre-orders take it: another order of the subject's
+    // pack (an online one) must get a page of its own, not a printed page that never prints.
+    if (preOrder.IsEmpty())
+        return false;
+    const auto candidates = awaited.byIdentity.find(AwaitedIdentity(preOrder, made));
+    if (candidates == awaited.byIdentity.end())
+        return false;
+    std::vector<CObjectID>& keys = candidates->second;
+    while (!keys.empty()) {
+        const CObjectID key = keys.front();
+        keys.erase(keys.begin());
+        // A page waits for several pre-orders of its subject: the first of their components takes it.
+        if (!awaited.taken.insert(key).second)
             continue;
-        m_awaitedPages.removeAt(i);
+        const CPackPageRecord page = GetCachedPackPage(key);
+        if (page.PageID.IsEmpty())
+            continue;
+        bool linked = false;
         sql::RunTransaction(Server(), [&] {
+            linked = false;
             auto link = m_statements->Prepare(sql::FindStatement("queueload", "LinkPage"));
             link->BindValue(0, sql::Value(component.Text()));
             link->BindValue(1, sql::Value(key.Text()));
-            link->Execute();
+            // Another session may have linked it since it was read.
+            if (link->Execute()->GetAffectedRows() != 1)
+                return;
+            auto done = m_statements->Prepare(sql::FindStatement("queueload", "AwaitDone"));
+            done->BindValue(0, sql::Value(key.Text()));
+            done->Execute();
             // The component's state is the page's: a page printed in the job file is printed here.
             auto status = m_statements->Prepare(sql::FindStatement("queueload", "LinkedStatus"));
             status->BindValue(0, sql::Value(std::int16_t(page.IsPrinted() ? -1 : 1)));
             status->BindValue(1, sql::Value(component.Text()));
             status->Execute();
+            linked = true;
         });
         // The page is read again with its order.
         m_queueCaches->ForgetPage(key);
+        if (!linked)
+            continue;
         QueueChangeEvent event(page.QueueID, key);
         RaiseEvent(event);
         return true;
@@ -226,10 +295,19 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
                 row.printerFamily = TextAt(*result, 18);
                 row.image = CObjectID(TextAt(*result, 19));
                 row.background = CObjectID(TextAt(*result, 20));
+                row.preOrder = CObjectID(TextAt(*result, 21));
                 rows.push_back(row);
             }
         }
 
+        // Only the orders of pre-orders can take a waiting page.
+        ObjectIDSet preOrders;
+        for (const OrderComponentRow& row : rows)
+            if (!row.preOrder.IsEmpty())
+                preOrders.insert(row.preOrder);
+        AwaitedPages awaited;
+        if (!preOrders.empty())
+            awaited = ReadAwaitedPages(preOrders);
         auto addQueue = m_statements->Prepare(sql::FindStatement("queueload", "AddQueue"));
         addQueue->BindValue(0, sql::Value(job));
         const int n = int(rows.size());
@@ -346,7 +424,7 @@ void CTheDocumentSQL::LoadPackQueues(Progress* progress, const OrdersFilter& fil
                 page.Item = item;
                 // A merged page that stands for this component is its printed page; a digital
                 // page is still made for the digital settings.
-                if (page.Copies != 0 && LinkAwaitedPage(row.component, page))
+                if (page.Copies != 0 && LinkAwaitedPage(row.component, row.preOrder, page, awaited))
                     page.Copies = 0;
                 AddOrderComponentToQueue(row.component, page);
             } else if (row.productType == 2 || row.productType == 3) {

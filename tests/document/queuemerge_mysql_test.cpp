@@ -327,19 +327,41 @@ protected:
         return path;
     }
     // Each page as subject, layout, state (P printed, H held, - neither) and its order (the
-    // caption's "#order" part, "#" when it has one), sorted.
-    std::string Pages() const
+    // caption's "#order" part, "#" when it has one; the order key itself when it is shown), sorted.
+    std::string Pages(const QString& shown = QString()) const { return PagesOf(m_document, shown); }
+    static std::string PagesOf(const DocumentPtr& document, const QString& shown = QString())
     {
         QStringList pages;
-        for (const CObjectID& key : m_document->GetAllQueuePages()) {
+        for (const CObjectID& key : document->GetAllQueuePages()) {
             CPackPageRecord page;
-            m_document->GetPackPage(key, page);
-            pages << m_document->Impl()->GetSubjectKey(page.PageObject.key) + QLatin1Char(' ') + page.Layout + QLatin1Char(' ')
-                    + PageState(key) + (page.OrderKey.isEmpty() ? QString() : QStringLiteral(" #"));
+            document->GetPackPage(key, page);
+            const QString state = document->IsPackPagePrinted(key) ? QStringLiteral("P")
+                                  : document->IsPackPageHeld(key)  ? QStringLiteral("H")
+                                                                   : QStringLiteral("-");
+            const QString order = page.OrderKey.isEmpty()       ? QString()
+                                  : !shown.isEmpty() && page.OrderKey == shown ? QStringLiteral(" #") + shown
+                                                                               : QStringLiteral(" #");
+            pages << document->Impl()->GetSubjectKey(page.PageObject.key) + QLatin1Char(' ') + page.Layout
+                    + QLatin1Char(' ') + state + order;
         }
         pages.sort();
         return pages.join(QStringLiteral(", ")).toStdString();
     }
+    // The merge of the saved job file into the new database job Packs (or job file), with the offer.
+    void MergeIntoNewJob(const QString& name = QStringLiteral("Packs"))
+    {
+        m_source = MakeSource();
+        const QString& path = m_source;
+        ASSERT_FALSE(HasFailure());
+        NewJob(name);
+        ASSERT_TRUE(m_document->Impl()->SaveOffer(Offer(), QString(), QString(), QString()));
+        AddLayouts(m_document->GetDesigns(), false);
+        ASSERT_TRUE(m_document->MergeJob(path, MergeMode::Merge, 0, 0, MergeImports()));
+        ASSERT_EQ(Pages(), "A1 Other H, A1 Plain P, B1 Plain -");
+    }
+
+    // The saved job file merged.
+    QString m_source;
 };
 
 // The job file's pages come over with their state; the database job's orders of the merged
@@ -364,6 +386,94 @@ TEST_P(QueueMergeOfOrderedPacks, PagesOfThePreOrdersComeOverOnceWithTheirState)
     Reopen();
     m_document->ProcessPreOrders(true);
     EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+}
+
+// The merged pages wait for their pre-orders' orders in the stored job: the job closed and opened
+// again after the merge processes the pre-orders and takes the merged pages for the orders' own,
+// with no second page of Ann's printed pack.
+TEST_P(QueueMergeOfOrderedPacks, TheMergedPagesWaitInTheJobClosedAndOpenedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MergeIntoNewJob());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    AddLayouts(m_document->GetDesigns(), false);
+    m_document->ProcessPreOrders(true);
+    EXPECT_EQ(m_document->GetOrders().size(), Database() ? 2 : 0);
+    EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+    if (Database()) {
+        // Nothing waits once linked.
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM AwaitedPackPages"), 0);
+    }
+}
+
+// Likewise for a second window on the job (another workstation's) that processes the pre-orders
+// while the merging one is still open; a job file, which one window at a time opens, is saved and
+// closed first.
+TEST_P(QueueMergeOfOrderedPacks, TheMergedPagesWaitForAnotherWindowOnTheJob)
+{
+    ASSERT_NO_FATAL_FAILURE(MergeIntoNewJob());
+    const QString path = m_document->GetPathName();
+    if (!Database()) {
+        ASSERT_TRUE(m_document->SaveDocument());
+        CloseJob();
+    }
+    DocumentPtr other = MakeDocument(GetParam());
+    ASSERT_TRUE(other->OpenDocument(path, OpenToWork));
+    AddLayouts(other->GetDesigns(), false);
+    other->ProcessPreOrders(true);
+    EXPECT_EQ(other->GetOrders().size(), Database() ? 2 : 0);
+    EXPECT_EQ(PagesOf(other), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+    other->CloseDocument();
+}
+
+// The job file merged again before the pre-orders are processed, its pre-orders kept as they are
+// or replacing those of the first merge: its pages are queued already and come over no more, and
+// the orders of the pre-orders the job holds then take them.
+TEST_P(QueueMergeOfOrderedPacks, MergedTwiceThePagesWaitForTheOrdersOfThePreOrdersHeldThen)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "pre-orders kept" : "pre-orders replaced");
+        CloseJob();
+        // Each run has a job folder of its own, and its subjects keys of their own.
+        ASSERT_TRUE(QDir(m_dir.path()).removeRecursively() && QDir().mkpath(m_dir.path()));
+        if (Database()) {
+            m_db->Query("UPDATE Subjects SET SubjectKey=CONCAT('old-',SubjectKey)");
+        }
+        ASSERT_NO_FATAL_FAILURE(MergeIntoNewJob(QStringLiteral("Twice%1").arg(mode)));
+        struct Restore {
+            int mode = GetFileMergeSettings().ordersMode;
+            ~Restore() { GetFileMergeSettings().ordersMode = mode; }
+        } restore;
+        GetFileMergeSettings().ordersMode = mode;
+        ASSERT_TRUE(m_document->MergeJob(m_source, MergeMode::Merge, 0, 0, MergeImports()));
+        EXPECT_EQ(Pages(), "A1 Other H, A1 Plain P, B1 Plain -");
+        m_document->ProcessPreOrders(true);
+        EXPECT_EQ(m_document->GetOrders().size(), Database() ? 2 : 0);
+        EXPECT_EQ(Pages(), Database() ? "A1 Other H, A1 Plain P #, B1 Plain - #" : "A1 Other H, A1 Plain P, B1 Plain -");
+    }
+}
+
+// An online order of Ann's pack, waiting unqueued in the job from before the merge, is queued with
+// the orders of the merged pre-orders: it gets a page of its own, to be printed, and only Ann's
+// pre-order's order takes the printed page that came over.
+TEST_P(QueueMergeOfOrderedPacks, AnEarlierOrderOfTheSamePackGetsAPageOfItsOwn)
+{
+    if (!Database())
+        GTEST_SKIP() << "a job file holds no orders of its own to queue";
+    ASSERT_NO_FATAL_FAILURE(MergeIntoNewJob());
+    const QByteArray ann = QByteArray::number(Count("SELECT SubjectID FROM Subjects WHERE SubjectKey='A1'"));
+    const QByteArray job = QByteArray::number(Count("SELECT JobID FROM Subjects WHERE SubjectKey='A1'"));
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM Products WHERE ProductKey='PR-PLAIN'"), 1);
+    m_db->Query("INSERT INTO Orders (JobID,OrderKey,Source) VALUES (" + job + ",'WEB-1',3)");
+    const QByteArray order = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    m_db->Query("INSERT INTO OrderItems (OrderID,OrderItemKey,SubjectID) VALUES (" + order + ",'WEB-1-1'," + ann + ")");
+    const QByteArray item = QByteArray::number(Count("SELECT LAST_INSERT_ID()"));
+    m_db->Query("INSERT INTO OrderComponents (OrderItemID,ProductID,Copies) SELECT " + item
+                + ",ProductID,1 FROM Products WHERE ProductKey='PR-PLAIN'");
+    m_document->ProcessPreOrders(true);
+    EXPECT_EQ(m_document->GetOrders().size(), 3);
+    EXPECT_EQ(Pages(QStringLiteral("WEB-1")), "A1 Other H, A1 Plain - #WEB-1, A1 Plain P #, B1 Plain - #");
+    // The online component is still to be printed.
+    EXPECT_EQ(Count("SELECT Status FROM OrderComponents WHERE OrderItemID=" + item), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Target, QueueMergeOfOrderedPacks, testenv::BothBackEndsTest::BackEnds(),

@@ -591,3 +591,59 @@ TEST_F(Schema, SubjectsLeftWithADeletedFoldersIdAsHomeHaveNone)
     EXPECT_EQ(Column(*m_db, "SELECT CONCAT(SubjectKey,':',IFNULL(FolderID,'-')) FROM Subjects ORDER BY SubjectID"),
               (QStringList{QStringLiteral("A:101"), QStringLiteral("B:-"), QStringLiteral("C:-")}));
 }
+
+namespace {
+
+// The awaited pages of a merge: a page stands for each of its pre-orders once, and its rows go with
+// the page (the others stay).
+void CheckAwaitedPages(sql::Server& db)
+{
+    db.Query("SET SESSION foreign_key_checks=0");
+    db.Query("INSERT INTO PackPages (PackPageID,JobID) VALUES (11,1),(12,1)");
+    db.Query("SET SESSION foreign_key_checks=1");
+    db.Query("INSERT IGNORE INTO AwaitedPackPages (PackPageID,PreOrderID) VALUES (11,7),(11,8),(12,7),(11,7)");
+    EXPECT_EQ(Column(db, "SELECT CONCAT(PackPageID,':',PreOrderID) FROM AwaitedPackPages ORDER BY 1"),
+              (QStringList{QStringLiteral("11:7"), QStringLiteral("11:8"), QStringLiteral("12:7")}));
+    db.Query("DELETE FROM PackPages WHERE PackPageID=11");
+    EXPECT_EQ(Column(db, "SELECT CONCAT(PackPageID,':',PreOrderID) FROM AwaitedPackPages ORDER BY 1"),
+              (QStringList{QStringLiteral("12:7")}));
+}
+
+} // namespace
+
+TEST_F(Schema, ANewDatabaseKeepsTheAwaitedPagesOfAMerge)
+{
+    sql::UpgradeSchema(*m_db, QStringLiteral(ORVANTA_SCHEMA_DIR));
+    CheckAwaitedPages(*m_db);
+}
+
+// A database of the step before gets the table with its upgrade, its pages kept; the step runs
+// again on its own result.
+TEST_F(Schema, AnOlderDatabaseGetsTheAwaitedPagesOfAMergeWithItsUpgrade)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QDir all(QStringLiteral(ORVANTA_SCHEMA_DIR));
+    const QStringList files = all.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QString awaited = QStringLiteral("036-awaited-pack-pages.sql");
+    ASSERT_TRUE(files.contains(awaited));
+    for (const QString& name : files) {
+        if (name < awaited) {
+            ASSERT_TRUE(QFile::copy(all.filePath(name), m_folder.filePath(name))) << name.toStdString();
+        }
+    }
+    sql::UpgradeSchema(*m_db, m_folder.path());
+    ASSERT_EQ(sql::SchemaStep(*m_db), 35);
+    EXPECT_EQ(Column(*m_db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND "
+                            "TABLE_NAME='AwaitedPackPages'"),
+              QStringList());
+    ASSERT_TRUE(QFile::copy(all.filePath(awaited), m_folder.filePath(awaited)));
+    EXPECT_EQ(sql::UpgradeSchema(*m_db, m_folder.path()), 1);
+    EXPECT_EQ(sql::SchemaStep(*m_db), 36);
+    for (const QByteArray& statement : sql::SplitSqlScript([&] {
+             QFile f(all.filePath(awaited));
+             EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+             return f.readAll();
+         }()))
+        m_db->Query(statement);
+    CheckAwaitedPages(*m_db);
+}
