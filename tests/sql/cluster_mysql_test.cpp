@@ -367,6 +367,43 @@ TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
     }
 }
 
+// A transaction whose START TRANSACTION is lost with its server (a node killed: it refuses the
+// sessions after) moves once, to the next server of the list, which answers: the lost begin has
+// nothing to roll back, so no session opens on the next server just for a ROLLBACK, after which
+// the work would leave that server too, as if it were lost, for the one after it (a crowd of
+// workstations piled on the last server and the user told a live server was lost).
+TEST_F(Cluster, ATransactionWhoseBeginIsLostWithItsServerMovesOnceToTheNext)
+{
+    ASSERT_GE(m_hosts.size(), 3u);
+    const QString next = m_hosts[1].host + QLatin1Char(':') + QString::number(m_hosts[1].port);
+    for (const Loss loss : {Loss::BeforeForwarding, Loss::AfterAnswer}) {
+        SCOPED_TRACE(loss == Loss::AfterAnswer ? "after the answer" : "before it");
+        m_messages.texts.clear();
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()},
+                       {m_hosts[1].host, m_hosts[1].port},
+                       {m_hosts[2].host, m_hosts[2].port}});
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.LoseAt("START TRANSACTION", loss);
+        proxy.RefuseNext(20);
+        const int before = N(*m_db, 1);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        EXPECT_EQ(proxy.Losses(), 1);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+        ASSERT_EQ(m_messages.texts.size(), 1) << m_messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
+            << m_messages.texts.at(0).toStdString();
+        m_db->Query("SET SESSION wsrep_sync_wait=1");
+        EXPECT_EQ(N(*m_db, 1), before + 1);
+    }
+}
+
 // A COMMIT lost with a network that went away leaves its session open on its node, which has not
 // noticed the client is gone: the session holds its transaction and its rows' locks there. Its
 // node does not answer the reconnect at once, so the work moves on to the next node; the check of
