@@ -287,6 +287,34 @@ TEST_F(Cluster, ALockWaitTimeoutOnANodeKeepsTheServersText)
     EXPECT_EQ(N(*m_db, 1), 0);
 }
 
+// A lock wait behind another workstation's transaction on a node whose replication runs freely is
+// tried as on one server, three times and no more: only a wait that met the node's replication
+// held up is tried again within the longer bound of a stalled cluster.
+TEST_F(Cluster, ALockWaitBehindAnotherWorkstationOnAFreeNodeIsTriedThreeTimes)
+{
+    auto holder = On(0);
+    ASSERT_TRUE(holder);
+    auto waiter = OnList(0);
+    ASSERT_TRUE(waiter);
+    ASSERT_TRUE(waiter->HasOtherServers());
+    holder->Begin();
+    holder->Query("UPDATE t SET n=n+1 WHERE id=1");
+    waiter->Query("SET SESSION innodb_lock_wait_timeout=1");
+    int runs = 0;
+    try {
+        sql::RunTransaction(*waiter, [&] {
+            ++runs;
+            waiter->Query("UPDATE t SET n=n+10 WHERE id=1");
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1205) << e.what();
+    }
+    EXPECT_EQ(runs, sql::kTransactionAttempts);
+    holder->Rollback();
+    EXPECT_EQ(N(*m_db, 1), 0);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks
