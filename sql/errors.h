@@ -52,6 +52,11 @@ constexpr int kConflictAttempts = 100;
 // (three rounds of a three-server list): a server stalled while its cluster changes members
 // answers new sessions but not their statements.
 constexpr int kLostBeginAttempts = 9;
+// How often a transaction on a cluster node is tried whose lock waits time out while the node's
+// replication is held up: a node's applier waiting on a row that a local transaction holds while
+// that one's commit waits for the cluster (after a node is lost) held the whole cluster for about
+// 50 s, the server's own lock wait, each try waiting a server list's 10 s.
+constexpr int kStalledClusterAttempts = 10;
 // Whether the kind is a conflict the server undid whole (a deadlock, a cluster's certification
 // conflict, a node not ready).
 bool IsConflict(ErrorKind kind);

@@ -118,6 +118,10 @@ struct MySql::Connection {
     // or of no character set.
     unsigned long utf8ColumnsThread = 0;
     QHash<QString, bool> utf8Columns;
+    // The last lock wait timeout met the node's replication held up (flow control on, or changes
+    // of other nodes waiting to be applied): a node's applier waiting on a row that a transaction
+    // of its own holds while that transaction's commit waits for the cluster.
+    std::atomic<bool> waitedInStalledCluster{false};
     // The session's server replicates to a cluster (wsrep_on).
     bool replicated = false;
     // A transaction begun with autocommit off (on a cluster node): what runs after the cluster
@@ -738,11 +742,14 @@ struct MySql::Connection {
     }
 
     // After a lock wait timeout on a cluster node: whether the node has lost its cluster, where the
-    // causality wait every read makes ends in that error. Asked without the wait.
+    // causality wait every read makes ends in that error; and whether the node's replication was
+    // held up then (noted in waitedInStalledCluster). Asked without the wait.
     bool lostItsCluster()
     {
         static const char off[] = "SET SESSION wsrep_sync_wait=0";
-        static const char ask[] = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_status'";
+        static const char ask[] =
+            "SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_cluster_status','wsrep_flow_control_active',"
+            "'wsrep_local_recv_queue')";
         // Inside a guarded transaction the session waits for no causality (Begin).
         const char* on = guarded && inTransaction ? "SET SESSION wsrep_sync_wait=0" : "SET SESSION wsrep_sync_wait=3";
         if (!mysql || mysql_real_query(mysql, off, sizeof off - 1) != 0)
@@ -750,8 +757,17 @@ struct MySql::Connection {
         bool lostIt = false;
         if (mysql_real_query(mysql, ask, sizeof ask - 1) == 0) {
             if (MYSQL_RES* res = mysql_store_result(mysql)) {
-                if (MYSQL_ROW row = mysql_fetch_row(res))
-                    lostIt = row[1] && std::strcmp(row[1], "Primary") != 0;
+                while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                    if (!row[0] || !row[1])
+                        continue;
+                    const QByteArray name = QByteArray(row[0]).toLower();
+                    if (name == "wsrep_cluster_status")
+                        lostIt = std::strcmp(row[1], "Primary") != 0;
+                    else if (name == "wsrep_flow_control_active")
+                        waitedInStalledCluster = waitedInStalledCluster || std::strcmp(row[1], "true") == 0;
+                    else if (name == "wsrep_local_recv_queue")
+                        waitedInStalledCluster = waitedInStalledCluster || std::strtoll(row[1], nullptr, 10) > 0;
+                }
                 mysql_free_result(res);
             }
         }
@@ -763,6 +779,8 @@ struct MySql::Connection {
     {
         // Kept: the text is the session's, which the question below replaces.
         const QByteArray text(serverText);
+        if (number == ER_LOCK_WAIT_TIMEOUT)
+            waitedInStalledCluster = false;
         if (number == ER_LOCK_WAIT_TIMEOUT && replicated && lostItsCluster()) {
             const QByteArray why = NoQuorumMessage(QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)).toUtf8();
             raise(ER_UNKNOWN_COM_ERROR, why.constData(), cause);
@@ -1166,6 +1184,14 @@ void MySql::Rollback()
     d->wait();
     d->deferredFailure = nullptr;
     d->loadRefused = nullptr;
+    // A session lost outside a transaction (its START TRANSACTION lost) holds nothing to roll
+    // back, and a ROLLBACK would open a session on the next server only to send it there: the
+    // caller then leaves that server too (RunTransaction), for one that answers no better.
+    if (d->lost && !d->inTransaction && !d->transactionLost && d->servers.size() > 1) {
+        d->guarded = false;
+        d->mark.clear();
+        return;
+    }
     if (!d->transactionLost) {
         try {
             Server::Rollback();
@@ -1508,6 +1534,8 @@ void MySql::LeaveServer()
     d->lost = true;
     d->current = (d->current + 1) % d->servers.size();
 }
+
+bool MySql::TakeLockWaitInStalledCluster() { return d->waitedInStalledCluster.exchange(false); }
 
 void MySql::SetReadWriteTimeout(unsigned seconds)
 {

@@ -92,6 +92,9 @@ public:
     // On a server list: the session is given up, and the next statement opens one on the next
     // server that answers and is synced (this one last).
     void LeaveServer();
+    // Whether the last lock wait timeout met its cluster node's replication held up (read once:
+    // the answer is cleared): a stall of the cluster, not a wait behind another workstation.
+    bool TakeLockWaitInStalledCluster();
     // Seconds a statement may wait for the server to read or answer (0: kReadWriteTimeoutSeconds,
     // kClusterReadWriteTimeoutSeconds on a server list); an open session that waits otherwise is
     // opened again at its next statement outside a transaction.

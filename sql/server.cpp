@@ -236,6 +236,7 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
     int conflicts = 0;
     int moves = 0;
     int lostBegins = 0;
+    int stalled = 0;
     const bool marked = server.HasOtherServers() && server.TransactionDepth() == 0;
     QByteArray mark;
     for (int attempt = 1;; ++attempt) {
@@ -293,7 +294,15 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 PauseAfterConflict(conflicts);
                 continue;
             }
-            if (attempt - conflicts >= attempts)
+            // A lock wait that met the cluster held up is tried again within a bound of its own.
+            if (kind == ErrorKind::LockWaitTimeout && server.HasOtherServers()) {
+                auto* mysql = dynamic_cast<MySql*>(&server);
+                if (mysql && mysql->TakeLockWaitInStalledCluster() && stalled + 1 < kStalledClusterAttempts) {
+                    PauseAfterConflict(++stalled);
+                    continue;
+                }
+            }
+            if (attempt - conflicts - stalled >= attempts)
                 throw;
         }
     }

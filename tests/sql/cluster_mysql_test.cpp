@@ -287,6 +287,34 @@ TEST_F(Cluster, ALockWaitTimeoutOnANodeKeepsTheServersText)
     EXPECT_EQ(N(*m_db, 1), 0);
 }
 
+// A lock wait behind another workstation's transaction on a node whose replication runs freely is
+// tried as on one server, three times and no more: only a wait that met the node's replication
+// held up is tried again within the longer bound of a stalled cluster.
+TEST_F(Cluster, ALockWaitBehindAnotherWorkstationOnAFreeNodeIsTriedThreeTimes)
+{
+    auto holder = On(0);
+    ASSERT_TRUE(holder);
+    auto waiter = OnList(0);
+    ASSERT_TRUE(waiter);
+    ASSERT_TRUE(waiter->HasOtherServers());
+    holder->Begin();
+    holder->Query("UPDATE t SET n=n+1 WHERE id=1");
+    waiter->Query("SET SESSION innodb_lock_wait_timeout=1");
+    int runs = 0;
+    try {
+        sql::RunTransaction(*waiter, [&] {
+            ++runs;
+            waiter->Query("UPDATE t SET n=n+10 WHERE id=1");
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const sql::MySql::Error& e) {
+        EXPECT_EQ(e.Number(), 1205) << e.what();
+    }
+    EXPECT_EQ(runs, sql::kTransactionAttempts);
+    holder->Rollback();
+    EXPECT_EQ(N(*m_db, 1), 0);
+}
+
 struct DroppedAt {
     const char* before; // the statement the server dropped the transaction before
     bool marks;         // whether the database keeps transaction marks
@@ -364,6 +392,43 @@ TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
         m_db->Query("SET SESSION wsrep_sync_wait=1");
         EXPECT_EQ(N(*m_db, 1), before + 1);
         EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
+    }
+}
+
+// A transaction whose START TRANSACTION is lost with its server (a node killed: it refuses the
+// sessions after) moves once, to the next server of the list, which answers: the lost begin has
+// nothing to roll back, so no session opens on the next server just for a ROLLBACK, after which
+// the work would leave that server too, as if it were lost, for the one after it (a crowd of
+// workstations piled on the last server and the user told a live server was lost).
+TEST_F(Cluster, ATransactionWhoseBeginIsLostWithItsServerMovesOnceToTheNext)
+{
+    ASSERT_GE(m_hosts.size(), 3u);
+    const QString next = m_hosts[1].host + QLatin1Char(':') + QString::number(m_hosts[1].port);
+    for (const Loss loss : {Loss::BeforeForwarding, Loss::AfterAnswer}) {
+        SCOPED_TRACE(loss == Loss::AfterAnswer ? "after the answer" : "before it");
+        m_messages.texts.clear();
+        sqltest::LossyProxy proxy(m_hosts[0].host, m_hosts[0].port);
+        sql::MySql db;
+        db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()},
+                       {m_hosts[1].host, m_hosts[1].port},
+                       {m_hosts[2].host, m_hosts[2].port}});
+        ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
+        proxy.LoseAt("START TRANSACTION", loss);
+        proxy.RefuseNext(20);
+        const int before = N(*m_db, 1);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        EXPECT_EQ(proxy.Losses(), 1);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+        ASSERT_EQ(m_messages.texts.size(), 1) << m_messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
+            << m_messages.texts.at(0).toStdString();
+        m_db->Query("SET SESSION wsrep_sync_wait=1");
+        EXPECT_EQ(N(*m_db, 1), before + 1);
     }
 }
 
