@@ -507,8 +507,9 @@ CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::MakeImagesAtEnd(int type, const 
         sent.madeLast = numbered->second;
     }
     sent.madeChanges = m_imageRowChanges;
-    // The rounds' knowledge takes the rows' texts in as the send would (nothing reads it between).
-    sent.madeKnown = m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
+    // The rounds' knowledge takes the rows' texts in as the send of the made text would (nothing
+    // reads it between); a send that does not use that text takes them in itself.
+    sent.madeKnown = sent.madeRows && m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
     if (sent.madeKnown) {
         QString folded;
         for (const NewImageRow& row : sent.rows) {
