@@ -495,10 +495,22 @@ void CTheDocument::MergeImagesOfType(const DocumentPtr& source, MergeContext& co
             ahead = gather(next, true);
             haveAhead = ahead.next > next || ahead.failure;
         }
-        const std::vector<CObjectID> ids = database->TakeImagesAtEnd(sent);
+        // The next round's rows and load text are made while this round is on the server; a
+        // failure to make them counts after this round's take, as it did when made after it.
         CTheDocumentSQL::SentImagesPtr aheadSent;
+        std::exception_ptr aheadMadeFailure;
+        if (haveAhead) {
+            try {
+                aheadSent = database->MakeImagesAtEnd(imageType, ahead.data, true);
+            } catch (...) {
+                aheadMadeFailure = std::current_exception();
+            }
+        }
+        const std::vector<CObjectID> ids = database->TakeImagesAtEnd(sent);
+        if (aheadMadeFailure)
+            std::rethrow_exception(aheadMadeFailure);
         if (haveAhead)
-            aheadSent = database->SendImagesAtEnd(imageType, ahead.data, true);
+            database->SendMadeImages(aheadSent);
         // The round's match rows go out together at its end.
         const bool held = database->HoldMatchWrites(true);
         try {

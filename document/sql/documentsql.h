@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace sql {
+class BulkRows;
 class PreparedStmt;
 class Server;
 class StatementCache;
@@ -363,6 +364,11 @@ public:
     };
     SentImagesPtr SendImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures = false);
     std::vector<CObjectID> TakeImagesAtEnd(SentImagesPtr& sent);
+    // The send in two halves again: the make draws the rows and, on a later round of a merge's
+    // numbering, their load's text, asking the server nothing, so that it may run while the round
+    // before is out; the send of what was made writes it (made again where the numbering moved).
+    SentImagesPtr MakeImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures = false);
+    void SendMadeImages(SentImagesPtr& made);
     // Whether a merge from a job file takes its images in rounds of multi-row statements (the
     // default) or one by one, the way an image with an alpha rendition always goes.
     void SetMergeInRounds(bool on) { m_mergeInRounds = on; }
@@ -788,6 +794,8 @@ private:
     void WriteImagePictures(SentImages& sent);
     // The round's rows written; answer a sql::BulkRows::Path.
     int WriteImageRows(SentImages& sent, qint64 last, bool savepoint, bool deferred);
+    // The round's rows after last as a writer holding them (their load's text), not written.
+    std::unique_ptr<sql::BulkRows> ImageRowsWriter(const SentImages& sent, qint64 last);
     int WriteContinuingImageRows(SentImages& sent, std::exception_ptr refused);
     // The values BindNewImageRow binds: the GID, key and type, then the twelve from the stamp on.
     static void NewImageRowValues(int type, const NewImageRow& row, sql::Value* identity, sql::Value* rest);

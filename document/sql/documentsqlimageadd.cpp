@@ -447,6 +447,16 @@ struct CTheDocumentSQL::SentImages {
     // Taken: the ids read and the records made. The rows stay until the handle goes.
     bool taken = false;
     std::vector<CImageRowsTopic::WrittenColumns> written;
+    // Made, not sent yet (MakeImagesAtEnd): whether the pictures go deferred, the load's text of
+    // a round continuing the numbering from last at that count of image row changes, and
+    // whether the rounds' knowledge took the rows' texts in then.
+    bool sendPending = false;
+    bool deferPictures = false;
+    std::unique_ptr<sql::BulkRows> madeRows;
+    qint64 madeLast = 0;
+    quint64 madeChanges = 0;
+    bool madeKnown = false;
+    bool madeFoldable = true;
 };
 
 CTheDocumentSQL::SentImagesPtr::SentImagesPtr() = default;
@@ -463,17 +473,69 @@ std::vector<CObjectID> CTheDocumentSQL::WriteImagesAtEnd(int type, const std::ve
 
 CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures)
 {
+    SentImagesPtr out = MakeImagesAtEnd(type, sources, deferPictures);
+    SendMadeImages(out);
+    return out;
+}
+
+CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::MakeImagesAtEnd(int type, const std::vector<CImageSource>& sources, bool deferPictures)
+{
     SentImagesPtr out;
     if (sources.empty())
         return out;
     out.m_sent = std::make_unique<SentImages>();
     SentImages& sent = *out.m_sent;
     sent.type = type;
+    sent.deferPictures = deferPictures;
+    sent.sendPending = true;
+    sent.rows.reserve(sources.size());
+    for (const CImageSource& source : sources)
+        sent.rows.push_back(MakeNewImageRow(type, source, false));
+    sent.drawn.reserve(sources.size());
+    for (const CImageSource& source : sources)
+        sent.drawn.push_back(source.key.isEmpty());
+    // A round continuing the merge's numbering, as its send will find it unless image rows change
+    // between: its load's text made now (the session's answers it needs are known while a load is
+    // out), so that it is made while the round before is on the server.
+    const auto numbered = m_imageRounds.lastNumbers.find(type);
+    const bool continuing = deferPictures && Server().TransactionDepth() > 0 && numbered != m_imageRounds.lastNumbers.end()
+                            && m_imageRounds.numberingTransaction == Server().OuterTransactionsBegun()
+                            && m_imageRounds.numberingChanges == m_imageRowChanges;
+    const bool keyed = std::all_of(sent.rows.begin(), sent.rows.end(), [](const NewImageRow& row) { return !row.key.isEmpty(); });
+    if (continuing && keyed && LoadIdStep() > 0) {
+        sent.madeRows = ImageRowsWriter(sent, numbered->second);
+        sent.madeLast = numbered->second;
+    }
+    sent.madeChanges = m_imageRowChanges;
+    // The rounds' knowledge takes the rows' texts in as the send of the made text would (nothing
+    // reads it between); a send that does not use that text takes them in itself.
+    sent.madeKnown = sent.madeRows && m_imageRounds.state == ImageRoundsKnowledge::Known && m_imageRounds.changes == m_imageRowChanges;
+    if (sent.madeKnown) {
+        QString folded;
+        for (const NewImageRow& row : sent.rows) {
+            for (const QString* text : {&row.gid, &row.key}) {
+                if (!FoldedAsciiText(*text, &folded)) {
+                    sent.madeFoldable = false;
+                    break;
+                }
+                m_imageRounds.written.insert(folded);
+            }
+        }
+    }
+    return out;
+}
+
+void CTheDocumentSQL::SendMadeImages(SentImagesPtr& made)
+{
+    if (!made.m_sent || !made.m_sent->sendPending)
+        return;
+    SentImages& sent = *made.m_sent;
+    sent.sendPending = false;
+    const std::unique_ptr<sql::BulkRows> madeRows = std::move(sent.madeRows);
+    const int type = sent.type;
+    const bool deferPictures = sent.deferPictures;
     std::vector<NewImageRow>& rows = sent.rows;
     std::vector<CObjectID>& ids = sent.ids;
-    rows.reserve(sources.size());
-    for (const CImageSource& source : sources)
-        rows.push_back(MakeNewImageRow(type, source, false));
     const std::int32_t jobId = GetOpenJobID();
     const int count = int(rows.size());
     // Deferred only inside a transaction of the caller's, which a failure of the pictures fails.
@@ -503,10 +565,9 @@ CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const 
     // With every key given (none to draw again should one meet another image's) on a server whose
     // ids can be told from the load's first, the load goes out with its answer read at the take,
     // so that the caller's next work overlaps the server's.
-    sent.drawn.reserve(sources.size());
-    for (const CImageSource& source : sources)
-        sent.drawn.push_back(source.key.isEmpty());
     qint64 last = 0;
+    // The made text went out as a load, its keys as they were made.
+    bool sentAsMade = false;
     if (continuing && LoadIdStep() > 0) {
         last = numbered->second;
         sent.last = last;
@@ -515,8 +576,11 @@ CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const 
         sql::BulkRows::Path path = sql::BulkRows::Nothing;
         bool loadOut = false;
         try {
-            path = sql::BulkRows::Path(WriteImageRows(sent, last, false, true));
+            // The text made ahead holds these rows where nothing moved the numbering since.
+            const bool asMade = madeRows && sent.madeLast == last && sent.madeChanges == m_imageRowChanges;
+            path = sql::BulkRows::Path(asMade ? madeRows->WriteInCallersTransactionDeferred() : WriteImageRows(sent, last, false, true));
             loadOut = path == sql::BulkRows::LoadData;
+            sentAsMade = asMade && loadOut;
         } catch (const std::exception&) {
             path = sql::BulkRows::Path(WriteContinuingImageRows(sent, std::current_exception()));
         }
@@ -557,19 +621,23 @@ CTheDocumentSQL::SentImagesPtr CTheDocumentSQL::SendImagesAtEnd(int type, const 
         m_imageRounds.numberingChanges = m_imageRowChanges;
     }
     if (known) {
-        QString folded;
-        for (const NewImageRow& row : rows) {
-            for (const QString* text : {&row.gid, &row.key}) {
-                if (!FoldedAsciiText(*text, &folded)) {
-                    m_imageRounds.state = ImageRoundsKnowledge::Unknown;
-                    break;
+        if (sentAsMade && sent.madeKnown && sent.madeChanges + 1 == m_imageRowChanges) {
+            if (!sent.madeFoldable)
+                m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+        } else {
+            QString folded;
+            for (const NewImageRow& row : rows) {
+                for (const QString* text : {&row.gid, &row.key}) {
+                    if (!FoldedAsciiText(*text, &folded)) {
+                        m_imageRounds.state = ImageRoundsKnowledge::Unknown;
+                        break;
+                    }
+                    m_imageRounds.written.insert(folded);
                 }
-                m_imageRounds.written.insert(folded);
             }
         }
         m_imageRounds.changes = m_imageRowChanges;
     }
-    return out;
 }
 
 int CTheDocumentSQL::WriteImageRows(SentImages& sent, qint64 last, bool savepoint, bool deferred)
@@ -577,8 +645,14 @@ int CTheDocumentSQL::WriteImageRows(SentImages& sent, qint64 last, bool savepoin
     // The rows after last, as the load's text or statements: with a savepoint of their own, or, on
     // a round continuing the merge's numbering, in the merge's transaction, which a failure fails;
     // deferred: the load's answer read later.
-    sql::BulkRows images(Server(), QStringLiteral("Images"),
-                         {QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
+    const std::unique_ptr<sql::BulkRows> images = ImageRowsWriter(sent, last);
+    return savepoint ? images->Write() : deferred ? images->WriteInCallersTransactionDeferred() : images->WriteInCallersTransaction();
+}
+
+std::unique_ptr<sql::BulkRows> CTheDocumentSQL::ImageRowsWriter(const SentImages& sent, qint64 last)
+{
+    auto images = std::make_unique<sql::BulkRows>(Server(), QStringLiteral("Images"),
+                         QStringList{QStringLiteral("JobID"), QStringLiteral("ImageGID"), QStringLiteral("ImageKey"),
                           QStringLiteral("Type"), QStringLiteral("Number"), QStringLiteral("CreatedAt"),
                           QStringLiteral("CreatedBy"), QStringLiteral("Path"), QStringLiteral("Filename"),
                           QStringLiteral("Name"), QStringLiteral("Orientation"), QStringLiteral("FlipVertical"),
@@ -594,9 +668,9 @@ int CTheDocumentSQL::WriteImageRows(SentImages& sent, qint64 last, bool savepoin
         values[0] = sql::Value(jobId);
         values[4] = sql::Value(last + i + 1);
         NewImageRowValues(sent.type, row, &values[1], &values[5]);
-        images.Add(values);
+        images->Add(values);
     }
-    return savepoint ? images.Write() : deferred ? images.WriteInCallersTransactionDeferred() : images.WriteInCallersTransaction();
+    return images;
 }
 
 int CTheDocumentSQL::WriteContinuingImageRows(SentImages& sent, std::exception_ptr refused)

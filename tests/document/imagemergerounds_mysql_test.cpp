@@ -1132,6 +1132,66 @@ TEST_F(ImageMergeRounds, ALaterRoundNumbersOnFromTheRoundBeforeUnlessAnotherPath
     job->CloseDocument();
 }
 
+// A round made (its rows and load text) while another is out, then sent after a third round went
+// between: it numbers on after that one, not from where the numbering stood when it was made.
+TEST_F(ImageMergeRounds, ARoundMadeBeforeAnotherWentOutNumbersOnAfterIt)
+{
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Made before"), &job, &database));
+    sql::Server& server = database->Server();
+    ASSERT_TRUE(server.TakesLocalRows());
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    const QString prefix = QStringLiteral("MADE") + QString::fromLatin1(jobId);
+    RoundSources sources{QStringLiteral("/photos/made"), prefix, 5, 6};
+    std::vector<CObjectID> order;
+    const auto add = [&](const std::vector<CObjectID>& ids) { order.insert(order.end(), ids.begin(), ids.end()); };
+    std::string error;
+    try {
+        sql::Transaction merge(server);
+        database->BeginImageRounds();
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true));
+        CTheDocumentSQL::SentImagesPtr out = database->SendImagesAtEnd(ImageTypeIndividual, sources(2), true);
+        EXPECT_TRUE(out.LoadOut());
+        CTheDocumentSQL::SentImagesPtr made = database->MakeImagesAtEnd(ImageTypeIndividual, sources(2), true);
+        EXPECT_FALSE(made.LoadOut()) << "made, not sent";
+        add(database->TakeImagesAtEnd(out));
+        add(database->WriteImagesAtEnd(ImageTypeIndividual, sources(3), true));
+        database->SendMadeImages(made);
+        add(database->TakeImagesAtEnd(made));
+        merge.Commit();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, std::string());
+    std::unique_ptr<sql::Result> r =
+        server.Query("SELECT ImageID,ImageKey,Number FROM Images WHERE JobID=" + jobId + " ORDER BY Number,ImageID");
+    std::vector<CObjectID> stored;
+    QStringList keys;
+    std::vector<qint64> numbers;
+    sql::Value value;
+    while (r->Next()) {
+        r->GetValue(0, &value);
+        stored.push_back(CObjectID::FromNumber(value.ToInt64()));
+        r->GetValue(1, &value);
+        keys << value.ToQString();
+        r->GetValue(2, &value);
+        numbers.push_back(value.ToInt64());
+    }
+    QStringList expected;
+    for (const int n : {0, 1, 2, 3, 4, 7, 8, 9, 5, 6})
+        expected << QStringLiteral("%1-%2").arg(prefix).arg(n);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(numbers, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(stored, order);
+    job->Impl()->RefreshDocument();
+    QStringList held;
+    for (const CObjectID& image : job->GetImages(ImageTypeIndividual))
+        held << job->GetImageKey(image);
+    EXPECT_EQ(held, expected);
+    job->CloseDocument();
+}
+
 // A later round's records are made while its load is out: where the server refuses that load at
 // the take for a drawn key another image holds, the records hold the keys drawn again, as the
 // rows do.
@@ -1414,6 +1474,82 @@ TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAno
     ASSERT_EQ(copies.size(), kImages);
     EXPECT_EQ(job->GetImagePose(copies.at(400)), (std::set<QString>{QStringLiteral("Front")}));
     EXPECT_EQ(job->GetImagePose(copies.at(480)), (std::set<QString>{QStringLiteral("Side")}));
+    job->CloseDocument();
+    holder->CloseDocument();
+}
+
+// A merge of three rounds whose second round's load, out while the third round's rows and load
+// text are made, is refused at its take for a drawn key another job's image holds: that key is
+// drawn again, the third round goes out after, numbered on from the second, and the merge writes
+// every image once, with its picture and its match.
+TEST_F(ImageMergeRounds, ARoundRefusedWhileTheNextIsMadeIsDrawnAgainAndTheNextGoesOnAfterIt)
+{
+    constexpr int kImages = 640;
+    const QString taken = QStringLiteral("MIDDLE31");
+    DocumentPtr holder = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holds the middle key"), 0, {}, false));
+    CImageSource held;
+    held.bitmap = RoundsPicture(20, 20, qRgb(2, 2, 2));
+    held.file = QStringLiteral("/photos/heldmiddle.jpg");
+    held.key = taken;
+    holder->InsertImage(ImageTypeIndividual, held, -1);
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path("Middle.qwf"), 0, JobAttributes(), false));
+        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("M"), CDetailsValues(), QString());
+        for (int i = 0; i < kImages; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 50, 60));
+            data.file = QStringLiteral("/photos/middle/IMG_%1.JPG").arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= kImages; ++n)
+            file.MatchImageToSubject(n, subject);
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the middle key"), 0, {}, false));
+    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    database->SetMergeInRounds(true);
+    const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
+    // The 301st draw falls in the second round (images 250-499), whose load is out while the
+    // third's rows are made.
+    QStringList draws;
+    for (int i = 0; i < 600; ++i)
+        draws << (i == 300 ? taken : QStringLiteral("MD%1%2").arg(QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
+    SetNextRandomKeysForTests(draws);
+    bool merged = false;
+    EXPECT_NO_THROW(merged = job->MergeJob(Path("Middle.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
+    SetNextRandomKeysForTests({});
+    EXPECT_TRUE(merged);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT ImageKey) FROM Images WHERE JobID=" + jobId), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey='" + taken.toLatin1() + "'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + jobId + " AND Number BETWEEN 1 AND "
+                    + QByteArray::number(kImages)),
+              kImages);
+    // The images in the source's order: each file's number is its row's Number less one.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND Filename=CONCAT('IMG_',Number-1,'.JPG')"), kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId
+                    + " AND b.Original IS NOT NULL"),
+              kImages);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
+              kImages);
+    // The records the merge made are those read again.
+    const CObjectIDList copies = job->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(copies.size(), kImages);
+    QStringList keysMade;
+    for (const CObjectID& image : copies)
+        keysMade << job->GetImageKey(image);
+    job->Impl()->RefreshDocument();
+    const CObjectIDList again = job->GetImages(ImageTypeIndividual);
+    ASSERT_EQ(again.size(), kImages);
+    QStringList keysRead;
+    for (const CObjectID& image : again)
+        keysRead << job->GetImageKey(image);
+    EXPECT_EQ(std::vector<CObjectID>(copies.begin(), copies.end()), std::vector<CObjectID>(again.begin(), again.end()));
+    EXPECT_EQ(keysMade, keysRead);
     job->CloseDocument();
     holder->CloseDocument();
 }
