@@ -338,6 +338,22 @@ void CMainFrame_Item::BuildMenuBar(CChildFrame* frame, int mode)
             wire(popup->menu());
     }
     ShowPopupsWithItems(bar->actions());
+    // The previous bar is deleted only at the next turn of the event loop: until then its
+    // commands would answer their keys too, and a key two actions claim triggers neither.
+    if (QMenuBar* previous = qobject_cast<QMenuBar*>(menuWidget())) {
+        const std::function<void(QMenu*)> unwire = [&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    unwire(action->menu());
+                else
+                    removeAction(action);
+            }
+        };
+        for (QAction* popup : previous->actions()) {
+            if (popup->menu())
+                unwire(popup->menu());
+        }
+    }
     // Replacing the bar deletes the previous one with its actions.
     setMenuBar(bar);
     for (QAction* popup : bar->actions()) {

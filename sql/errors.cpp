@@ -4,6 +4,9 @@
 #include "sql/mysql.h"
 #include "sql/sqlite.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <errmsg.h>
 #include <mysqld_error.h>
 #include <sqlite3.h>
@@ -119,6 +122,39 @@ const char* ConflictAdvice(ErrorKind kind)
     return "\nAnother workstation changed the same data at the same moment (on this or another database "
            "server), and the work was tried again several times; nothing of it was kept. Do it again; if "
            "this keeps happening, ask whether every database server of the cluster is running and synced.";
+}
+
+QString UnreachedServerReason(unsigned number, const QByteArray& libraryText, unsigned timeoutSeconds, bool waitedOut)
+{
+    if (number == CR_UNKNOWN_HOST)
+        return QStringLiteral("No host of that name is known.");
+    if (number != CR_CONN_HOST_ERROR && number != CR_CONNECTION_ERROR)
+        return QString();
+    const QByteArray text = libraryText.trimmed();
+    const int open = text.lastIndexOf('(');
+    bool ok = false;
+    const int code = open >= 0 && text.endsWith(')') ? text.mid(open + 1, text.size() - open - 2).toInt(&ok) : 0;
+    if (!ok)
+        return QString();
+    switch (code) {
+    case 110:
+    case 115:
+        // The library gives the number of its waiting connect (115) whether the wait ran out or
+        // the host refused at once: only the time taken tells them apart.
+        if (waitedOut)
+            return QStringLiteral("The server did not answer within %1 seconds: it is down, or the network or a "
+                                  "firewall does not let the connection through.")
+                .arg(timeoutSeconds);
+        [[fallthrough]];
+    case 111:
+        return QStringLiteral("Nothing accepts connections there: no database server runs on that port, or the port "
+                              "is wrong.");
+    case 101:
+    case 113:
+        return QStringLiteral("The network does not reach that host.");
+    default:
+        return QString();
+    }
 }
 
 } // namespace sql

@@ -2,6 +2,9 @@
 // for the connection and for a transaction that is running.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <exception>
 
 namespace sql {
@@ -68,5 +71,11 @@ void PauseAfterConflict(int attempt);
 // What the user is told after the last try: appended to the server's own message. A server that
 // is not ready is told apart from a conflict with another workstation.
 const char* ConflictAdvice(ErrorKind kind = ErrorKind::Deadlock);
+
+// Why a connect failed, in words, from the client library's error number and text (which says
+// it only by the system's error number in parentheses: "(115)" for its waiting connect, refused
+// or not answered) and whether the connect took its whole timeout; empty when the library's text
+// says it plainly.
+QString UnreachedServerReason(unsigned number, const QByteArray& libraryText, unsigned timeoutSeconds, bool waitedOut);
 
 } // namespace sql

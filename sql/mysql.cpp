@@ -367,9 +367,11 @@ struct MySql::Connection {
         mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &io);
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.wait_timeout=2147483");
         mysql_options(m, MYSQL_INIT_COMMAND, "set @@session.sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'");
+        const auto tried = std::chrono::steady_clock::now();
         bool connected = mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
                                             database.isEmpty() ? nullptr : database.constData(), port, nullptr,
                                             CLIENT_INTERACTIVE | CLIENT_REMEMBER_OPTIONS);
+        const bool waitedOut = std::chrono::steady_clock::now() - tried >= std::chrono::seconds(timeout) - std::chrono::milliseconds(500);
         if (!connected && mysql_errno(m) == ER_BAD_DB_ERROR) {
             // A database just made on another server of a cluster may not be applied here yet:
             // read with the cluster's causality wait, then take it.
@@ -416,13 +418,17 @@ struct MySql::Connection {
             *errorNumber = mysql_errno(m);
             if (*errorNumber == ER_BAD_DB_ERROR)
                 *message = QStringLiteral("Database does not exist.");
-            else
+            else {
                 // The library's text names the host but not the port, so the user could not tell
                 // a mistyped port from a server that is down.
                 *message = QStringLiteral("Failed to connect to database: Error: %1\nServer tried: %2.")
                                .arg(QString::fromUtf8(mysql_error(m)),
                                     port ? QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port)
                                          : QString::fromUtf8(host));
+                const QString why = UnreachedServerReason(*errorNumber, QByteArray(mysql_error(m)), timeout, waitedOut);
+                if (!why.isEmpty())
+                    *message += QLatin1Char('\n') + why;
+            }
             mysql_close(m);
             return false;
         }

@@ -528,6 +528,9 @@ bool CTheDocumentQWF::SaveDocument()
         return true;
     if (!GetJobFileOptions().FileOnNew && IsUntitled())
         return SaveDocumentAs();
+    // The freeze has the views store what is still open in their editors first: that may be all
+    // that changed.
+    FreezeGuard freeze(*this, 0);
     // Nothing changed since the file was written: it stays as it is, byte for byte. A file that
     // is not in the layout Save writes (just created, an offer file, an older layout) is written
     // whatever changed.

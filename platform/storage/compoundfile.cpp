@@ -1,11 +1,13 @@
 // The compound file engine: reading and checking the structure, units, allocation, commits.
 #include "platform/storage/compoundfile.h"
 #include "platform/storage/compoundfileformat.h"
+#include "platform/storage/lockbytes.h"
 #include "platform/storage/sectorqueue.h"
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <sys/stat.h>
 
 namespace storage {
 
@@ -122,6 +124,8 @@ HRESULT CompoundFile::WriteRaw(uint64_t offset, const void* buffer, uint32_t siz
     ULONG done = 0;
     ULARGE_INTEGER at;
     at.QuadPart = offset;
+    if (offset < m_committedBytes)
+        m_wroteSettled = true;
     RETURN_IF_FAILED(m_bytes->WriteAt(at, buffer, size, &done));
     return done == size ? S_OK : STG_E_WRITEFAULT;
 }
@@ -600,7 +604,29 @@ void CompoundFile::TrimUncommitted()
         return;
     ULARGE_INTEGER size;
     size.QuadPart = m_committedBytes;
-    m_bytes->SetSize(size);
+    if (SUCCEEDED(m_bytes->SetSize(size)))
+        RestoreSettledTimes();
+}
+
+void CompoundFile::RememberSettledTimes()
+{
+    m_settledKnown = false;
+    m_wroteSettled = false;
+    const int fd = m_writable ? FileLockBytesDescriptor(m_bytes) : -1;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return;
+    m_settledTimes[0] = st.st_atim;
+    m_settledTimes[1] = st.st_mtim;
+    m_settledKnown = true;
+}
+
+void CompoundFile::RestoreSettledTimes()
+{
+    // Only what was appended past the committed end was cut: the bytes are the settled ones.
+    const int fd = FileLockBytesDescriptor(m_bytes);
+    if (m_settledKnown && !m_wroteSettled && fd >= 0)
+        ::futimens(fd, m_settledTimes);
 }
 
 HRESULT CompoundFile::Reload()
@@ -635,6 +661,7 @@ HRESULT CompoundFile::Load()
     RETURN_IF_FAILED(m_bytes->Stat(&st, STATFLAG_NONAME));
     const uint64_t fileSize = st.cbSize.QuadPart;
     m_committedBytes = fileSize;
+    RememberSettledTimes();
     uint8_t header[512];
     RETURN_IF_FAILED(ReadRaw(0, header, sizeof header));
     if (fileSize < 8 || std::memcmp(header, kSignature, 8) != 0)

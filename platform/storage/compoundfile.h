@@ -4,6 +4,7 @@
 #include "platform/com/stream.h"
 #include "platform/storage/directory.h"
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -120,6 +121,10 @@ private:
     // that commit's header is on the disk; flush waits until they are there too.
     void FreeKeptEntries(bool flush);
     void Adopt(CompoundFile& other);
+    // The file's times as its committed bytes left them (at open and after each commit), so that
+    // work dropped unsaved leaves the file as it found it, its times too: backups key on them.
+    void RememberSettledTimes();
+    void RestoreSettledTimes();
 
     ILockBytes* m_bytes = nullptr;
     bool m_writable = false;
@@ -128,6 +133,9 @@ private:
     uint32_t m_transaction = 0;
     uint64_t m_committedBytes = 0; // file length the committed state needs
     bool m_headerTried = false;    // the last commit wrote, or began to write, its header
+    bool m_settledKnown = false;   // m_settledTimes hold the file's access and modification times
+    bool m_wroteSettled = false;   // something was written below m_committedBytes since then
+    timespec m_settledTimes[2]{};
 
     std::vector<uint32_t> m_fat;
     std::vector<bool> m_committed;

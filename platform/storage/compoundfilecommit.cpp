@@ -530,6 +530,8 @@ HRESULT CompoundFile::Commit()
                 m_committedBytes = end;
         }
     }
+    if (certain)
+        RememberSettledTimes();
     return flushed;
 }
 
@@ -746,6 +748,10 @@ void CompoundFile::Adopt(CompoundFile& other)
     m_sectorSize = other.m_sectorSize;
     m_transaction = other.m_transaction;
     m_committedBytes = other.m_committedBytes;
+    // Other bytes: their times are other's.
+    m_settledKnown = other.m_settledKnown;
+    m_wroteSettled = other.m_wroteSettled;
+    std::copy(std::begin(other.m_settledTimes), std::end(other.m_settledTimes), std::begin(m_settledTimes));
     m_fat.swap(other.m_fat);
     m_committed.swap(other.m_committed);
     m_fatPageDirty.swap(other.m_fatPageDirty);

@@ -4,6 +4,7 @@
 #include "tests/support/filedialogs.h"
 #include "views/common/busywindow.h"
 
+#include <QImage>
 #include <QProgressDialog>
 
 namespace {
@@ -561,6 +562,79 @@ TEST_F(MainFrameTest, FailedOpenKeepsTheOpenJobUntilTheNextOneOpens)
     }
     EXPECT_EQ(document->GetPathName(), jones);
     EXPECT_EQ(document->GetJobTags(), TextSet{QStringLiteral("jones")});
+}
+
+// File > Save as leaves the file the job came from exactly as it was, its time too: a lab's backup
+// keys on times. The job was opened and changed, or saved once in this session (with an image
+// too) and changed again.
+TEST_F(MainFrameTest, SaveAsLeavesTheOldFilesBytesAndTimeAsTheyWere)
+{
+    zorImage::RegisterEngineClasses();
+    ScopedMessageBoxResponder responder([](const QString&, const QString&, UINT) { return IDNO; });
+    const QString picture = Path("Ann.png");
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(picture));
+    }
+    const struct {
+        const char* name;
+        bool savedFirst;
+        bool image;
+    } cases[] = {
+        {"opened and changed", false, false},
+        {"saved in this session, then changed", true, false},
+        {"saved with an image, then changed", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString old = Path("Old") + QString::number(n) + QStringLiteral(".qwf");
+        const QString renamed = Path("New") + QString::number(n++) + QStringLiteral(".qwf");
+        ASSERT_TRUE(apptest::MakeJobFile(old, QStringLiteral("old")));
+        // Back in time, so that any write or touch of the file shows in its time.
+        {
+            QFile file(old);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
+        QDateTime before = QFileInfo(old).lastModified();
+        QByteArray bytes = apptest::FileBytes(old);
+        {
+            jobfiletest::ModalAnswer answer(old);
+            Command(ID_FILE_OPEN);
+            ASSERT_EQ(answer.Answered(), 1);
+        }
+        ASSERT_EQ(document->GetPathName(), old);
+        if (c.image) {
+            ASSERT_FALSE(ImportImageFile(*document, picture, false).IsEmpty());
+        }
+        if (c.savedFirst) {
+            document->SetJobTags(TextSet{QStringLiteral("saved")});
+            Command(ID_FILE_SAVE);
+            ASSERT_FALSE(document->IsModified());
+            // The file as this save left it.
+            before = QFileInfo(old).lastModified();
+            bytes = apptest::FileBytes(old);
+        }
+        document->SetJobTags(TextSet{QStringLiteral("renamed")});
+        {
+            jobfiletest::ModalAnswer answer(renamed);
+            Command(ID_FILE_SAVE_AS);
+            EXPECT_EQ(answer.Answered(), 1);
+        }
+        EXPECT_EQ(document->GetPathName(), renamed);
+        EXPECT_EQ(apptest::FileBytes(old), bytes);
+        EXPECT_EQ(QFileInfo(old).lastModified(), before) << "Save as wrote or touched the old file";
+        Command(ID_FILE_CLOSE);
+        EXPECT_EQ(apptest::FileBytes(old), bytes);
+        EXPECT_EQ(QFileInfo(old).lastModified(), before) << "closing the renamed job touched the old file";
+        DocumentPtr reread = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(reread->OpenDocument(renamed, OpenToWork));
+        EXPECT_EQ(reread->GetJobTags(), TextSet{QStringLiteral("renamed")});
+        EXPECT_EQ(reread->GetImageCount(ImageTypeIndividual), c.image ? 1 : 0);
+        reread->CloseDocument();
+    }
 }
 
 } // namespace

@@ -281,10 +281,12 @@ TEST_F(SchemaCheck, AFailedConnectNamesTheServerAndPortItTried)
         const char* name;
         QString host;
         QString password;
+        const char* why; // the last line, in the program's words; empty: the library's text says it
     };
     const Case cases[] = {
-        {"nothing listens on the port", QStringLiteral("127.0.0.1:%1").arg(dead), m_settings.password},
-        {"the password is wrong", HostPort(), m_settings.password + QStringLiteral("-wrong")},
+        {"nothing listens on the port", QStringLiteral("127.0.0.1:%1").arg(dead), m_settings.password,
+         "Nothing accepts connections there: no database server runs on that port, or the port is wrong."},
+        {"the password is wrong", HostPort(), m_settings.password + QStringLiteral("-wrong"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +301,11 @@ TEST_F(SchemaCheck, AFailedConnectNamesTheServerAndPortItTried)
         const QString text = engine.texts.first();
         EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to connect to database: Error: "))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Server tried: %1.").arg(c.host))) << text.toStdString();
+        if (*c.why) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\n") + QString::fromUtf8(c.why))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Server tried: %1.").arg(c.host))) << text.toStdString();
+        }
     }
 }
 

@@ -138,4 +138,35 @@ TEST(ErrorKinds, ConflictPausesGrowAtRandomUpToTheirBound)
     EXPECT_GT(sql::kConflictAttempts, sql::kTransactionAttempts);
 }
 
+// A failed connect is told in words where the client library gives only the system's number.
+TEST(UnreachedServerReason, TheLibrarysNumberInParenthesesIsToldInWords)
+{
+    const struct {
+        unsigned number;
+        const char* text;
+        bool waitedOut;
+        const char* starts; // empty: nothing to add
+    } cases[] = {
+        {2002, "Can't connect to server on '10.1.2.3' (115)", true, "The server did not answer within 10 seconds"},
+        {2002, "Can't connect to server on '127.0.0.1' (115)", false, "Nothing accepts connections there"},
+        {2003, "Can't connect to MySQL server on 'db' (110 \"Connection timed out\")", true, ""},
+        {2003, "Can't connect to MySQL server on 'db' (110)", true, "The server did not answer within 10 seconds"},
+        {2002, "Can't connect to server on '127.0.0.1' (111)", false, "Nothing accepts connections there"},
+        {2002, "Can't connect to server on 'db' (113)  ", false, "The network does not reach that host."},
+        {2005, "Unknown server host 'dbx' (-2)", false, "No host of that name is known."},
+        {2002, "Can't connect to server on 'db' (99)", false, ""},
+        {2002, "Can't connect to server on 'db'", true, ""},
+        {1045, "Access denied for user 'lab'@'10.0.0.2' (using password: YES)", false, ""},
+        {2002, "Can't connect to server on 'db' (abc)", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString why = sql::UnreachedServerReason(c.number, QByteArray(c.text), 10, c.waitedOut);
+        if (!*c.starts)
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        else
+            EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.starts))) << why.toStdString();
+    }
+}
+
 } // namespace

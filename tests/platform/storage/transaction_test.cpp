@@ -6,6 +6,7 @@
 #include "tests/support/testenv.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -84,6 +85,44 @@ TEST(Transactions, RevertAndReleaseWithoutCommitLeaveTheFile)
         EXPECT_TRUE(FileContent(path) == base);
         EXPECT_EQ(QFileInfo(path).size(), size);
         EXPECT_EQ(OleDump(path), before);
+    }
+}
+
+// Work dropped unsaved leaves the file as it found it, its time too (a lab's backup keys on
+// times): what the work appended past the file's end is cut off and the file's time put back.
+TEST(Transactions, ReleaseWithoutCommitLeavesTheFilesTime)
+{
+    const Content base = Base();
+    for (bool revert : {true, false}) {
+        SCOPED_TRACE(revert ? "revert, then release" : "release");
+        const QString path = MakeFile(base);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
+        const QDateTime before = QFileInfo(path).lastModified();
+        QFile original(path);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        original.close();
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, nullptr, kWork, nullptr, 0, root.ReleaseAndGetAddressOf()), S_OK);
+        ComPtr<IStorage> added;
+        ASSERT_EQ(root->CreateStorage("Two", kCreate, 0, 0, added.ReleaseAndGetAddressOf()), S_OK);
+        WriteStream(added.Get(), "Original", Pattern(200000, 11));
+        added = nullptr;
+        ASSERT_GT(QFileInfo(path).size(), bytes.size()) << "the unsaved work lies past the file's end";
+        if (revert) {
+            ASSERT_EQ(root->Revert(), S_OK);
+            EXPECT_EQ(QFileInfo(path).lastModified(), before);
+        }
+        root = nullptr;
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_EQ(QFileInfo(path).lastModified(), before);
+        EXPECT_TRUE(FileContent(path) == base);
     }
 }
 
