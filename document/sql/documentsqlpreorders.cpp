@@ -699,6 +699,9 @@ constexpr int kHeldRows = 500;
 // The items of a chained send go in statements of up to this many rows (5 markers each): two of
 // the same text would wait for each other.
 constexpr int kHeldItemRows = 4000;
+// Items' statements, chained or not, hold up to about this many bytes of values: the server
+// refuses a statement larger than its packet (16 MB by default, less on older settings).
+constexpr qint64 kHeldItemBytes = 3 << 20;
 
 } // namespace
 
@@ -819,13 +822,32 @@ void CTheDocumentSQL::SendHeldPreOrders()
     }
     if (!namesTold)
         names.clear();
+    // Where each items' statement starts (the items' count last): a new one past the rows or the
+    // bytes of values one takes (a UTF-16 unit is at most three bytes of UTF-8).
+    const auto itemStatementStarts = [&](const std::vector<std::pair<size_t, int>>& items, size_t rows) {
+        std::vector<size_t> starts;
+        qint64 bytes = 0;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const CPreOrderItem& entry = held[items[k].first].items[items[k].second];
+            const qint64 row = 32 + 3 * (qint64(entry.PackageCode.size()) + qint64(entry.GetOptionsText().size()));
+            if (starts.empty() || k - starts.back() >= rows || bytes + row > kHeldItemBytes) {
+                starts.push_back(k);
+                bytes = 0;
+            }
+            bytes += row;
+        }
+        starts.push_back(items.size());
+        return starts;
+    };
     const auto writeItems = [&] {
         std::vector<std::pair<size_t, int>> items;
         for (size_t i = 0; i < held.size(); ++i)
             for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
                 items.emplace_back(i, sequence);
-        for (size_t first = 0; first < items.size(); first += kRows) {
-            const int count = int(std::min(items.size() - first, size_t(kRows)));
+        const std::vector<size_t> starts = itemStatementStarts(items, size_t(kRows));
+        for (size_t statement = 0; statement + 1 < starts.size(); ++statement) {
+            const size_t first = starts[statement];
+            const int count = int(starts[statement + 1] - first);
             QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
             text += sql::RepeatedRows("(?,?,?,?,?)", ",(?,?,?,?,?)", count);
             auto insert = Statements().Prepare(text, count * 5);
@@ -888,10 +910,11 @@ void CTheDocumentSQL::SendHeldPreOrders()
         for (size_t i = 0; i < held.size(); ++i)
             for (int sequence = 0; sequence < held[i].items.size(); ++sequence)
                 items.emplace_back(i, sequence);
+        const std::vector<size_t> itemStarts = itemStatementStarts(items, size_t(kHeldItemRows));
         // One statement of each kind: each names the rows of the one just before it by that one's
         // LAST_INSERT_ID(), which holds through a statement, and the answers come with the
         // statements; more: each statement's first id and rows kept in session variables.
-        const bool single = owners.size() <= size_t(kRows) && held.size() <= size_t(kRows) && items.size() <= size_t(kHeldItemRows);
+        const bool single = owners.size() <= size_t(kRows) && held.size() <= size_t(kRows) && itemStarts.size() <= 2;
         sent->variables = !single;
         ++caches.chainedSends;
         caches.chainedByVariables += single ? 0 : 1;
@@ -955,8 +978,9 @@ void CTheDocumentSQL::SendHeldPreOrders()
             keep("p", "pn", sent->preOrderRows.size());
             sent->preOrderRows.push_back(count);
         }
-        for (size_t first = 0; first < items.size(); first += kHeldItemRows) {
-            const int count = int(std::min(items.size() - first, size_t(kHeldItemRows)));
+        for (size_t statement = 0; statement + 1 < itemStarts.size(); ++statement) {
+            const size_t first = itemStarts[statement];
+            const int count = int(itemStarts[statement + 1] - first);
             QByteArray text = "INSERT INTO PreOrderItems (PreOrderID,Sequence,PackageCode,Options,Copies) VALUES ";
             for (int i = 0; i < count; ++i)
                 text += (i ? ",(" : "(") + (single ? QByteArray("LAST_INSERT_ID()") : HeldVariable("p", items[first + size_t(i)].first / kRows))

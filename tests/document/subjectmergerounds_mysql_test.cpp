@@ -1280,6 +1280,73 @@ TEST_P(HeldPreOrdersChainedIds, IdsToldUnderAStepWithAnotherWorkstationWritingAr
 INSTANTIATE_TEST_SUITE_P(Cases, HeldPreOrdersChainedIds, ::testing::ValuesIn(kChainedCases),
                          [](const ::testing::TestParamInfo<ChainedCase>& param) { return std::string(param.param.name); });
 
+// A round whose items carry long option texts (each one its column takes): each items'
+// statement stays within what the server takes in one packet (16 MB here, the default), chained
+// or, where the job holds an object customer already, sent one statement after the other, and
+// every item keeps its options.
+struct LongOptionsCase {
+    const char* name;
+    char16_t letter; // the option texts' letter: one byte of UTF-8, or three
+    int items;
+    bool jobHoldsObjectCustomer;
+};
+
+void PrintTo(const LongOptionsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LongOptionsCase kLongOptionsCases[] = {
+    {"Chained", u'a', 3, false},
+    {"OneByOneThreeBytesALetter", u'\u4e2d', 1, true},
+};
+
+class HeldPreOrdersLongOptions : public HeldPreOrdersChained, public ::testing::WithParamInterface<LongOptionsCase> {};
+
+TEST_P(HeldPreOrdersLongOptions, LongOptionTextsOfARoundAreWrittenWhole)
+{
+    const LongOptionsCase& c = GetParam();
+    constexpr int kSubjects = 500;
+    const QString path = m_dir.filePath(QStringLiteral("LongOptions.qwf"));
+    {
+        CTheDocument a(BackEndJobFile);
+        ASSERT_TRUE(a.NewDocument(path, 0, JobAttributes(), false));
+        for (int i = 0; i < kSubjects; ++i) {
+            const CObjectID subject = a.CreateSubject(CObjectID(), QStringLiteral("Kid %1").arg(i), CDetailsValues(),
+                                                      QStringLiteral("LONGOPTIONS-%1").arg(i));
+            CPreOrderItems items = SubjectRoundsItems("L", 1, c.items);
+            for (int k = 0; k < c.items; ++k)
+                items[k].Options[QStringLiteral("Text")][QStringLiteral("Line")] =
+                    QString(12000, QChar(c.letter + k)) + QString::number(i);
+            a.AddPreOrder(CTypedObjectID(OT_SUBJECT, subject), items, CObjectID(), CObjectID());
+        }
+        ASSERT_TRUE(a.SaveDocument());
+        ASSERT_TRUE(a.CloseDocument());
+    }
+    DocumentPtr job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Long options"), 0, {}, false));
+    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    if (c.jobHoldsObjectCustomer)
+        m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES ('LONGKEY'," + jobId + ",'Subject#ELSEWHERE')");
+    std::string error;
+    bool merged = false;
+    try {
+        merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_TRUE(merged) << error;
+    EXPECT_EQ(dynamic_cast<CTheDocumentSQL*>(job->Impl())->ChainedPreOrderSends().first, c.jobHoldsObjectCustomer ? 0 : 1);
+    const QByteArray items = "FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
+                             "s.SubjectID=p.SubjectID WHERE s.JobID=" + jobId;
+    EXPECT_EQ(Count("SELECT COUNT(*) " + items), kSubjects * c.items);
+    EXPECT_EQ(Count("SELECT COUNT(*) " + items + " AND CHAR_LENGTH(i.Options)>12000"), kSubjects * c.items);
+    ASSERT_TRUE(job->CloseDocument());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPreOrdersLongOptions, ::testing::ValuesIn(kLongOptionsCases),
+                         [](const ::testing::TestParamInfo<LongOptionsCase>& param) { return std::string(param.param.name); });
+
 // A chained statement the server refuses (a trigger of the test's, on the last round's rows, as
 // no value the writer sends is one its column refuses) fails the merge in the subjects' phase
 // with the server's text: no family event is raised, and the job keeps nothing. A duplicate key
