@@ -26,6 +26,7 @@
 #include "views/identify/collectionidentifydlg.h"
 #include "design/designs.h"
 #include "views/files/jobfiledialogs.h"
+#include "views/controls/inplaceeditor.h"
 #include "document/jobfileoptions.h"
 #include "document/thedocument.h"
 #include "exchange/detailsimport.h"
@@ -54,6 +55,18 @@ const StringTableRegistration kFilecommandsStrings{
     {564, "This file is read only. You can perform any function except import or edit images.\nAny changes that you "
           "make, however, cannot be saved."},
 };
+
+// Ctrl+S leaves the focus in a cell's editor, so its text is not in the job yet: the edit ends
+// (and is kept) before the job is written, as a click on the File menu ends it.
+void EndOpenCellEdit()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* editor = dynamic_cast<CInPlaceEditor*>(widget)) {
+            editor->EndEdit();
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -559,6 +572,7 @@ void CMainFrame_Item::FileSave()
     const DocumentPtr& document = GetDocument();
     if (!document || document->IsBusy())
         return;
+    EndOpenCellEdit();
     if (document->SaveDocument()) {
         AddToRecentFiles(document->GetPathName());
         RefreshCaption();
@@ -570,6 +584,7 @@ void CMainFrame_Item::FileSaveAs()
     const DocumentPtr& document = GetDocument();
     if (!document || document->IsBusy())
         return;
+    EndOpenCellEdit();
     if (document->SaveDocumentAs()) {
         RememberFolder();
         AddToRecentFiles(document->GetPathName());

@@ -3,6 +3,7 @@
 #include "tests/app/mainframefixture.h"
 #include "tests/support/filedialogs.h"
 #include "views/common/busywindow.h"
+#include "views/controls/inplaceeditor.h"
 
 #include <QImage>
 #include <QProgressDialog>
@@ -134,6 +135,78 @@ TEST_F(MainFrameTest, FileCommandsOnJobFiles)
     EXPECT_TRUE(document->IsOpen());
     EXPECT_TRUE(document->IsUntitled());
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talbrix Professional - <untitled>"));
+}
+
+// A cell's editor as the grids make them: its text goes into the job when its edit ends.
+class CellEditorIntoTags : public QLineEdit, public CInPlaceEditor {
+public:
+    CellEditorIntoTags(QWidget* parent, DocumentPtr job) : QLineEdit(parent), m_job(std::move(job)) { m_created = true; }
+    void EndEdit() override
+    {
+        if (m_reported)
+            return;
+        m_reported = true;
+        m_job->SetJobTags(TextSet{text()});
+    }
+
+private:
+    DocumentPtr m_job;
+};
+
+// A cell still being edited is part of what Save writes: Ctrl+S leaves the focus in its editor,
+// and the edit ends (kept) before the job is written, by the key, the menu command and Save As.
+TEST_F(MainFrameTest, SaveKeepsTheTextOfACellStillBeingEdited)
+{
+    ScopedMessageBoxResponder responder([](const QString&, const QString&, UINT) { return IDNO; });
+    {
+        jobfiletest::ModalAnswer answer(Path("Editing.qwf"));
+        Command(ID_FILE_SAVE);
+    }
+    ASSERT_EQ(document->GetPathName(), Path("Editing.qwf"));
+    ASSERT_FALSE(document->IsModified());
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool key; // Ctrl+S in the editor, else the command
+        UINT command;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Ctrl+S in the editor", "Łucja \"Ñúñez\" 1A", true, ID_FILE_SAVE, "Editing.qwf"},
+        {"File > Save", "O'Brien Jack", false, ID_FILE_SAVE, "Editing.qwf"},
+        {"Save as", "Zoë Dvořák", false, ID_FILE_SAVE_AS, "Copy.qwf"},
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QString::fromUtf8(c.typed);
+        auto* editor = new CellEditorIntoTags(frame.get(), document);
+        editor->setGeometry(0, 0, 200, 24);
+        editor->show();
+        editor->setFocus();
+        ASSERT_TRUE(editor->hasFocus());
+        editor->insert(typed);
+        EXPECT_FALSE(document->IsModified()) << "the text is in the editor only";
+        {
+            jobfiletest::ModalAnswer answer(Path(c.file));
+            if (c.key)
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            else
+                Command(c.command);
+        }
+        EXPECT_TRUE(editor->HasReported());
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(document->GetPathName(), Path(c.file));
+        delete editor;
+        // The file as another program reads it, the job closed.
+        document->CloseDocument();
+        DocumentPtr reread = MakeDocument(BackEndJobFile);
+        ASSERT_TRUE(reread->OpenDocument(Path(c.file), OpenToWork));
+        EXPECT_EQ(reread->GetJobTags(), TextSet{typed});
+        reread->CloseDocument();
+        ASSERT_TRUE(document->OpenDocument(Path(c.file), OpenToWork));
+    }
 }
 
 TEST_F(MainFrameTest, MergeJobFilesMergesEachChosenFileButTheOpenJobItself)

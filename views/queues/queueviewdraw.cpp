@@ -103,7 +103,7 @@ QString CQueueView::CellWarning(int index)
             const QString kind = object.type == OT_FAMILY   ? QStringLiteral("the family")
                                  : object.type == OT_FOLDER ? QStringLiteral("the folder")
                                                             : QStringLiteral("the subject");
-            cell->warning = QStringLiteral("No picture is matched to %1 %2: this page prints with its picture holes empty.")
+            cell->warning = QStringLiteral("No picture is matched to %1 %2: this page cannot be printed until one is.")
                                 .arg(kind, name);
         }
     } catch (const std::exception&) {

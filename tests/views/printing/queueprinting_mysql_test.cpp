@@ -618,7 +618,7 @@ TEST_P(PrintRoad, AQueuedPageWithoutItsPictureSaysSoInTheQueueView)
         QString warning;
     } cases[] = {
         {"holes without the picture", page(ann, "Holed"),
-         QStringLiteral("No picture is matched to the subject %1: this page prints with its picture holes empty.").arg(annName)},
+         QStringLiteral("No picture is matched to the subject %1: this page cannot be printed until one is.").arg(annName)},
         {"holes with the picture", page(bob, "Holed"), QString()},
         {"no holes", page(ann, "Plain"), QString()},
     };
