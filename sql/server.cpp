@@ -334,7 +334,22 @@ AfterLoss AfterLostSession(Server& server, const std::exception& error, const QB
 
 bool RetryAfterConflict(Server& server, const std::exception& error, int attempt)
 {
-    if (!IsConflict(ClassifyError(error)) || server.TransactionDepth() > 0)
+    const ErrorKind kind = ClassifyError(error);
+    if (server.TransactionDepth() > 0)
+        return false;
+    // A lock wait is tried again as RunTransaction tries it: a few times, and within a bound of
+    // its own while a cluster's replication is held up (the wait itself was the pause).
+    if (kind == ErrorKind::LockWaitTimeout) {
+        if (server.HasOtherServers()) {
+            auto* mysql = dynamic_cast<MySql*>(&server);
+            if (mysql && mysql->TakeLockWaitInStalledCluster() && attempt < kStalledClusterAttempts) {
+                PauseAfterConflict(attempt);
+                return true;
+            }
+        }
+        return attempt < kTransactionAttempts;
+    }
+    if (!IsConflict(kind))
         return false;
     if (attempt >= kConflictAttempts) {
         if (auto* mysql = dynamic_cast<const MySql::Error*>(&error))

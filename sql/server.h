@@ -178,7 +178,8 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
 // For work that runs its own transaction in a loop: whether the failure is a conflict the server
 // undid whole (a deadlock, a cluster's certification conflict, a node not ready) that may be tried
 // again, outside any other transaction and within the bound; then it pauses first. Past the bound
-// it throws the server's error with what the user can do.
+// it throws the server's error with what the user can do. A lock wait timeout is tried again as
+// RunTransaction tries it (attempt counts every try).
 bool RetryAfterConflict(Server& server, const std::exception& error, int attempt);
 
 // For such work on a server list: the mark written just before its COMMIT (empty without a list),

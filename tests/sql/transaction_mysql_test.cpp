@@ -115,6 +115,53 @@ protected:
     std::unique_ptr<MySql> m_other;
 };
 
+// Work that runs its own transaction in a loop (a pre-order's write, a merge) tries a lock wait
+// again as RunTransaction does: a few times, then the server's error.
+TEST_F(Transactions, AnOwnLoopTriesALockWaitAgainAsRunTransactionDoes)
+{
+    struct Case {
+        int givesWayAtRun; // 0: the holder never gives way
+        int expectedRuns;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{2, 2, true}, Case{sql::kTransactionAttempts, sql::kTransactionAttempts, true},
+                          Case{0, sql::kTransactionAttempts, false}}) {
+        SCOPED_TRACE(c.givesWayAtRun);
+        m_db->Query("UPDATE t SET n=0");
+        m_other->Begin();
+        m_other->Query("UPDATE t SET n=n+100 WHERE id=1");
+        int runs = 0;
+        QString failure;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                sql::Transaction transaction(*m_db);
+                ++runs;
+                m_db->Query("UPDATE t SET n=n+10 WHERE id=2");
+                if (runs == c.givesWayAtRun)
+                    m_other->Rollback();
+                m_db->Query("UPDATE t SET n=n+1 WHERE id=1");
+                transaction.Commit();
+                break;
+            } catch (const std::exception& e) {
+                if (!sql::RetryAfterConflict(*m_db, e, attempt)) {
+                    failure = QString::fromUtf8(e.what());
+                    break;
+                }
+            }
+        }
+        if (m_other->TransactionDepth() > 0)
+            m_other->Rollback();
+        EXPECT_EQ(runs, c.expectedRuns);
+        EXPECT_EQ(failure.isEmpty(), c.succeeds) << failure.toStdString();
+        if (!c.succeeds) {
+            EXPECT_TRUE(failure.contains(QLatin1String("Lock wait timeout exceeded"))) << failure.toStdString();
+        }
+        EXPECT_EQ(N(1), c.succeeds ? 1 : 0);
+        // Each run's change was undone with it, not applied again.
+        EXPECT_EQ(N(2), c.succeeds ? 10 : 0);
+    }
+}
+
 TEST_F(Transactions, ALockWaitIsRetriedFromTheStartAndThenSucceeds)
 {
     m_other->Begin();
