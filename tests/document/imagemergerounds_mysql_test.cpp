@@ -80,6 +80,15 @@ protected:
             draws << (i == at ? taken : QStringLiteral("%1%2%3").arg(prefix, QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
         return draws;
     }
+    // The merge in rounds of the job file name into job, its key draws given as draws.
+    bool MergeDrawing(const DocumentPtr& job, const char* name, const QStringList& draws)
+    {
+        SetNextRandomKeysForTests(draws);
+        bool merged = false;
+        EXPECT_NO_THROW(merged = job->MergeJob(Path(name), MergeMode::Merge, 0, 0, MergeImports()));
+        SetNextRandomKeysForTests({});
+        return merged;
+    }
     // Every image of the job once, numbered 1 on, with its picture and its match, none with taken.
     void ExpectEveryImageOnce(const QByteArray& jobId, int images, const QString& taken)
     {
@@ -1481,18 +1490,14 @@ TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAno
                                                     file.SetImagePose(images.at(400), QStringLiteral("Front"));
                                                     file.SetImagePose(images.at(480), QStringLiteral("Side"));
                                                 }));
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the ahead key"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Draws the ahead key"), &job, &database));
     database->SetMergeInRounds(true);
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
     // The merge's draws in order: the 550th falls in the third round of images (the first round's
     // rows are read at once, so the second goes after its matches; the third goes ahead).
-    SetNextRandomKeysForTests(DrawsMeeting(QStringLiteral("AH"), jobId, 549, taken));
-    bool merged = false;
-    EXPECT_NO_THROW(merged = job->MergeJob(Path("Ahead.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
-    SetNextRandomKeysForTests({});
-    EXPECT_TRUE(merged);
+    EXPECT_TRUE(MergeDrawing(job, "Ahead.qwf", DrawsMeeting(QStringLiteral("AH"), jobId, 549, taken)));
     ExpectEveryImageOnce(jobId, kImages, taken);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey REGEXP '^AH" + jobId + "[0-9]{4}$'"), kImages - 41)
         << "every row but the one drawn again and those past the draws given kept its draw";
@@ -1518,18 +1523,14 @@ TEST_F(ImageMergeRounds, ARoundRefusedWhileTheNextIsMadeIsDrawnAgainAndTheNextGo
                                     QStringLiteral("/photos/heldmiddle.jpg"), &holder));
     ASSERT_NO_FATAL_FAILURE(WriteMatchedJobFile("Middle.qwf", QStringLiteral("M"), kImages, 50, 60,
                                                 QStringLiteral("/photos/middle")));
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the middle key"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Draws the middle key"), &job, &database));
     database->SetMergeInRounds(true);
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
     // The 301st draw falls in the second round (images 250-499), whose load is out while the
     // third's rows are made.
-    SetNextRandomKeysForTests(DrawsMeeting(QStringLiteral("MD"), jobId, 300, taken));
-    bool merged = false;
-    EXPECT_NO_THROW(merged = job->MergeJob(Path("Middle.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
-    SetNextRandomKeysForTests({});
-    EXPECT_TRUE(merged);
+    EXPECT_TRUE(MergeDrawing(job, "Middle.qwf", DrawsMeeting(QStringLiteral("MD"), jobId, 300, taken)));
     ExpectEveryImageOnce(jobId, kImages, taken);
     // The images in the source's order: each file's number is its row's Number less one.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND Filename=CONCAT('IMG_',Number-1,'.JPG')"), kImages);
