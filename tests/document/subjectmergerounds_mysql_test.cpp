@@ -133,6 +133,11 @@ CDetailsValues SubjectRoundsValues(const char* id, const char* grade)
 struct SubjectRoundsEvents : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
+    // How often the families' phase began: a merge that fails in the subjects' phase never does.
+    long FamilyBegins() const
+    {
+        return long(std::count(kinds.begin(), kinds.end(), std::string(typeid(FamilyMultipleBeginEvent).name())));
+    }
 };
 
 class SubjectMergeRounds : public testenv::DatabaseJobTest, public ::testing::WithParamInterface<SubjectRoundsCase> {
@@ -977,8 +982,7 @@ TEST_P(SubjectMergeRoundsRefusedTail, TheMergeFailsInTheSubjectsPhaseAndLeavesNo
     MergeKeepingError(job, path, &error);
     job->Unadvise(&log);
     EXPECT_NE(error.find("Data too long"), std::string::npos) << error;
-    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
-    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(log.FamilyBegins(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
@@ -1421,8 +1425,7 @@ TEST_P(HeldPreOrdersChainRefused, TheMergeFailsInTheSubjectsPhaseWithTheServersT
     EXPECT_FALSE(merged);
     EXPECT_NE(error.find(text), std::string::npos) << error;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChainDuplicates"), 1);
-    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
-    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(log.FamilyBegins(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'REFUSEDCHAIN-%'"), 0);
