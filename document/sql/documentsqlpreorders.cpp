@@ -145,6 +145,28 @@ bool LocksGaps(sql::Server& server)
     return name == QLatin1String("REPEATABLE-READ") || name == QLatin1String("SERIALIZABLE");
 }
 
+// One statement makes or refreshes the customers of count owners: the batched and the
+// one-by-one paths must insert the same rows.
+QByteArray EnsureCustomersText(int count)
+{
+    QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
+    for (int i = 0; i < count; ++i)
+        text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
+    text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
+    return text;
+}
+
+void BindEnsureCustomers(sql::PreparedStmt& ensure, std::int32_t jobId,
+                         const std::vector<std::array<QString, 4>>& ownerTexts, size_t first, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
+        ensure.BindValue(i * 5, sql::Value(jobId));
+        for (int t = 0; t < 4; ++t)
+            ensure.BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
+    }
+}
+
 } // namespace
 
 // Caches.
@@ -937,17 +959,9 @@ void CTheDocumentSQL::SendHeldPreOrders()
         };
         for (size_t first = 0; first < owners.size(); first += kRows) {
             const int count = int(std::min(owners.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
-            for (int i = 0; i < count; ++i)
-                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
-            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
-            steps.push_back(Step{Statements().Prepare(text, count * 5), [&, first, count](sql::PreparedStmt& ensure) {
-                                     for (int i = 0; i < count; ++i) {
-                                         const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
-                                         ensure.BindValue(i * 5, sql::Value(jobId));
-                                         for (int t = 0; t < 4; ++t)
-                                             ensure.BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
-                                     }
+            steps.push_back(Step{Statements().Prepare(EnsureCustomersText(count), count * 5),
+                                 [&, first, count](sql::PreparedStmt& ensure) {
+                                     BindEnsureCustomers(ensure, jobId, ownerTexts, first, count);
                                  },
                                  {}});
             keep("c", "cn", sent->customerRows.size());
@@ -1036,18 +1050,9 @@ void CTheDocumentSQL::SendHeldPreOrders()
         };
         for (size_t first = 0; first < owners.size(); first += kRows) {
             const int count = int(std::min(owners.size() - first, size_t(kRows)));
-            QByteArray text = "INSERT INTO Customers (CustomerKey,JobID,Username,Email,Lastname,Firstname) VALUES ";
-            for (int i = 0; i < count; ++i)
-                text += i ? ",(RandomUserKey(),?,?,?,?,?)" : "(RandomUserKey(),?,?,?,?,?)";
-            text += " ON DUPLICATE KEY UPDATE Email=VALUES(Email),Lastname=VALUES(Lastname),Firstname=VALUES(Firstname)";
             told = told && meetsNone(first, count);
-            auto ensure = Statements().Prepare(text, count * 5);
-            for (int i = 0; i < count; ++i) {
-                const std::array<QString, 4>& texts = ownerTexts[first + size_t(i)];
-                ensure->BindValue(i * 5, sql::Value(jobId));
-                for (int t = 0; t < 4; ++t)
-                    ensure->BindValue(i * 5 + 1 + t, sql::Value(texts[size_t(t)]));
-            }
+            auto ensure = Statements().Prepare(EnsureCustomersText(count), count * 5);
+            BindEnsureCustomers(*ensure, jobId, ownerTexts, first, count);
             const int affected = ensure->Execute()->GetAffectedRows();
             if (!told)
                 continue;

@@ -2,6 +2,7 @@
 // own widgets: the Details grid and its open cell editor, the folders tree, the Images list and
 // the Queue list.
 #include "tests/app/mainframefixture.h"
+#include "tests/support/gridlineeditor.h"
 #include "document/fieldtexts.h"
 #include "views/details/detailsdataitemspage.h"
 #include "views/details/detailsdataview.h"
@@ -165,15 +166,8 @@ TEST_F(SaveKeyTest, CtrlSInAnOpenCellEditorStoresItsTextAndSavesIt)
         const int row = page->FindRow(ann);
         ASSERT_GE(row, 1);
         CGridCtrl* grid = page->Grid();
-        grid->setFocus();
-        grid->SetFocusCell(row, col);
-        ASSERT_TRUE(grid->EditFocusCell());
-        QWidget* open = grid->GetInPlaceEditor();
-        auto* editor = qobject_cast<QLineEdit*>(open);
-        if (!editor && open)
-            editor = open->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->setFocus();
+        QLineEdit* editor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(gridtest::OpenLineEditor(grid, row, col, &editor));
         Settle();
         ASSERT_TRUE(editor->hasFocus());
         if (c.otherChange)

@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -39,6 +40,70 @@ ComPtr<zorImage::IBitmap> RoundsPicture(int width, int height, QRgb colour)
 
 class ImageMergeRounds : public testenv::DatabaseJobTest {
 protected:
+    // A database job of that title whose one image holds key, for a merge's draws to meet.
+    void HoldKey(const QString& title, const QString& key, QRgb colour, const QString& file, DocumentPtr* holder)
+    {
+        *holder = MakeDocument(BackEndDatabase);
+        ASSERT_TRUE((*holder)->NewDocument(title, 0, {}, false));
+        CImageSource held;
+        held.bitmap = RoundsPicture(20, 20, colour);
+        held.file = file;
+        held.key = key;
+        (*holder)->InsertImage(ImageTypeIndividual, held, -1);
+    }
+    // A job file of images IMG_0.JPG on in folder, all matched to one subject; more adds to it
+    // before it is saved.
+    void WriteMatchedJobFile(const char* name, const QString& subjectName, int images, int green, int blue,
+                             const QString& folder, const std::function<void(CTheDocument&)>& more = {})
+    {
+        CTheDocument file(BackEndJobFile);
+        ASSERT_TRUE(file.NewDocument(Path(name), 0, JobAttributes(), false));
+        const CObjectID subject = file.CreateSubject(CObjectID(), subjectName, CDetailsValues(), QString());
+        for (int i = 0; i < images; ++i) {
+            CImageSource data;
+            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, green, blue));
+            data.file = QStringLiteral("%1/IMG_%2.JPG").arg(folder).arg(i);
+            file.InsertImage(ImageTypeIndividual, data, -1);
+        }
+        for (int n = 1; n <= images; ++n)
+            file.MatchImageToSubject(n, subject);
+        if (more)
+            more(file);
+        ASSERT_TRUE(file.SaveDocument());
+        ASSERT_TRUE(file.CloseDocument());
+    }
+    // The merge's draws in order: prefix, the job and a four-digit count, but taken at draw at.
+    static QStringList DrawsMeeting(const QString& prefix, const QByteArray& jobId, int at, const QString& taken)
+    {
+        QStringList draws;
+        for (int i = 0; i < 600; ++i)
+            draws << (i == at ? taken : QStringLiteral("%1%2%3").arg(prefix, QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
+        return draws;
+    }
+    // The merge in rounds of the job file name into job, its key draws given as draws.
+    bool MergeDrawing(const DocumentPtr& job, const char* name, const QStringList& draws)
+    {
+        SetNextRandomKeysForTests(draws);
+        bool merged = false;
+        EXPECT_NO_THROW(merged = job->MergeJob(Path(name), MergeMode::Merge, 0, 0, MergeImports()));
+        SetNextRandomKeysForTests({});
+        return merged;
+    }
+    // Every image of the job once, numbered 1 on, with its picture and its match, none with taken.
+    void ExpectEveryImageOnce(const QByteArray& jobId, int images, const QString& taken)
+    {
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), images);
+        EXPECT_EQ(Count("SELECT COUNT(DISTINCT ImageKey) FROM Images WHERE JobID=" + jobId), images);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey='" + taken.toLatin1() + "'"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + jobId + " AND Number BETWEEN 1 AND "
+                        + QByteArray::number(images)),
+                  images);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId
+                        + " AND b.Original IS NOT NULL"),
+                  images);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
+                  images);
+    }
     // A new database job of that name; *database its SQL side.
     void NewDatabaseJob(const QString& name, DocumentPtr* job, CTheDocumentSQL** database)
     {
@@ -1414,61 +1479,28 @@ TEST_F(ImageMergeRounds, ALoadSentAheadOfTheRoundBeforesMatchesDrawsAgainAKeyAno
 {
     constexpr int kImages = 640;
     const QString taken = QStringLiteral("AHEAD567");
-    DocumentPtr holder = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holds the ahead key"), 0, {}, false));
-    CImageSource held;
-    held.bitmap = RoundsPicture(20, 20, qRgb(1, 1, 1));
-    held.file = QStringLiteral("/photos/held.jpg");
-    held.key = taken;
-    holder->InsertImage(ImageTypeIndividual, held, -1);
-    {
-        CTheDocument file(BackEndJobFile);
-        ASSERT_TRUE(file.NewDocument(Path("Ahead.qwf"), 0, JobAttributes(), false));
-        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("A"), CDetailsValues(), QString());
-        for (int i = 0; i < kImages; ++i) {
-            CImageSource data;
-            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 30, 40));
-            data.file = QStringLiteral("/photos/ahead/IMG_%1.JPG").arg(i);
-            file.InsertImage(ImageTypeIndividual, data, -1);
-        }
-        for (int n = 1; n <= kImages; ++n)
-            file.MatchImageToSubject(n, subject);
-        // Poses of the second round's images: their finishing asks the server while the third
-        // round's load is out.
-        const CObjectIDList images = file.GetImages(ImageTypeIndividual);
-        file.SetImagePose(images.at(400), QStringLiteral("Front"));
-        file.SetImagePose(images.at(480), QStringLiteral("Side"));
-        ASSERT_TRUE(file.SaveDocument());
-        ASSERT_TRUE(file.CloseDocument());
-    }
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the ahead key"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    DocumentPtr holder;
+    ASSERT_NO_FATAL_FAILURE(HoldKey(QStringLiteral("SQL:Holds the ahead key"), taken, qRgb(1, 1, 1),
+                                    QStringLiteral("/photos/held.jpg"), &holder));
+    // Poses of the second round's images: their finishing asks the server while the third
+    // round's load is out.
+    ASSERT_NO_FATAL_FAILURE(WriteMatchedJobFile("Ahead.qwf", QStringLiteral("A"), kImages, 30, 40,
+                                                QStringLiteral("/photos/ahead"), [](CTheDocument& file) {
+                                                    const CObjectIDList images = file.GetImages(ImageTypeIndividual);
+                                                    file.SetImagePose(images.at(400), QStringLiteral("Front"));
+                                                    file.SetImagePose(images.at(480), QStringLiteral("Side"));
+                                                }));
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Draws the ahead key"), &job, &database));
     database->SetMergeInRounds(true);
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
     // The merge's draws in order: the 550th falls in the third round of images (the first round's
     // rows are read at once, so the second goes after its matches; the third goes ahead).
-    QStringList draws;
-    for (int i = 0; i < 600; ++i)
-        draws << (i == 549 ? taken : QStringLiteral("AH%1%2").arg(QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
-    SetNextRandomKeysForTests(draws);
-    bool merged = false;
-    EXPECT_NO_THROW(merged = job->MergeJob(Path("Ahead.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
-    SetNextRandomKeysForTests({});
-    EXPECT_TRUE(merged);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), kImages);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT ImageKey) FROM Images WHERE JobID=" + jobId), kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey='" + taken.toLatin1() + "'"), 0);
+    EXPECT_TRUE(MergeDrawing(job, "Ahead.qwf", DrawsMeeting(QStringLiteral("AH"), jobId, 549, taken)));
+    ExpectEveryImageOnce(jobId, kImages, taken);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey REGEXP '^AH" + jobId + "[0-9]{4}$'"), kImages - 41)
         << "every row but the one drawn again and those past the draws given kept its draw";
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + jobId + " AND Number BETWEEN 1 AND "
-                    + QByteArray::number(kImages)),
-              kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId
-                    + " AND b.Original IS NOT NULL"),
-              kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
-              kImages);
     job->Impl()->RefreshDocument();
     const CObjectIDList copies = job->GetImages(ImageTypeIndividual);
     ASSERT_EQ(copies.size(), kImages);
@@ -1486,56 +1518,22 @@ TEST_F(ImageMergeRounds, ARoundRefusedWhileTheNextIsMadeIsDrawnAgainAndTheNextGo
 {
     constexpr int kImages = 640;
     const QString taken = QStringLiteral("MIDDLE31");
-    DocumentPtr holder = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(holder->NewDocument(QStringLiteral("SQL:Holds the middle key"), 0, {}, false));
-    CImageSource held;
-    held.bitmap = RoundsPicture(20, 20, qRgb(2, 2, 2));
-    held.file = QStringLiteral("/photos/heldmiddle.jpg");
-    held.key = taken;
-    holder->InsertImage(ImageTypeIndividual, held, -1);
-    {
-        CTheDocument file(BackEndJobFile);
-        ASSERT_TRUE(file.NewDocument(Path("Middle.qwf"), 0, JobAttributes(), false));
-        const CObjectID subject = file.CreateSubject(CObjectID(), QStringLiteral("M"), CDetailsValues(), QString());
-        for (int i = 0; i < kImages; ++i) {
-            CImageSource data;
-            data.bitmap = RoundsPicture(8 + i % 3, 8, qRgb(i % 256, 50, 60));
-            data.file = QStringLiteral("/photos/middle/IMG_%1.JPG").arg(i);
-            file.InsertImage(ImageTypeIndividual, data, -1);
-        }
-        for (int n = 1; n <= kImages; ++n)
-            file.MatchImageToSubject(n, subject);
-        ASSERT_TRUE(file.SaveDocument());
-        ASSERT_TRUE(file.CloseDocument());
-    }
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Draws the middle key"), 0, {}, false));
-    auto* database = dynamic_cast<CTheDocumentSQL*>(job->Impl());
+    DocumentPtr holder;
+    ASSERT_NO_FATAL_FAILURE(HoldKey(QStringLiteral("SQL:Holds the middle key"), taken, qRgb(2, 2, 2),
+                                    QStringLiteral("/photos/heldmiddle.jpg"), &holder));
+    ASSERT_NO_FATAL_FAILURE(WriteMatchedJobFile("Middle.qwf", QStringLiteral("M"), kImages, 50, 60,
+                                                QStringLiteral("/photos/middle")));
+    DocumentPtr job;
+    CTheDocumentSQL* database = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Draws the middle key"), &job, &database));
     database->SetMergeInRounds(true);
     const QByteArray jobId = QByteArray::number(database->GetOpenJobID());
     // The 301st draw falls in the second round (images 250-499), whose load is out while the
     // third's rows are made.
-    QStringList draws;
-    for (int i = 0; i < 600; ++i)
-        draws << (i == 300 ? taken : QStringLiteral("MD%1%2").arg(QString::fromLatin1(jobId)).arg(i, 4, 10, QLatin1Char('0')));
-    SetNextRandomKeysForTests(draws);
-    bool merged = false;
-    EXPECT_NO_THROW(merged = job->MergeJob(Path("Middle.qwf"), MergeMode::Merge, 0, 0, MergeImports()));
-    SetNextRandomKeysForTests({});
-    EXPECT_TRUE(merged);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId), kImages);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT ImageKey) FROM Images WHERE JobID=" + jobId), kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND ImageKey='" + taken.toLatin1() + "'"), 0);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT Number) FROM Images WHERE JobID=" + jobId + " AND Number BETWEEN 1 AND "
-                    + QByteArray::number(kImages)),
-              kImages);
+    EXPECT_TRUE(MergeDrawing(job, "Middle.qwf", DrawsMeeting(QStringLiteral("MD"), jobId, 300, taken)));
+    ExpectEveryImageOnce(jobId, kImages, taken);
     // The images in the source's order: each file's number is its row's Number less one.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Images WHERE JobID=" + jobId + " AND Filename=CONCAT('IMG_',Number-1,'.JPG')"), kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageBitmaps b JOIN Images i ON i.ImageID=b.ImageID WHERE i.JobID=" + jobId
-                    + " AND b.Original IS NOT NULL"),
-              kImages);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ImageMatches m JOIN Images i ON i.ImageID=m.ImageID WHERE m.SubjectID IS NOT NULL AND i.JobID=" + jobId),
-              kImages);
     // The records the merge made are those read again.
     const CObjectIDList copies = job->GetImages(ImageTypeIndividual);
     ASSERT_EQ(copies.size(), kImages);

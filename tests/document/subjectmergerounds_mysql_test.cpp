@@ -41,6 +41,26 @@ namespace {
 using detailstest::Field;
 using detailstest::Fields;
 
+// A new database job of that title and its id as the tests' queries take it.
+void NewDatabaseJob(const QString& title, DocumentPtr* job, QByteArray* jobId)
+{
+    *job = MakeDocument(BackEndDatabase);
+    ASSERT_TRUE((*job)->NewDocument(title, 0, {}, false));
+    *jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>((*job)->Impl())->GetOpenJobID());
+}
+
+// The merge of the job file at path, with the text of its failure kept in *error: a failing
+// merge is what these tests look at, so its exception must not end them.
+bool MergeKeepingError(const DocumentPtr& job, const QString& path, std::string* error)
+{
+    try {
+        return job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
+    } catch (const std::exception& e) {
+        *error = e.what();
+    }
+    return false;
+}
+
 // What a case puts in the way: texts too long for their columns (both merges fail alike and leave
 // the job as it was), or a customer row the job has whose user name differs from the one a
 // subject's pre-orders need only in case and a trailing space (found, as the server compares).
@@ -113,6 +133,11 @@ CDetailsValues SubjectRoundsValues(const char* id, const char* grade)
 struct SubjectRoundsEvents : EventSink {
     std::vector<std::string> kinds;
     void OnEvent(EventSource*, Event* event) override { kinds.push_back(typeid(*event).name()); }
+    // How often the families' phase began: a merge that fails in the subjects' phase never does.
+    long FamilyBegins() const
+    {
+        return long(std::count(kinds.begin(), kinds.end(), std::string(typeid(FamilyMultipleBeginEvent).name())));
+    }
 };
 
 class SubjectMergeRounds : public testenv::DatabaseJobTest, public ::testing::WithParamInterface<SubjectRoundsCase> {
@@ -948,21 +973,16 @@ TEST_P(SubjectMergeRoundsRefusedTail, TheMergeFailsInTheSubjectsPhaseAndLeavesNo
         ASSERT_TRUE(a.SaveDocument());
         ASSERT_TRUE(a.CloseDocument());
     }
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused tail"), 0, {}, false));
-    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    DocumentPtr job;
+    QByteArray jobId;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Refused tail"), &job, &jobId));
     SubjectRoundsEvents log;
     job->Advise(&log);
     std::string error;
-    try {
-        job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
+    MergeKeepingError(job, path, &error);
     job->Unadvise(&log);
     EXPECT_NE(error.find("Data too long"), std::string::npos) << error;
-    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
-    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(log.FamilyBegins(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Families WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
@@ -1323,18 +1343,13 @@ TEST_P(HeldPreOrdersLongOptions, LongOptionTextsOfARoundAreWrittenWhole)
         ASSERT_TRUE(a.SaveDocument());
         ASSERT_TRUE(a.CloseDocument());
     }
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Long options"), 0, {}, false));
-    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    DocumentPtr job;
+    QByteArray jobId;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Long options"), &job, &jobId));
     if (c.jobHoldsObjectCustomer)
         m_db->Query("INSERT INTO Customers (CustomerKey,JobID,Username) VALUES ('LONGKEY'," + jobId + ",'Subject#ELSEWHERE')");
     std::string error;
-    bool merged = false;
-    try {
-        merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
+    const bool merged = MergeKeepingError(job, path, &error);
     EXPECT_TRUE(merged) << error;
     EXPECT_EQ(dynamic_cast<CTheDocumentSQL*>(job->Impl())->ChainedPreOrderSends().first, c.jobHoldsObjectCustomer ? 0 : 1);
     const QByteArray items = "FROM PreOrderItems i JOIN PreOrders p ON p.PreOrderID=i.PreOrderID JOIN Subjects s ON "
@@ -1399,24 +1414,18 @@ TEST_P(HeldPreOrdersChainRefused, TheMergeFailsInTheSubjectsPhaseWithTheServersT
     const std::string text = c.duplicate ? "Duplicate entry '1' for key 'PRIMARY'" : "Refused by the chain test";
     m_db->Query(QByteArray("CREATE TRIGGER ChainRefusal BEFORE INSERT ON ") + c.table + " FOR EACH ROW IF " + c.condition
                 + " THEN " + refusal + "; END IF");
-    DocumentPtr job = MakeDocument(BackEndDatabase);
-    ASSERT_TRUE(job->NewDocument(QStringLiteral("SQL:Refused chain"), 0, {}, false));
-    const QByteArray jobId = QByteArray::number(dynamic_cast<CTheDocumentSQL*>(job->Impl())->GetOpenJobID());
+    DocumentPtr job;
+    QByteArray jobId;
+    ASSERT_NO_FATAL_FAILURE(NewDatabaseJob(QStringLiteral("SQL:Refused chain"), &job, &jobId));
     SubjectRoundsEvents log;
     job->Advise(&log);
     std::string error;
-    bool merged = false;
-    try {
-        merged = job->MergeJob(path, MergeMode::Merge, 0, 1, MergeImports());
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
+    const bool merged = MergeKeepingError(job, path, &error);
     job->Unadvise(&log);
     EXPECT_FALSE(merged);
     EXPECT_NE(error.find(text), std::string::npos) << error;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChainDuplicates"), 1);
-    const std::string familyBegin = typeid(FamilyMultipleBeginEvent).name();
-    EXPECT_EQ(std::count(log.kinds.begin(), log.kinds.end(), familyBegin), 0);
+    EXPECT_EQ(log.FamilyBegins(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Customers WHERE JobID=" + jobId), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Subjects WHERE SubjectKey LIKE 'REFUSEDCHAIN-%'"), 0);

@@ -91,6 +91,25 @@ protected:
     {
         return db.Query("SELECT n FROM t WHERE id=" + QByteArray::number(id))->GetSingleValue().ToInt();
     }
+    // One increment through db, after the proxy lost one statement of it: done once, on next,
+    // with one message that names next.
+    void ExpectOneRunMovedTo(sql::MySql& db, sqltest::LossyProxy& proxy, const QString& next)
+    {
+        const int before = N(*m_db, 1);
+        int runs = 0;
+        sql::RunTransaction(db, [&] {
+            ++runs;
+            db.Query("UPDATE t SET n=n+1 WHERE id=1");
+        });
+        EXPECT_EQ(proxy.Losses(), 1);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
+        ASSERT_EQ(m_messages.texts.size(), 1) << m_messages.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
+            << m_messages.texts.at(0).toStdString();
+        m_db->Query("SET SESSION wsrep_sync_wait=1");
+        EXPECT_EQ(N(*m_db, 1), before + 1);
+    }
 
     std::vector<sql::HostPort> m_hosts;
     Collected m_messages;
@@ -377,20 +396,7 @@ TEST_F(Cluster, ASessionLostWhileItsTransactionBeginsRunsTheWorkOnceOnTheNext)
         db.SetServers({{QStringLiteral("127.0.0.1"), proxy.Port()}, {m_hosts[1].host, m_hosts[1].port}});
         ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
         proxy.LoseAt("INSERT INTO TransactionMarks", c.loss, c.times);
-        const int before = N(*m_db, 1);
-        int runs = 0;
-        sql::RunTransaction(db, [&] {
-            ++runs;
-            db.Query("UPDATE t SET n=n+1 WHERE id=1");
-        });
-        EXPECT_EQ(proxy.Losses(), 1);
-        EXPECT_EQ(runs, 1);
-        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
-        ASSERT_EQ(m_messages.texts.size(), 1);
-        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
-            << m_messages.texts.at(0).toStdString();
-        m_db->Query("SET SESSION wsrep_sync_wait=1");
-        EXPECT_EQ(N(*m_db, 1), before + 1);
+        ExpectOneRunMovedTo(db, proxy, next);
         EXPECT_EQ(db.Query("SELECT @@autocommit")->GetSingleValue().ToInt(), 1);
     }
 }
@@ -415,20 +421,7 @@ TEST_F(Cluster, ATransactionWhoseBeginIsLostWithItsServerMovesOnceToTheNext)
         ASSERT_TRUE(db.Connect(QStringLiteral("127.0.0.1"), proxy.Port(), m_settings.user, m_settings.password, m_database));
         proxy.LoseAt("START TRANSACTION", loss);
         proxy.RefuseNext(20);
-        const int before = N(*m_db, 1);
-        int runs = 0;
-        sql::RunTransaction(db, [&] {
-            ++runs;
-            db.Query("UPDATE t SET n=n+1 WHERE id=1");
-        });
-        EXPECT_EQ(proxy.Losses(), 1);
-        EXPECT_EQ(runs, 1);
-        EXPECT_EQ(db.CurrentServer().toStdString(), next.toStdString());
-        ASSERT_EQ(m_messages.texts.size(), 1) << m_messages.texts.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(m_messages.texts.at(0).endsWith(QStringLiteral("the program now uses %1.").arg(next)))
-            << m_messages.texts.at(0).toStdString();
-        m_db->Query("SET SESSION wsrep_sync_wait=1");
-        EXPECT_EQ(N(*m_db, 1), before + 1);
+        ExpectOneRunMovedTo(db, proxy, next);
     }
 }
 

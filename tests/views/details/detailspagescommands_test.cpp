@@ -1,6 +1,7 @@
 // The details data pages' commands: orders, comments, open edits, the filter, the clipboard, sorting,
 // scanned codes, graphic cells and customer order numbers.
 #include "tests/views/details/detailspagesfixture.h"
+#include "tests/support/gridlineeditor.h"
 #include "tests/views/imagedialogs/graphicdlgdriver.h"
 
 #include <QFile>
@@ -99,16 +100,8 @@ TEST_F(DetailsPagesTest, AFreezeOrAPrintRunStoresTheOpenEdit)
         SCOPED_TRACE(c.name);
         const int row = itemsPage->FindRow(ann);
         ASSERT_GE(row, 1);
-        grid->setFocus();
-        grid->SetFocusCell(row, col);
-        ASSERT_TRUE(grid->EditFocusCell());
-        // The editor just opened: an earlier one may still wait for its deletion.
-        QWidget* open = grid->GetInPlaceEditor();
-        auto* editor = qobject_cast<QLineEdit*>(open);
-        if (!editor && open)
-            editor = open->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->setFocus();
+        QLineEdit* editor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(gridtest::OpenLineEditor(grid, row, col, &editor));
         const QString typed = QStringLiteral("Ann ") + QString::fromLatin1(c.name);
         editor->setText(typed);
         c.fire();
