@@ -229,6 +229,16 @@ void ClearOldMarks(Server& server)
     }
 }
 
+// Whether a lock wait timeout on a server list met its node's replication held up (asked once:
+// the session's note of it is taken).
+bool LockWaitInStalledCluster(Server& server, ErrorKind kind)
+{
+    if (kind != ErrorKind::LockWaitTimeout || !server.HasOtherServers())
+        return false;
+    auto* mysql = dynamic_cast<MySql*>(&server);
+    return mysql && mysql->TakeLockWaitInStalledCluster();
+}
+
 } // namespace
 
 void RunTransaction(Server& server, const std::function<void()>& work, int attempts)
@@ -295,12 +305,9 @@ void RunTransaction(Server& server, const std::function<void()>& work, int attem
                 continue;
             }
             // A lock wait that met the cluster held up is tried again within a bound of its own.
-            if (kind == ErrorKind::LockWaitTimeout && server.HasOtherServers()) {
-                auto* mysql = dynamic_cast<MySql*>(&server);
-                if (mysql && mysql->TakeLockWaitInStalledCluster() && stalled + 1 < kStalledClusterAttempts) {
-                    PauseAfterConflict(++stalled);
-                    continue;
-                }
+            if (LockWaitInStalledCluster(server, kind) && stalled + 1 < kStalledClusterAttempts) {
+                PauseAfterConflict(++stalled);
+                continue;
             }
             if (attempt - conflicts - stalled >= attempts)
                 throw;
@@ -340,12 +347,9 @@ bool RetryAfterConflict(Server& server, const std::exception& error, int attempt
     // A lock wait is tried again as RunTransaction tries it: a few times, and within a bound of
     // its own while a cluster's replication is held up (the wait itself was the pause).
     if (kind == ErrorKind::LockWaitTimeout) {
-        if (server.HasOtherServers()) {
-            auto* mysql = dynamic_cast<MySql*>(&server);
-            if (mysql && mysql->TakeLockWaitInStalledCluster() && attempt < kStalledClusterAttempts) {
-                PauseAfterConflict(attempt);
-                return true;
-            }
+        if (LockWaitInStalledCluster(server, kind) && attempt < kStalledClusterAttempts) {
+            PauseAfterConflict(attempt);
+            return true;
         }
         return attempt < kTransactionAttempts;
     }
